@@ -1,0 +1,159 @@
+#include "FbDatabase.h"
+#include "FbPrivate.h"
+#include "FbStatement.h"
+#include "FbTransaction.h"
+
+namespace fb {
+
+namespace {
+
+void addString(QByteArray &dpb, char tag, const QByteArray &value)
+{
+    dpb.append(tag);
+    dpb.append(char(value.size()));
+    dpb.append(value);
+}
+
+QByteArray connectDpb(const ConnectParams &params)
+{
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    addString(dpb, isc_dpb_user_name, params.user.toLatin1());
+    if (!params.password.isEmpty())
+        addString(dpb, isc_dpb_password, params.password.toLatin1());
+    addString(dpb, isc_dpb_lc_ctype, params.charset.toLatin1());
+    dpb.append(char(isc_dpb_sql_dialect));
+    dpb.append(char(1));
+    dpb.append(char(SQL_DIALECT_V6));
+    return dpb;
+}
+
+QStringList trimmedColumn(Database &db, const QString &sql, const QVariantMap &params = {})
+{
+    TransactionParams ro;
+    ro.readOnly = true;
+    Transaction tr(db, ro);
+    Statement st(db, tr);
+    st.prepare(sql);
+    for (auto it = params.begin(); it != params.end(); ++it)
+        st.setParam(it.key(), it.value());
+    st.execute();
+    QStringList out;
+    while (st.fetch())
+        out << st.asString(0).trimmed();
+    tr.commit();
+    return out;
+}
+
+} // namespace
+
+Database::~Database()
+{
+    if (m_handle) {
+        ISC_STATUS_ARRAY st;
+        isc_detach_database(st, &m_handle);
+    }
+}
+
+void Database::attach(const QString &path, const ConnectParams &params)
+{
+    if (m_handle)
+        detach();
+    const QByteArray name = path.toLocal8Bit();
+    const QByteArray dpb = connectDpb(params);
+    ISC_STATUS_ARRAY st;
+    isc_db_handle h = 0;
+    isc_attach_database(st, short(name.size()), name.constData(), &h, short(dpb.size()), dpb.constData());
+    detail::check(st);
+    m_handle = h;
+    m_path = path;
+}
+
+void Database::create(const QString &path, const ConnectParams &params, int pageSize)
+{
+    if (m_handle)
+        detach();
+    const QByteArray name = path.toLocal8Bit();
+    QByteArray dpb = connectDpb(params);
+    dpb.append(char(isc_dpb_page_size));
+    dpb.append(char(4));
+    for (int i = 0; i < 4; ++i)
+        dpb.append(char((pageSize >> (8 * i)) & 0xff));
+    addString(dpb, isc_dpb_set_db_charset, params.charset.toLatin1());
+    dpb.append(char(isc_dpb_set_db_sql_dialect));
+    dpb.append(char(1));
+    dpb.append(char(SQL_DIALECT_V6));
+    ISC_STATUS_ARRAY st;
+    isc_db_handle h = 0;
+    isc_create_database(st, short(name.size()), name.constData(), &h, short(dpb.size()), dpb.constData(), 0);
+    detail::check(st);
+    m_handle = h;
+    m_path = path;
+}
+
+void Database::detach()
+{
+    if (!m_handle)
+        return;
+    ISC_STATUS_ARRAY st;
+    isc_detach_database(st, &m_handle);
+    m_handle = 0;
+    detail::check(st);
+}
+
+void Database::executeImmediate(const QString &sql)
+{
+    Transaction tr(*this);
+    tr.start();
+    const QByteArray text = sql.toLatin1();
+    ISC_STATUS_ARRAY st;
+    isc_dsql_execute_immediate(st, &m_handle, tr.handle(), 0, text.constData(), SQL_DIALECT_V6, nullptr);
+    detail::check(st);
+    tr.commit();
+}
+
+QStringList Database::tableNames(bool withSystem)
+{
+    return trimmedColumn(*this, withSystem
+        ? QStringLiteral("select rdb$relation_name from rdb$relations where rdb$view_blr is null order by 1")
+        : QStringLiteral("select rdb$relation_name from rdb$relations where rdb$view_blr is null "
+                         "and coalesce(rdb$system_flag, 0) = 0 order by 1"));
+}
+
+QStringList Database::viewNames()
+{
+    return trimmedColumn(*this, QStringLiteral(
+        "select rdb$relation_name from rdb$relations where rdb$view_blr is not null "
+        "and coalesce(rdb$system_flag, 0) = 0 order by 1"));
+}
+
+QStringList Database::fieldNames(const QString &table)
+{
+    return trimmedColumn(*this, QStringLiteral(
+        "select rdb$field_name from rdb$relation_fields where rdb$relation_name = :T "
+        "order by rdb$field_position"), {{QStringLiteral("T"), table}});
+}
+
+QStringList Database::generatorNames(bool withSystem)
+{
+    return trimmedColumn(*this, withSystem
+        ? QStringLiteral("select rdb$generator_name from rdb$generators order by 1")
+        : QStringLiteral("select rdb$generator_name from rdb$generators where rdb$system_flag = 0 order by 1"));
+}
+
+QStringList Database::domainNames(bool withSystem)
+{
+    return trimmedColumn(*this, withSystem
+        ? QStringLiteral("select rdb$field_name from rdb$fields order by 1")
+        : QStringLiteral("select rdb$field_name from rdb$fields where coalesce(rdb$system_flag, 0) = 0 "
+                         "and rdb$field_name not starting with 'RDB$' order by 1"));
+}
+
+QString Database::engineVersion()
+{
+    const QStringList v = trimmedColumn(*this, QStringLiteral(
+        "select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database"));
+    return v.value(0);
+}
+
+} // namespace fb

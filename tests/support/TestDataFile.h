@@ -1,0 +1,27 @@
+#pragma once
+// A data file of the test's own in a private temporary folder, so tests run in
+// parallel without sharing Firebird state.
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+class TestDataFile
+{
+public:
+    TestDataFile();
+
+    QString folder() const { return m_dir.path(); }
+    QString path() const;          // <folder>/talvoro-fin.zndb (not created yet)
+
+    // The template the build produces (build/bin/talvoro-fin.zndb).
+    static QString templatePath();
+    static bool templateExists();
+    // Copies the template to path(); false when there is no template.
+    bool copyTemplate();
+    // Creates a new empty dialect-3 ISO8859_1 database at path().
+    void createEmpty();
+
+private:
+    QTemporaryDir m_dir;
+};
