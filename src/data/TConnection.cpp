@@ -1,0 +1,180 @@
+#include "TConnection.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbError.h"
+#include "fb/FbStatement.h"
+#include "fb/FbTransaction.h"
+
+#include <QRegularExpression>
+#include <QUuid>
+
+TConnection *Connection = nullptr;
+
+namespace {
+
+const QString SqlIdGenerator = QStringLiteral("select GEN_ID(ID_GENERATOR, 1) ID from RDB$DATABASE");
+const QString SqlProxNumero = QStringLiteral("select COALESCE(MAX(T.NUMERO),0) NUMERO from %1 T");
+const QString SqlFBVersao = QStringLiteral(
+    "select rdb$get_context('SYSTEM','ENGINE_VERSION') as \"version\" from RDB$DATABASE");
+const QString SqlDomains = QStringLiteral(
+    "select count(*) qtde from RDB$FIELDS where upper(RDB$FIELD_NAME) = :pDomainName");
+const QString SqlSequences = QStringLiteral("Select RDB$GENERATOR_NAME from RDB$GENERATORS ");
+const QString SqlSequencesUser = QStringLiteral("where RDB$SYSTEM_FLAG = 0 ");
+const QString SqlSequencesOrder = QStringLiteral("ORDER BY RDB$GENERATOR_NAME");
+const QString SqlGenStep = QStringLiteral("select GEN_ID(%1, %2) Num from RDB$DATABASE");
+const QString SqlDBVersao = QStringLiteral("select V1, V2, V3, V4 from DB_VERSAO");
+
+// Table and generator names reach SQL as identifiers; only plain names are accepted.
+QString checkedIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    if (!plain.match(name).hasMatch())
+        throw fb::Error(QStringLiteral("Nome inválido: %1").arg(name));
+    return name.toUpper();
+}
+
+} // namespace
+
+TConnection::TConnection(QObject *parent)
+    : QObject(parent), m_database(std::make_unique<fb::Database>()),
+      m_transaction(std::make_unique<fb::Transaction>(
+          *m_database, fb::TransactionParams::fromWords({"read_committed", "rec_version", "nowait"})))
+{
+    Connection = this;
+}
+
+TConnection::~TConnection()
+{
+    m_transaction.reset();
+    m_database.reset();
+    if (Connection == this)
+        Connection = nullptr;
+}
+
+void TConnection::Conectar(const QString &databaseName, const QString &password)
+{
+    Desconectar();
+    fb::ConnectParams params;
+    params.user = QStringLiteral("sysdba");
+    params.password = password;
+    params.charset = QStringLiteral("iso8859_1");
+    m_database->attach(databaseName, params);
+    FTableList = m_database->tableNames();
+    GetSequenceNames(FSeqList, false);
+}
+
+bool TConnection::Conectado() const { return m_database->isAttached(); }
+
+void TConnection::Desconectar()
+{
+    if (!m_database->isAttached())
+        return;
+    if (m_transaction->isActive())
+        m_transaction->commit();
+    m_database->detach();
+}
+
+int TConnection::IdGenerator()
+{
+    return int(fb::queryValue(*m_database, *m_transaction, SqlIdGenerator).toLongLong());
+}
+
+int TConnection::ProximoNumero(const QString &aTable, const QString &aFieldName)
+{
+    try {
+        fb::Statement st(*m_database, *m_transaction);
+        st.prepare(SqlProxNumero.arg(checkedIdentifier(aTable)));
+        st.execute();
+        if (!st.fetch())
+            return 1;
+        const int col = st.columnIndex(aFieldName);
+        const int value = col < 0 ? 0 : st.asInt(col);
+        st.closeCursor();
+        return col < 0 ? 1 : value + 1;
+    } catch (const fb::Error &) {
+        return 1;
+    }
+}
+
+int TConnection::ProxSeqNumero(const QString &aSequence)
+{
+    return int(fb::queryValue(*m_database, *m_transaction,
+                              SqlGenStep.arg(checkedIdentifier(aSequence)).arg(0)).toLongLong()) + 1;
+}
+
+int TConnection::GetProxSeqNumero(const QString &aSequence)
+{
+    return int(fb::queryValue(*m_database, *m_transaction,
+                              SqlGenStep.arg(checkedIdentifier(aSequence)).arg(1)).toLongLong());
+}
+
+void TConnection::UpdateSequence(const QString &aSequence, int aNewNumber)
+{
+    if (aNewNumber < 0 || aNewNumber == ProxSeqNumero(aSequence))
+        return;
+    const int restart = aNewNumber > 0 ? aNewNumber - 1 : 0;
+    m_transaction->startIfNeeded();
+    fb::execSql(*m_database, *m_transaction, QStringLiteral("ALTER SEQUENCE %1 RESTART WITH %2")
+                                                 .arg(checkedIdentifier(aSequence)).arg(restart));
+    m_transaction->commitRetaining();
+}
+
+QString TConnection::NewGUID()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+void TConnection::GetSequenceNames(QStringList &aList, bool WithSystem)
+{
+    aList.clear();
+    m_transaction->startIfNeeded();
+    fb::Statement st(*m_database, *m_transaction);
+    st.prepare(SqlSequences + (WithSystem ? QString() : SqlSequencesUser) + SqlSequencesOrder);
+    st.execute();
+    while (st.fetch())
+        aList << st.asString(0).trimmed();
+    m_transaction->commit();
+}
+
+bool TConnection::TableExists(const QString &aTableName) const
+{
+    return FTableList.contains(aTableName.toUpper());
+}
+
+bool TConnection::FieldExists(const QString &aTableName, const QString &aFieldName)
+{
+    return m_database->fieldNames(aTableName.toUpper()).contains(aFieldName.toUpper());
+}
+
+bool TConnection::DomainExists(const QString &aDomainName)
+{
+    const QVariant n = fb::queryValue(*m_database, *m_transaction, SqlDomains,
+                                      {{QStringLiteral("pDomainName"), aDomainName.toUpper()}});
+    return n.isValid() && n.toInt() > 0;
+}
+
+bool TConnection::SequenceExists(const QString &aSeqName) const
+{
+    return FSeqList.contains(aSeqName.toUpper());
+}
+
+QString TConnection::FBVersion()
+{
+    const QVariant v = fb::queryValue(*m_database, *m_transaction, SqlFBVersao);
+    return v.isValid() ? v.toString() : QStringLiteral("Erro ao ler versão DB.");
+}
+
+QString TConnection::DBVersao()
+{
+    try {
+        const auto rows = fb::queryRows(*m_database, *m_transaction, SqlDBVersao);
+        if (rows.isEmpty())
+            return QString();
+        QStringList parts;
+        for (const QVariant &v : rows.first())
+            parts << QString::number(v.toInt());
+        return parts.join(QLatin1Char('.'));
+    } catch (const fb::Error &e) {
+        throw fb::Error(QStringLiteral("Erro ao Ler TB Versao: DB_VERSAO -> ") + e.message(), e.sqlCode(),
+                        e.gdsCode());
+    }
+}
