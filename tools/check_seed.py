@@ -75,11 +75,14 @@ dre = rows("dre_base.csv")
 check(len(dre) == 12 and all(len(r["DESCRICAO"]) <= 300 for r in dre), "dre_base")
 check(len(rows("frequencias.csv")) == 12, "frequencias: count")
 
-for name in ("instrucoes_cobranca.csv", "carteiras_cobranca.csv"):
+for name in ("instrucoes_cobranca.csv", "instrucoes_cobranca_004.csv", "carteiras_cobranca.csv"):
     if (SEED / name).exists():
         data = rows(name)
         codes = {r["COD_COMP"] for r in bancos}
         check(all(r["BANCO_COD_COMP"] in codes for r in data), f"{name}: unknown bank")
+        keys = [(r["BANCO_COD_COMP"], r["CODIGO"]) for r in data]
+        check(len(keys) == len(set(keys)), f"{name}: duplicate bank and code")
+        check(all(len(r["DESCRICAO"]) <= 100 for r in data), f"{name}: DESCRICAO over 100")
 
 if errors:
     print("\n".join(errors))
