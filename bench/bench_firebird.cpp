@@ -59,11 +59,13 @@ int main(int argc, char **argv)
         "i = i + 1; end end").arg(Rows));
     const double engineMs = t.nsecsElapsed() / 1e6;
 
-    // Warm-up pass.
-    t.start();
+    // Fetch everything back through the layer (typed getters, no variants); the first
+    // pass warms the page cache, the second is measured.
     qint64 check = 0;
     int fetched = 0;
-    {
+    auto fetchAll = [&] {
+        check = 0;
+        fetched = 0;
         fb::Transaction tr(db);
         fb::Statement st(db, tr);
         st.prepare(QStringLiteral("select ID, CONTA_ID, DATA, VALOR, DESCRICAO, STATUS from LANC_LAYER"));
@@ -74,23 +76,10 @@ int main(int argc, char **argv)
             ++fetched;
         }
         tr.commit();
-    }
-    // Fetch everything back through the layer (typed getters, no variants).
+    };
+    fetchAll();
     t.start();
-    check = 0;
-    fetched = 0;
-    {
-        fb::Transaction tr(db);
-        fb::Statement st(db, tr);
-        st.prepare(QStringLiteral("select ID, CONTA_ID, DATA, VALOR, DESCRICAO, STATUS from LANC_LAYER"));
-        st.execute();
-        while (st.fetch()) {
-            check += st.asInt(0) + st.asInt(1) + st.asDate(2).day() + qint64(st.asDouble(3))
-                     + st.asString(4).size() + st.asInt(5);
-            ++fetched;
-        }
-        tr.commit();
-    }
+    fetchAll();
     const double fetchMs = t.nsecsElapsed() / 1e6;
 
     std::printf("rows: %d\n", Rows);
