@@ -1,4 +1,5 @@
 #include "TConnection.h"
+#include "TUpdateData.h"
 #include "fb/FbDatabase.h"
 #include "fb/FbError.h"
 #include "fb/FbStatement.h"
@@ -6,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QUuid>
+#include <memory>
 
 TConnection *Connection = nullptr;
 
@@ -177,4 +179,16 @@ QString TConnection::DBVersao()
         throw fb::Error(QStringLiteral("Erro ao Ler TB Versao: DB_VERSAO -> ") + e.message(), e.sqlCode(),
                         e.gdsCode());
     }
+}
+
+void TConnection::VerAtualizacaoBanco()
+{
+    std::unique_ptr<TUpdateData> own;
+    TUpdateData *updateData = UpdateData;
+    if (!updateData) {
+        own = std::make_unique<TUpdateData>();
+        updateData = own.get();
+    }
+    updateData->VerifcarTbVersao();
+    updateData->ExecutarAtualizacoesBanco();
 }

@@ -40,6 +40,8 @@ public:
     bool SequenceExists(const QString &aSeqName) const;
     QString FBVersion();
     QString DBVersao();
+    // Creates DB_VERSAO when missing, reads the version and runs the update steps.
+    void VerAtualizacaoBanco();
 
 private:
     std::unique_ptr<fb::Database> m_database;

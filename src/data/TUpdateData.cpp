@@ -1,0 +1,143 @@
+#include "TUpdateData.h"
+#include "TConnection.h"
+#include "fb/FbDatabase.h"
+#include "fb/FbError.h"
+#include "fb/FbStatement.h"
+#include "fb/FbTransaction.h"
+#include "schema/TDBVersao1Data.h"
+#include "schema/TDBVersao2Data.h"
+#include "schema/TDBVersao3Data.h"
+
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <exception>
+
+TUpdateData *UpdateData = nullptr;
+
+namespace {
+
+const QString SqlCriarTbVersao = QStringLiteral(
+    "CREATE TABLE DB_VERSAO (V1 INT_DOMAIN, V2 INT_DOMAIN, V3 INT_DOMAIN, V4 INT_DOMAIN);\n"
+    "INSERT INTO DB_VERSAO VALUES(1, 0, 0, 999);");
+const QString SqlLerVersao = QStringLiteral("select %1, %2, %3, %4 from %5");
+const QString TbVersao = QStringLiteral("DB_VERSAO");
+
+QString messageOf(const std::exception &e)
+{
+    if (const auto *fe = dynamic_cast<const fb::Error *>(&e))
+        return fe->message();
+    return QString::fromUtf8(e.what());
+}
+
+QString identifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    if (!plain.match(name).hasMatch())
+        throw fb::Error(QStringLiteral("Nome inválido: %1").arg(name));
+    return name;
+}
+
+} // namespace
+
+TUpdateData::TUpdateData(QObject *parent) : QObject(parent)
+{
+    UpdateData = this;
+}
+
+TUpdateData::~TUpdateData()
+{
+    if (UpdateData == this)
+        UpdateData = nullptr;
+}
+
+void TUpdateData::VerifcarTbVersao()
+{
+    fb::Database &db = Connection->Database();
+    fb::Transaction &tr = Connection->Transaction();
+    if (!Connection->TableExists(TbVersao)) {
+        THIBScript hiDBVersao;
+        hiDBVersao.Description = QStringLiteral("Cria a tabela para versionar o db");
+        hiDBVersao.Terminator = QLatin1Char(';');
+        hiDBVersao.AbortOnError = true;
+        hiDBVersao.Commit = true;
+        hiDBVersao.RollbackOnError = true;
+        hiDBVersao.SetIBDatabase(&db, &tr);
+        hiDBVersao.Script = SqlCriarTbVersao.split(QLatin1Char('\n'));
+        try {
+            hiDBVersao.ExecuteScript();
+        } catch (const std::exception &) {
+            // Not reported: reading the version below tells whether the table is there.
+        }
+    }
+    tr.startIfNeeded();
+    try {
+        FCurrVersao = LerTbVersao(TbVersao);
+    } catch (...) {
+        tr.commit();
+        throw;
+    }
+    tr.commit();
+}
+
+TVersionNumber TUpdateData::LerTbVersao(const QString &aTable, const TFieldNames &aFieldNames)
+{
+    TVersionNumber v;
+    try {
+        fb::Statement st(Connection->Database(), Connection->Transaction());
+        st.prepare(SqlLerVersao.arg(identifier(aFieldNames.Major), identifier(aFieldNames.Minor),
+                                    identifier(aFieldNames.Release), identifier(aFieldNames.Build),
+                                    identifier(aTable)));
+        st.execute();
+        if (st.fetch()) {
+            v.Major = st.asInt(0);
+            v.Minor = st.asInt(1);
+            v.Release = st.asInt(2);
+            v.Build = st.isNull(3) ? QString() : QString::number(st.asInt(3));
+            st.closeCursor();
+        }
+    } catch (const std::exception &e) {
+        throw fb::Error(QStringLiteral("# Ler TB Versao: %1 -> %2").arg(aTable, messageOf(e)));
+    }
+    return v;
+}
+
+QString TUpdateData::MensagemErro(const TVersionNumber &aVersion, const QString &aErro)
+{
+    return QStringLiteral("Ocorreu um erro ao fazer a atualização do banco de dados: ")
+           + aVersion.ToString() + QStringLiteral("\r\n")
+           + QStringLiteral("Entre em contato com o suporte técnico informando o erro abaixo: ")
+           + QStringLiteral("\r\n\r\n") + aErro;
+}
+
+void TUpdateData::ExecutarScript(THIBVersionUpdateScript &aHIBScript)
+{
+    if (OnAguarde)
+        OnAguarde(true);
+    try {
+        if (aHIBScript.VersionTable.toUpper() == TbVersao)
+            aHIBScript.ExecuteScript(FCurrVersao);
+        else
+            aHIBScript.ExecuteScript();
+        QString text;
+        for (const QString &line : aHIBScript.Errors())
+            text += line + QStringLiteral("\r\n");
+        if (!text.trimmed().isEmpty())
+            throw fb::Error(text);
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+    } catch (const std::exception &e) {
+        const QString mensagem = MensagemErro(aHIBScript.VersionNumber, messageOf(e));
+        ErrosRegistrados << mensagem;
+        if (OnErro)
+            OnErro(mensagem);
+    }
+    if (OnAguarde)
+        OnAguarde(false);
+}
+
+void TUpdateData::ExecutarAtualizacoesBanco()
+{
+    TDBVersao1Data().DoUpdate(*this);
+    TDBVersao2Data().DoUpdate(*this);
+    TDBVersao3Data().DoUpdate(*this);
+}

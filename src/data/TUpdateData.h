@@ -1,0 +1,43 @@
+#pragma once
+// Schema versioning: the single-row table DB_VERSAO records the last update step that
+// ran; at every start the version is read once and every newer step runs, in order.
+
+#include "THIBVersionUpdateScript.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class TUpdateData : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TUpdateData(QObject *parent = nullptr);
+    ~TUpdateData() override;
+
+    // Creates DB_VERSAO when the connection does not know it, then reads the version.
+    void VerifcarTbVersao();
+    // Runs one step; a failure is reported through OnErro and the run goes on.
+    void ExecutarScript(THIBVersionUpdateScript &aHIBScript);
+    // Runs the update modules in order.
+    void ExecutarAtualizacoesBanco();
+
+    const TVersionNumber &CurrVersao() const { return FCurrVersao; }
+
+    // Reads a version table on the shared connection and transaction; raises
+    // "# Ler TB Versao: <table> -> <message>" on failure.
+    static TVersionNumber LerTbVersao(const QString &aTable, const TFieldNames &aFieldNames = {});
+    static QString MensagemErro(const TVersionNumber &aVersion, const QString &aErro);
+
+    // The program sets these to the UI kit's error dialog and wait cursor; without a
+    // hook a failing step's message is only recorded in ErrosRegistrados.
+    std::function<void(const QString &mensagem)> OnErro;
+    std::function<void(bool ocupado)> OnAguarde;
+    QStringList ErrosRegistrados;
+
+private:
+    TVersionNumber FCurrVersao;
+};
+
+// The one global instance (set while a TUpdateData exists).
+extern TUpdateData *UpdateData;

@@ -1,0 +1,6 @@
+#include "TDBVersao1Data.h"
+
+QList<TUpdateStep> TDBVersao1Data::Steps() const
+{
+    return {};
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Update steps of series 2.
+
+#include "TDBVersaoData.h"
+
+class TDBVersao2Data : public TDBVersaoData
+{
+public:
+    QList<TUpdateStep> Steps() const override;
+};
