@@ -41,7 +41,8 @@ namespace kit {
 namespace {
 QColor paletteColor(QPalette::ColorRole role)
 {
-    return QGuiApplication::palette().color(QPalette::Active, role);
+    // Plain RGB, so that colours compare equal whatever spec the palette stores them in.
+    return QColor(QGuiApplication::palette().color(QPalette::Active, role).rgb());
 }
 } // namespace
 
