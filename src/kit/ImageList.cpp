@@ -1,5 +1,7 @@
 #include "kit/ImageList.h"
 
+#include <QPainter>
+
 namespace kit {
 
 ImageList::ImageList(QSize size, QObject *parent)
@@ -9,9 +11,20 @@ ImageList::ImageList(QSize size, QObject *parent)
 
 int ImageList::Add(const QPixmap &picture)
 {
-    m_images.append(picture.size() == m_size || picture.isNull()
-                        ? picture
-                        : picture.scaled(m_size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    if (picture.size() == m_size || picture.isNull()) {
+        m_images.append(picture);
+    } else {
+        // Every picture of a list has the list's size: scaled to fit, centred.
+        const QPixmap fitted = picture.width() > m_size.width() || picture.height() > m_size.height()
+                                   ? picture.scaled(m_size, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                   : picture;
+        QPixmap canvas(m_size);
+        canvas.fill(Qt::transparent);
+        QPainter p(&canvas);
+        p.drawPixmap((m_size.width() - fitted.width()) / 2, (m_size.height() - fitted.height()) / 2, fitted);
+        p.end();
+        m_images.append(canvas);
+    }
     Q_EMIT Changed();
     return int(m_images.size()) - 1;
 }
