@@ -3,6 +3,8 @@
 #include "data/BrFormat.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -48,8 +50,12 @@ QPixmap lettered(int w, int h, const QColor &color, const QString &text, bool ro
 
 QPixmap standardIcon(int i, int size)
 {
+    static QHash<int, QIcon> icons; // the style builds each icon once
     const QStyle::StandardPixmap which = kToolbarIcons[i % int(std::size(kToolbarIcons))];
-    const QPixmap pix = QApplication::style()->standardIcon(which).pixmap(size, size);
+    auto it = icons.find(which);
+    if (it == icons.end())
+        it = icons.insert(which, QApplication::style()->standardIcon(which));
+    const QPixmap pix = it->pixmap(size, size);
     // A style without that icon gets a numbered square instead.
     return pix.isNull() ? lettered(size, size, paletteColor(i), QString::number(i + 1)) : pix;
 }
