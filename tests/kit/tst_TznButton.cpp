@@ -283,7 +283,7 @@ void tst_TznButton::enterAndEscape()
     auto *layout = new QVBoxLayout(&form);
     auto *edit = new QLineEdit(&form);
     auto *ok = new TznButton(QStringLiteral("OK"), &form);
-    auto *other = new TznButton(QStringLiteral("Outro"), &form);
+    auto *other = new TznButton(QStringLiteral("&Outro"), &form);
     auto *cancel = new TznButton(QStringLiteral("Cancelar"), &form);
     layout->addWidget(edit);
     layout->addWidget(ok);
@@ -293,8 +293,9 @@ void tst_TznButton::enterAndEscape()
     cancel->SetDefaultAction(daCancel);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    edit->setFocus();
     QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    edit->setFocus();
 
     QSignalSpy okClicked(ok, &QAbstractButton::clicked);
     QSignalSpy otherClicked(other, &QAbstractButton::clicked);
