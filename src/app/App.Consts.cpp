@@ -29,5 +29,4 @@ const std::array<QColor, 9> CoresDespesas = {
     QColor(196, 62, 81),   QColor(213, 98, 102),  QColor(220, 128, 128), QColor(216, 144, 114), QColor(216, 151, 102),
     QColor(209, 176, 125), QColor(216, 196, 117), QColor(233, 221, 157), QColor(255, 236, 160)};
 
-const QString NomeMutexPrograma = QStringLiteral("TalvoroQuarplus_5_0") + QStringLiteral("_mtx");
 const QString NomeArquivoDados = QStringLiteral("talvoro-fin.zndb");

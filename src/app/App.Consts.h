@@ -30,7 +30,5 @@ extern const QString TermoProjecao;
 extern const std::array<QColor, 9> CoresReceitas;
 extern const std::array<QColor, 9> CoresDespesas;
 
-// The single-instance lock's name.
-extern const QString NomeMutexPrograma;  // "TalvoroQuarplus_5_0_mtx"
 // The data file's and the template's file name.
 extern const QString NomeArquivoDados;   // "talvoro-fin.zndb"

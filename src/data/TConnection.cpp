@@ -5,11 +5,15 @@
 #include "fb/FbStatement.h"
 #include "fb/FbTransaction.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
 #include <memory>
 
 TConnection *Connection = nullptr;
+bool InicializacaoFalhou = false;
 
 namespace {
 
@@ -191,4 +195,43 @@ void TConnection::VerAtualizacaoBanco()
     }
     updateData->VerifcarTbVersao();
     updateData->ExecutarAtualizacoesBanco();
+}
+
+bool TConnection::NomeDeServidor(const QString &aDatabaseName)
+{
+    const qsizetype colon = aDatabaseName.indexOf(QLatin1Char(':'));
+    return colon > 0 && !aDatabaseName.startsWith(QLatin1Char('/')) && !aDatabaseName.left(colon).contains(QLatin1Char('/'));
+}
+
+bool TConnection::AbrirArquivoDados(const TAberturaDados &aAbertura)
+{
+    const QString naoIniciou = QStringLiteral("Não foi possível iniciar o ") + aAbertura.NomeProduto
+                               + QStringLiteral("\r\n\r\n");
+    auto falhou = [&](const QString &motivo) {
+        if (aAbertura.MostrarErro)
+            aAbertura.MostrarErro(naoIniciou + motivo);
+        InicializacaoFalhou = true;
+        return false;
+    };
+
+    const bool servidor = NomeDeServidor(aAbertura.DatabaseName);
+    // A file on a server is not ours to make.
+    if (!servidor && !QFileInfo::exists(aAbertura.DatabaseName)) {
+        if (!QFileInfo(aAbertura.DatabasePath).isDir() && !QDir().mkpath(aAbertura.DatabasePath))
+            return falhou(QStringLiteral("Motivo: Erro ao criar pasta para o arquivo de dados"));
+        if (!QFileInfo(aAbertura.Template).isFile())
+            return falhou(QStringLiteral("Motivo: Não foi localizado o arquivo de modelo do arquivo de dados: \r\n")
+                          + aAbertura.Template + QStringLiteral("\r\n\r\nInstale o ") + aAbertura.NomeProduto
+                          + QStringLiteral(" novamente e execute o mesmo.\r\n"
+                                           "Caso o erro persista, por favor, entre em contato com suporte técnico."));
+        if (!QFile::copy(aAbertura.Template, aAbertura.DatabaseName))
+            return falhou(QStringLiteral("Motivo: Erro ao copiar arquivo de dados."));
+        // A template installed read-only must not give a read-only data file.
+        QFile::setPermissions(aAbertura.DatabaseName,
+                              QFile::permissions(aAbertura.DatabaseName) | QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    Conectar(aAbertura.DatabaseName, servidor ? aAbertura.Senha : QString());
+    VerAtualizacaoBanco();
+    return true;
 }

@@ -4,12 +4,25 @@
 
 #include <QObject>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace fb {
 class Database;
 class Transaction;
 }
+
+// What opening the data file needs from the settings and the user interface, which this
+// library does not see.
+struct TAberturaDados
+{
+    QString DatabaseName;  // the data file to use
+    QString DatabasePath;  // the default data folder, made when the data file is missing
+    QString Template;      // copied to a missing data file
+    QString NomeProduto;   // for the messages
+    QString Senha;         // the administrator's password; used for "host:path" names only
+    std::function<void(const QString &mensagem)> MostrarErro;
+};
 
 class TConnection : public QObject
 {
@@ -40,6 +53,13 @@ public:
     bool SequenceExists(const QString &aSeqName) const;
     QString FBVersion();
     QString DBVersao();
+    // Makes sure the data file exists (copying the template when it is missing), opens it
+    // and brings its schema up to date. When the file cannot be made available the message
+    // is shown, InicializacaoFalhou is set and false returned; a file that exists but cannot
+    // be opened raises the database's error.
+    bool AbrirArquivoDados(const TAberturaDados &aAbertura);
+    // True for "host:path" names, which go through a server.
+    static bool NomeDeServidor(const QString &aDatabaseName);
     // Creates DB_VERSAO when missing, reads the version and runs the update steps.
     void VerAtualizacaoBanco();
 
@@ -52,3 +72,5 @@ private:
 
 // The one global instance (set while a TConnection exists).
 extern TConnection *Connection;
+// Set when the data file could not be made available at start-up; never reset.
+extern bool InicializacaoFalhou;

@@ -48,7 +48,6 @@ private slots:
         QCOMPARE(TermoACategoria, QStringLiteral("a Categoria"));
         QCOMPARE(TermoTipoCliente[4], QStringLiteral("Transportadora"));
         QCOMPARE(CoresDespesas[8], QColor(255, 236, 160));
-        QCOMPARE(NomeMutexPrograma, QStringLiteral("TalvoroQuarplus_5_0_mtx"));
         QCOMPARE(ArquivoTermoUso, root("/App/Termo-de-uso-Ostrel-Talvoro-Financas-50.rtf"));
         // The maker's addresses are settings with no value built in.
         QCOMPARE(EnderecoAtualizacao, QString());

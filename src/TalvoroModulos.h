@@ -1,0 +1,20 @@
+#pragma once
+// The data modules that follow the connection, in the order in which the program creates
+// them: later modules rely on the earlier ones. Each module goes in at its place in this
+// order:
+//   TConfigData, TConfigController, TConfigCliForController, TResourcesData, TEmpresaData,
+//   TBackupDB, TBackupTableData, TCategoriaData, TCategoriaAux, TReciboData, TTarefasData,
+//   TContaData, TContasController, TClienteData, TPessoasController, TProgramacaoData,
+//   TAgendamentosController, TLancamentoData, TFaturaContaData, TLancamentoController,
+//   TImportacaoData, TExportacaoData, TAnexosData, TRelatorioData, TPesquisaData,
+//   TEnderecosData, TResFinanceiroData, TOrcamentoData
+// as one entry each:
+//   {QStringLiteral("TContaData"), [](QObject *o) -> QObject * { return ContaData = new TContaData(o); }},
+// Included by the program's main() and by tests of the whole program only.
+
+#include "app/App.InitMod.h"
+
+inline QList<TModuloDados> ModulosDoPrograma()
+{
+    return {};
+}

@@ -1,0 +1,14 @@
+// The main program: the application object and the body's start-up, loop and end.
+
+#include "TalvoroModulos.h"
+#include "app/App.InitMod.h"
+#include "app/App.Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    DefinirModulosDados(ModulosDoPrograma());
+    return ExecutarPrograma(QCoreApplication::arguments().mid(1));
+}

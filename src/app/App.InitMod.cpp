@@ -1,0 +1,84 @@
+#include "App.InitMod.h"
+#include "App.Consts.h"
+#include "TSettings.h"
+#include "data/TConnection.h"
+#include "data/TUpdateData.h"
+#include "kit/kxDialogs.h"
+#include "kit/kxWindows.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPointer>
+
+namespace {
+
+QList<TModuloDados> g_modulos;
+// Owned by the application object; kept here to free them in reverse order.
+QList<QPointer<QObject>> g_criados;
+QPointer<QObject> g_mainForm;
+
+template <class T>
+T *criar()
+{
+    auto *modulo = new T(QCoreApplication::instance());
+    g_criados << modulo;
+    return modulo;
+}
+
+} // namespace
+
+void DefinirModulosDados(const QList<TModuloDados> &aModulos) { g_modulos = aModulos; }
+
+void InitDataModules()
+{
+    TUpdateData *update = criar<TUpdateData>();
+    update->OnErro = [](const QString &mensagem) { MostrarErro(mensagem); };
+    update->OnAguarde = [](bool ocupado) {
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            return;
+        if (ocupado)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    };
+
+    TConnection *connection = criar<TConnection>();
+    TAberturaDados abertura;
+    abertura.DatabaseName = Settings->DatabaseName();
+    abertura.DatabasePath = Settings->DatabasePath();
+    abertura.Template = GetAppPath() + NomeArquivoDados;
+    abertura.NomeProduto = NomeProduto;
+    abertura.Senha = Settings->SenhaAdministradorBanco();
+    abertura.MostrarErro = [](const QString &mensagem) { MostrarErro(mensagem); };
+    if (!connection->AbrirArquivoDados(abertura) || InicializacaoFalhou)
+        return;
+
+    for (const TModuloDados &m : std::as_const(g_modulos)) {
+        QObject *modulo = m.Criar(QCoreApplication::instance());
+        if (modulo && modulo->objectName().isEmpty())
+            modulo->setObjectName(m.Nome);
+        g_criados << modulo;
+    }
+}
+
+void InitMainForm() {}
+
+QObject *MainForm() { return g_mainForm; }
+
+QStringList ModulosCriados()
+{
+    QStringList nomes;
+    for (const QPointer<QObject> &m : std::as_const(g_criados))
+        if (m)
+            nomes << (m->objectName().isEmpty() ? QString::fromLatin1(m->metaObject()->className()) : m->objectName());
+    return nomes;
+}
+
+void LiberarDataModules()
+{
+    while (!g_criados.isEmpty()) {
+        QPointer<QObject> m = g_criados.takeLast();
+        delete m.data();
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Creating the data modules in their fixed order, and the main window.
+//
+// InitDataModules makes TUpdateData and TConnection (which opens or creates the data file
+// and brings its schema up to date), then, unless that failed, every further module in the
+// program's module table, in table order. The table lives above every subsystem library
+// (src/TalvoroModulos.h) so that this library need not see the modules built on it; the
+// program body hands it in with DefinirModulosDados.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QObject;
+
+struct TModuloDados
+{
+    QString Nome;  // the class name
+    // Creates the module owned by aOwner and stores it in its global instance variable.
+    std::function<QObject *(QObject *aOwner)> Criar;
+};
+
+void DefinirModulosDados(const QList<TModuloDados> &aModulos);
+
+void InitDataModules();
+// Creates the main window, which becomes the application's main form; nothing while the
+// program has no main window.
+void InitMainForm();
+// The main window made by InitMainForm, if any.
+QObject *MainForm();
+
+// The class names of the data modules that exist, in creation order.
+QStringList ModulosCriados();
+// Frees the data modules, the last made first (the end of the program).
+void LiberarDataModules();

@@ -1,0 +1,99 @@
+#include "App.Startup.h"
+#include "App.InitMod.h"
+#include "TSettings.h"
+#include "data/TConnection.h"
+#include "data/fb/FbError.h"
+#include "kit/Gateway.h"
+#include "kit/SingleInstance.h"
+#include "kit/kxDialogs.h"
+#include "kit/kxWindows.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Set in the environment of a copy that the program started to take its own place.
+const char VariavelReinicio[] = "TALVORO_REINICIO";
+
+std::unique_ptr<SingleInstance> g_instancia;
+
+} // namespace
+
+bool LerCustomDB(const QStringList &aParametros, QString &aCaminho)
+{
+    aCaminho.clear();
+    if (aParametros.size() != 2 || aParametros.at(0).toLower() != QLatin1String("-customdb"))
+        return false;
+    aCaminho = aParametros.at(1);
+    return true;
+}
+
+TInicio IniciarPrograma(const QStringList &aParametros)
+{
+    // 1. One running copy. A copy started by a restart waits for the old one to end.
+    const bool reinicio = qEnvironmentVariable(VariavelReinicio) == QLatin1String("1");
+    qunsetenv(VariavelReinicio);
+    g_instancia = std::make_unique<SingleInstance>();
+    if (!g_instancia->TryLock(reinicio ? EsperaReinicioMs : 0)) {
+        g_instancia.reset();
+        ActivateRunningInstance(QStringLiteral("TTalvoroMainForm"), QStringLiteral("TalvoroMainForm"));
+        return TInicio::OutraCopiaEmExecucao;
+    }
+
+    // 2-3. The command line and the settings.
+    QString customDB;
+    const bool withCustomDB = LerCustomDB(aParametros, customDB);
+    TSettings::Initialize(withCustomDB, customDB);
+
+    // 7. The data modules; the connection opens or creates the data file.
+    try {
+        InitDataModules();
+    } catch (const fb::Error &e) {
+        MostrarErro(e.message());
+        InicializacaoFalhou = true;
+    } catch (const std::exception &e) {
+        MostrarErro(QString::fromUtf8(e.what()));
+        InicializacaoFalhou = true;
+    }
+    if (InicializacaoFalhou)
+        return TInicio::Falhou;
+
+    // 8. The main window.
+    InitMainForm();
+    return TInicio::Iniciado;
+}
+
+void FinalizarPrograma()
+{
+    LiberarDataModules();
+    TSettings::Finalize();
+    g_instancia.reset();
+}
+
+int ExecutarPrograma(const QStringList &aParametros)
+{
+    const TInicio inicio = IniciarPrograma(aParametros);
+    if (inicio == TInicio::OutraCopiaEmExecucao)
+        return 0;
+    int codigo = inicio == TInicio::Falhou ? 1 : 0;
+    // 9. With no main window the loop has nothing to run for.
+    if (inicio == TInicio::Iniciado && MainForm())
+        codigo = QCoreApplication::exec();
+    FinalizarPrograma();
+    return codigo;
+}
+
+bool ReiniciarPrograma()
+{
+    // The new copy inherits the variable; this copy's own later starts must not.
+    qputenv(VariavelReinicio, "1");
+    const bool iniciou = kit::Gateway::StartProgram(QCoreApplication::applicationFilePath(),
+                                                    QCoreApplication::arguments().mid(1), QDir::currentPath());
+    qunsetenv(VariavelReinicio);
+    if (iniciou)
+        QCoreApplication::quit();
+    return iniciou;
+}
