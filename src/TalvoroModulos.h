@@ -9,12 +9,16 @@
 //   TImportacaoData, TExportacaoData, TAnexosData, TRelatorioData, TPesquisaData,
 //   TEnderecosData, TResFinanceiroData, TOrcamentoData
 // as one entry each:
-//   {QStringLiteral("TContaData"), [](QObject *o) -> QObject * { return ContaData = new TContaData(o); }},
+//   {QStringLiteral("TContaData"), [](QObject *o) -> QObject * { return new TContaData(o); }},
+// (each module sets its global instance variable in its constructor).
 // Included by the program's main() and by tests of the whole program only.
 
 #include "app/App.InitMod.h"
+#include "kit/TResourcesData.h"
 
 inline QList<TModuloDados> ModulosDoPrograma()
 {
-    return {};
+    return {
+        {QStringLiteral("TResourcesData"), [](QObject *o) -> QObject * { return new TResourcesData(o); }},
+    };
 }

@@ -3,13 +3,16 @@
 #include "TSettings.h"
 #include "data/TConnection.h"
 #include "data/fb/FbError.h"
+#include "kit/DXResources.h"
 #include "kit/Gateway.h"
+#include "kit/TImagensDm.h"
 #include "kit/SingleInstance.h"
 #include "kit/kxDialogs.h"
 #include "kit/kxWindows.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <exception>
 #include <memory>
 
@@ -19,6 +22,7 @@ namespace {
 const char VariavelReinicio[] = "TALVORO_REINICIO";
 
 std::unique_ptr<SingleInstance> g_instancia;
+QPointer<TImagensDm> g_imagens;
 
 } // namespace
 
@@ -48,6 +52,12 @@ TInicio IniciarPrograma(const QStringList &aParametros)
     const bool withCustomDB = LerCustomDB(aParametros, customDB);
     TSettings::Initialize(withCustomDB, customDB);
 
+    // 4-5. Qt's own dialogs in Portuguese; the pictures every window uses.
+    static const bool traduzido = DXResources::InstalarTraducoes(QCoreApplication::instance());
+    Q_UNUSED(traduzido);
+    if (!g_imagens)
+        g_imagens = new TImagensDm(QCoreApplication::instance());
+
     // 7. The data modules; the connection opens or creates the data file.
     try {
         InitDataModules();
@@ -69,6 +79,7 @@ TInicio IniciarPrograma(const QStringList &aParametros)
 void FinalizarPrograma()
 {
     LiberarDataModules();
+    delete g_imagens.data();
     TSettings::Finalize();
     g_instancia.reset();
 }
