@@ -3,7 +3,31 @@
 #include "data/TConnection.h"
 #include "data/THIBVersionUpdateScript.h"
 #include "data/TUpdateData.h"
+#include "data/SeedData.h"
 #include "data/fb/FbTransaction.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// A step's script may hold "CARREGAR <file> EM <TABLE>": the rows of a reference file
+// built into the program go into the table with bound values, as one statement of the step.
+class TStepScript : public THIBVersionUpdateScript
+{
+public:
+    void ExecuteSQL(const QString &aSQL) override
+    {
+        static const QRegularExpression carregar(
+            QStringLiteral("^\\s*CARREGAR\\s+([A-Za-z0-9_.]+)\\s+EM\\s+([A-Za-z][A-Za-z0-9_]*)\\s*$"));
+        const auto m = carregar.match(aSQL);
+        if (m.hasMatch())
+            SeedData::LoadTable(*FDatabase, *FTransaction, m.captured(1), m.captured(2));
+        else
+            THIBVersionUpdateScript::ExecuteSQL(aSQL);
+    }
+};
+
+} // namespace
 
 bool TDBVersaoData::GuardAllows(const TUpdateGuard &aGuard)
 {
@@ -30,7 +54,7 @@ void TDBVersaoData::DoUpdate(TUpdateData &aUpdateData) const
                                QString(step.Terminator));
             continue;
         }
-        THIBVersionUpdateScript script;
+        TStepScript script;
         script.Description = QStringLiteral("%1.0.%2").arg(step.Major).arg(step.Release);
         script.SetIBDatabase(&Connection->Database(), &Connection->Transaction());
         script.VersionNumber.Major = step.Major;
