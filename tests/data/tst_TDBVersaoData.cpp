@@ -124,6 +124,7 @@ private slots:
     void rowsAreCarriedForward_data();
     void rowsAreCarriedForward();
     void stepScriptsKeepTheirTerminators();
+    void templateConfigRowMatchesAnUpdatedOne();
     void step_1_0_32_recordsCompleteAndDeletesNothing();
     void steps_2_0_25_and_3_0_10_fixInvoices();
     void step_3_0_4_renumbersInstallments();
@@ -256,6 +257,38 @@ void tst_TDBVersaoData::stepScriptsKeepTheirTerminators()
         for (int i = 0; i + 1 < parts.size(); ++i)
             QVERIFY2(!parts.at(i).trimmed().isEmpty(), qPrintable(v));
     }
+}
+
+void tst_TDBVersaoData::templateConfigRowMatchesAnUpdatedOne()
+{
+    // The template writes its CONFIG row after the steps; it must hold what the steps give
+    // an existing row (a flag a step adds and sets needs the same value in the seed).
+    TestDataFile copy;
+    QVERIFY(copy.copyTemplate());
+    fb::Database tpl;
+    tpl.attach(copy.path());
+    fb::Transaction tr(tpl);
+    const QString sql = QStringLiteral("select * from CONFIG");
+    fb::Statement a(tpl, tr), b(m_conn->Database(), m_conn->Transaction());
+    a.prepare(sql);
+    b.prepare(sql);
+    a.execute();
+    b.execute();
+    QVERIFY(a.fetch());
+    QVERIFY(b.fetch());
+    QCOMPARE(a.columnCount(), b.columnCount());
+    const QStringList differ{"PRIMEIRO_USO", "CRIADO", "ATUALIZADO"};
+    for (int i = 0; i < a.columnCount(); ++i) {
+        const QString name = a.column(i).name;
+        QCOMPARE(b.column(i).name, name);
+        if (differ.contains(name))
+            continue;
+        QVERIFY2(a.value(i) == b.value(b.columnIndex(name)), qPrintable(name));
+    }
+    QCOMPARE(a.value(a.columnIndex("PRIMEIRO_USO")).toInt(), 1);
+    a.closeCursor();
+    b.closeCursor();
+    m_conn->Transaction().commit();
 }
 
 void tst_TDBVersaoData::openTemplateCopy(const QString &recordedVersion)

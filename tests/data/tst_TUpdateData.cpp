@@ -55,6 +55,7 @@ private slots:
     void guards_data();
     void guards();
     void plainScriptRunsEveryTimeAndRaises();
+    void stepReadingItsOwnVersionTable();
 
 private:
     void exec(const QString &sql);
@@ -335,6 +336,31 @@ void tst_TUpdateData::plainScriptRunsEveryTimeAndRaises()
     plain.Script = QStringLiteral("insert into NOPE values (1)>");
     m.steps = {plain};
     QVERIFY_THROWS_EXCEPTION(fb::Error, m.DoUpdate(*m_update));
+}
+
+void tst_TUpdateData::stepReadingItsOwnVersionTable()
+{
+    // A step with a version table of its own compares against that table's row as it is
+    // now, not against the version read at the start of the run.
+    m_update->VerifcarTbVersao();
+    exec("create table OUTRA_VERSAO (V1 integer, V2 integer, V3 integer, V4 integer)");
+    exec("insert into OUTRA_VERSAO values (1, 0, 5, 999)");
+    auto run = [&](int release) {
+        THIBVersionUpdateScript s;
+        s.SetIBDatabase(&m_conn->Database(), &m_conn->Transaction());
+        s.VersionTable = QStringLiteral("OUTRA_VERSAO");
+        s.VersionNumber.Release = release;
+        s.Script = {QStringLiteral("insert into T values (%1, 'x');").arg(release)};
+        m_update->ExecutarScript(s);
+    };
+    run(5);
+    run(6);
+    run(6);
+    QVERIFY(m_update->ErrosRegistrados.isEmpty());
+    QCOMPARE(count("T"), 1);
+    QCOMPARE(fb::queryValue(m_conn->Database(), m_conn->Transaction(), "select V3 * 1000 + V4 from OUTRA_VERSAO").toInt(),
+             6999);
+    QCOMPARE(versao(), QStringLiteral("1.0.0.999"));
 }
 
 QTEST_GUILESS_MAIN(tst_TUpdateData)
