@@ -1,0 +1,93 @@
+#pragma once
+// The two models between a grid's source model and its tree: a proxy that filters and
+// sorts the source rows, and a tree model that lays the rows out in groups and shows
+// only the visible columns, in their order.
+
+#include <QAbstractItemModel>
+#include <QSortFilterProxyModel>
+
+#include <memory>
+#include <vector>
+
+namespace kit {
+
+class GridColumn;
+class GridView;
+enum class SummaryKind;
+
+class GridFilterProxy : public QSortFilterProxyModel
+{
+    Q_OBJECT
+public:
+    explicit GridFilterProxy(GridView *view);
+    // Re-reads the view's filter.
+    void Refilter();
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    GridView *m_view;
+};
+
+class GridGroupModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    enum Roles {
+        RecordRole = Qt::UserRole + 200,  // source row of a record row; -1 on a group row
+        IsGroupRole,
+        GroupLevelRole,                   // 0 for the outermost groups
+        GroupValueRole,                   // the grouped column's value on a group row
+        GroupRecordCountRole,             // records under a group row
+        PreviewRole,                      // the notes line of a record row
+    };
+
+    explicit GridGroupModel(GridView *view);
+    ~GridGroupModel() override;
+
+    // Lays the filtered, sorted rows out again (columns, groups, records).
+    void Rebuild();
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    bool IsGroup(const QModelIndex &index) const;
+    // Source rows under an index (itself for a record row), in the order shown.
+    QList<int> Records(const QModelIndex &index) const;
+    QModelIndex IndexOfRecord(int sourceRow) const;
+    // Identifies a group by its values from the outermost level, so a group keeps its
+    // expanded state across rebuilds.
+    QString GroupKey(const QModelIndex &index) const;
+    QVariant GroupSummary(const QModelIndex &group, const GridColumn *column) const;
+    // Every group index, depth first.
+    QList<QModelIndex> GroupIndexes() const;
+    bool HasGroupSummaries() const;
+    QList<GridColumn *> ShownColumns() const { return m_columns; }
+
+private:
+    struct Node;
+    Node *nodeOf(const QModelIndex &index) const;
+    void buildGroups(Node *parent, const QList<int> &records, int level);
+    void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+
+    GridView *m_view;
+    std::unique_ptr<Node> m_root;
+    QList<GridColumn *> m_columns;   // shown columns in order
+    QList<GridColumn *> m_grouped;   // grouped columns, outermost first
+    std::vector<Node *> m_recordNodes; // by source row (null when filtered out)
+};
+
+// Order of two cell values: nulls first, texts in Portuguese order ignoring case.
+int CompareValues(const QVariant &a, const QVariant &b);
+
+// Summary of one column over source rows.
+QVariant GridSummary(const QAbstractItemModel *source, int sourceColumn, const QList<int> &records, SummaryKind kind);
+
+} // namespace kit

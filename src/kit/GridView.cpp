@@ -1,0 +1,672 @@
+#include "kit/GridView.h"
+
+#include "kit/GridModels.h"
+
+#include <QHeaderView>
+#include <QLocale>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSettings>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kit {
+
+int ModelFieldColumn(const QAbstractItemModel *model, const QString &fieldName)
+{
+    if (!model || fieldName.isEmpty())
+        return -1;
+    const int n = model->columnCount();
+    for (int c = 0; c < n; ++c) {
+        const QVariant named = model->headerData(c, Qt::Horizontal, FieldNameRole);
+        const QString name = named.isValid() ? named.toString()
+                                             : model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (name.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+// ---- column -------------------------------------------------------------------------
+
+GridColumn::GridColumn(GridView *view, const QString &fieldName, const QString &caption)
+    : m_view(view), m_fieldName(fieldName), m_caption(caption)
+{
+}
+
+int GridColumn::SourceColumn() const
+{
+    return ModelFieldColumn(m_view->Model(), m_fieldName);
+}
+
+void GridColumn::changed(bool structural)
+{
+    m_view->columnChanged(structural);
+}
+
+void GridColumn::SetCaption(const QString &value)
+{
+    if (m_caption == value)
+        return;
+    m_caption = value;
+    changed(true);
+}
+
+void GridColumn::SetVisible(bool value)
+{
+    if (m_visible == value)
+        return;
+    m_visible = value;
+    changed(true);
+}
+
+int GridColumn::Index() const
+{
+    return int(m_view->m_columns.indexOf(const_cast<GridColumn *>(this)));
+}
+
+void GridColumn::SetIndex(int value)
+{
+    QList<GridColumn *> &cols = m_view->m_columns;
+    const int from = Index();
+    const int to = std::clamp(value, 0, int(cols.size()) - 1);
+    if (from == to)
+        return;
+    cols.move(from, to);
+    changed(true);
+}
+
+void GridColumn::SetGroupIndex(int value)
+{
+    value = std::max(-1, value);
+    if (m_groupIndex == value)
+        return;
+    m_groupIndex = value;
+    changed(true);
+}
+
+void GridColumn::SetWidth(int value)
+{
+    if (m_width == value)
+        return;
+    m_width = value;
+    changed(true);
+}
+
+void GridColumn::SetSortOrder(GridSortOrder value)
+{
+    if (m_sortOrder == value)
+        return;
+    // One sorted column at a time: sorting by this one ends the others' order.
+    if (value != GridSortOrder::None)
+        for (GridColumn *c : m_view->m_columns)
+            if (c != this && c->m_groupIndex < 0)
+                c->m_sortOrder = GridSortOrder::None;
+    m_sortOrder = value;
+    changed(true);
+}
+
+void GridColumn::SetAlignment(Qt::Alignment value)
+{
+    m_alignment = value;
+    changed(false);
+}
+
+void GridColumn::SetFooterKind(SummaryKind value)
+{
+    m_footerKind = value;
+    changed(false);
+}
+
+void GridColumn::SetGroupSummaryKind(SummaryKind value)
+{
+    m_groupKind = value;
+    changed(true);
+}
+
+QString GridColumn::FormatSummary(const QVariant &value, SummaryKind kind) const
+{
+    if (!value.isValid() || value.isNull())
+        return QString();
+    if (m_formatter)
+        return m_formatter(value);
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    if (kind == SummaryKind::Count)
+        return br.toString(value.toLongLong());
+    const int type = value.metaType().id();
+    if (type == QMetaType::Double || type == QMetaType::Float || type == QMetaType::LongLong || type == QMetaType::Int) {
+        const double d = value.toDouble();
+        // Amounts on screen: negatives in parentheses.
+        const QString text = br.toString(std::abs(d), 'f', 2);
+        return d < 0 ? QStringLiteral("(%1)").arg(text) : text;
+    }
+    return value.toString();
+}
+
+// ---- tree with its notes line ---------------------------------------------------------
+
+namespace {
+
+int noteHeight(const QWidget *w)
+{
+    return w->fontMetrics().height() + 4;
+}
+
+class GridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit GridDelegate(QTreeView *tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize s = QStyledItemDelegate::sizeHint(option, index);
+        s.setHeight(std::max(s.height(), m_tree->fontMetrics().height() + 6));
+        if (index.column() == 0 && !index.data(GridGroupModel::PreviewRole).toString().isEmpty())
+            s.setHeight(s.height() + noteHeight(m_tree));
+        return s;
+    }
+
+private:
+    QTreeView *m_tree;
+};
+
+} // namespace
+
+class GridTree : public QTreeView
+{
+public:
+    explicit GridTree(QWidget *parent) : QTreeView(parent) {}
+
+protected:
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString note = index.siblingAtColumn(0).data(GridGroupModel::PreviewRole).toString();
+        if (note.isEmpty()) {
+            QTreeView::drawRow(painter, option, index);
+            return;
+        }
+        // The cells take the top of the row; the note runs under them across the row.
+        const int nh = noteHeight(this);
+        QStyleOptionViewItem cells(option);
+        cells.rect.setHeight(option.rect.height() - nh);
+        QTreeView::drawRow(painter, cells, index);
+
+        const QRect strip(option.rect.left(), cells.rect.bottom() + 1, option.rect.width(), nh);
+        const bool selected = selectionModel() && selectionModel()->isSelected(index);
+        painter->save();
+        painter->fillRect(strip, selected ? palette().highlight() : palette().base());
+        painter->setPen(selected ? palette().highlightedText().color() : QColor(0, 0, 255));
+        const int left = columnViewportPosition(0) + indentation() * (1 + index.data(GridGroupModel::GroupLevelRole).toInt());
+        const QRect textRect = strip.adjusted(std::max(0, left - strip.left()) + 4, 0, -4, 0);
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                          fontMetrics().elidedText(note, Qt::ElideRight, textRect.width()));
+        painter->restore();
+    }
+};
+
+// ---- footer -------------------------------------------------------------------------
+
+class GridFooter : public QWidget
+{
+public:
+    explicit GridFooter(GridView *view) : QWidget(view), m_view(view)
+    {
+        setObjectName(QStringLiteral("footer"));
+        setFixedHeight(fontMetrics().height() + 8);
+        setAutoFillBackground(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(240, 240, 240));
+        p.setPen(QColor(200, 200, 200));
+        p.drawLine(0, 0, width(), 0);
+        QTreeView *tree = m_view->Tree();
+        QHeaderView *header = tree->header();
+        const int origin = tree->geometry().x() + tree->viewport()->geometry().x() - x();
+        p.setPen(palette().windowText().color());
+        const QList<GridColumn *> shown = m_view->GroupModel()->ShownColumns();
+        for (int i = 0; i < shown.size(); ++i) {
+            const GridColumn *c = shown.at(i);
+            if (c->FooterKind() == SummaryKind::None || header->isSectionHidden(i))
+                continue;
+            const QRect r(origin + header->sectionViewportPosition(i) + 4, 0, header->sectionSize(i) - 8, height());
+            p.drawText(r, int(c->Alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter, m_view->FooterText(c));
+        }
+    }
+
+private:
+    GridView *m_view;
+};
+
+// ---- view ---------------------------------------------------------------------------
+
+GridView::GridView(QWidget *parent) : QWidget(parent)
+{
+    m_filter = new GridFilterProxy(this);
+    m_groups = new GridGroupModel(this);
+    m_tree = new GridTree(this);
+    m_tree->setObjectName(QStringLiteral("tree"));
+    m_tree->setItemDelegate(new GridDelegate(m_tree));
+    m_tree->setRootIsDecorated(false);
+    m_tree->setUniformRowHeights(false);
+    m_tree->setAllColumnsShowFocus(true);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setModel(m_groups);
+    QHeaderView *header = m_tree->header();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setStretchLastSection(false);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    m_footer = new GridFooter(this);
+    m_footer->setVisible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_tree);
+    layout->addWidget(m_footer);
+
+    connect(header, &QHeaderView::sectionMoved, this, &GridView::onSectionMoved);
+    connect(header, &QHeaderView::sectionResized, this, &GridView::onSectionResized);
+    connect(header, &QHeaderView::sectionClicked, this, &GridView::onSectionClicked);
+    connect(header, &QHeaderView::geometriesChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_tree->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex &i) {
+        if (!m_relayingOut)
+            m_collapsed.insert(m_groups->GroupKey(i));
+    });
+    connect(m_tree, &QTreeView::expanded, this, [this](const QModelIndex &i) {
+        if (!m_relayingOut)
+            m_collapsed.remove(m_groups->GroupKey(i));
+    });
+    connect(m_tree, &QTreeView::doubleClicked, this, [this](const QModelIndex &i) {
+        const int record = i.data(GridGroupModel::RecordRole).toInt();
+        if (i.isValid() && record >= 0)
+            emit RecordDoubleClicked(record);
+    });
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!m_relayingOut)
+            emit FocusedRecordChanged(FocusedRecordIndex());
+    });
+}
+
+GridView::~GridView()
+{
+    // The tree and models go before the columns they read.
+    delete m_tree;
+    m_tree = nullptr;
+    delete m_groups;
+    m_groups = nullptr;
+    qDeleteAll(m_columns);
+}
+
+QTreeView *GridView::Tree() const
+{
+    return m_tree;
+}
+
+void GridView::SetModel(QAbstractItemModel *source)
+{
+    m_source = source;
+    m_filter->setSourceModel(source);
+    relayout();
+}
+
+GridColumn *GridView::AddColumn(const QString &fieldName, const QString &caption)
+{
+    auto *c = new GridColumn(this, fieldName, caption.isEmpty() ? fieldName : caption);
+    m_columns.append(c);
+    columnChanged(true);
+    return c;
+}
+
+GridColumn *GridView::ColumnByFieldName(const QString &fieldName) const
+{
+    for (GridColumn *c : m_columns)
+        if (c->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return c;
+    return nullptr;
+}
+
+QList<GridColumn *> GridView::VisibleColumns() const
+{
+    QList<GridColumn *> out;
+    for (GridColumn *c : m_columns)
+        if (c->Visible())
+            out.append(c);
+    return out;
+}
+
+QList<GridColumn *> GridView::GroupedColumns() const
+{
+    QList<GridColumn *> out;
+    for (GridColumn *c : m_columns)
+        if (c->GroupIndex() >= 0)
+            out.append(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const GridColumn *a, const GridColumn *b) { return a->GroupIndex() < b->GroupIndex(); });
+    return out;
+}
+
+GridColumn *GridView::ColumnAtPosition(int position) const
+{
+    return m_groups->ShownColumns().value(position);
+}
+
+void GridView::BeginUpdate()
+{
+    ++m_updateLock;
+}
+
+void GridView::EndUpdate()
+{
+    if (m_updateLock > 0 && --m_updateLock == 0 && m_dirty)
+        relayout();
+}
+
+void GridView::columnChanged(bool structural)
+{
+    if (m_updateLock > 0) {
+        m_dirty = true;
+        return;
+    }
+    if (structural)
+        relayout();
+    else {
+        if (m_groups->columnCount() > 0)
+            emit m_groups->headerDataChanged(Qt::Horizontal, 0, m_groups->columnCount() - 1);
+        m_tree->viewport()->update();
+        refreshFooter();
+    }
+}
+
+void GridView::applySorting()
+{
+    for (GridColumn *c : m_columns) {
+        if (c->SortOrder() != GridSortOrder::None && c->GroupIndex() < 0 && c->SourceColumn() >= 0) {
+            m_filter->sort(c->SourceColumn(), c->SortOrder() == GridSortOrder::Descending ? Qt::DescendingOrder
+                                                                                         : Qt::AscendingOrder);
+            return;
+        }
+    }
+    m_filter->sort(-1);
+}
+
+void GridView::relayout()
+{
+    m_dirty = false;
+    m_relayingOut = true;
+    {
+        const QSignalBlocker block(m_filter);
+        applySorting();
+    }
+    m_relayingOut = false;
+    m_groups->Rebuild();
+    emit LayoutChanged();
+}
+
+void GridView::beforeGroupsRebuilt()
+{
+    m_focusToRestore = FocusedRecordIndex();
+    m_relayingOut = true;
+}
+
+void GridView::afterGroupsRebuilt()
+{
+    m_relayingOut = true;
+    QHeaderView *header = m_tree->header();
+    const QList<GridColumn *> shown = m_groups->ShownColumns();
+    for (int i = 0; i < shown.size(); ++i)
+        if (shown.at(i)->Width() > 0)
+            header->resizeSection(i, shown.at(i)->Width());
+    int sortedAt = -1;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    for (int i = 0; i < shown.size(); ++i)
+        if (shown.at(i)->SortOrder() != GridSortOrder::None && shown.at(i)->GroupIndex() < 0) {
+            sortedAt = i;
+            order = shown.at(i)->SortOrder() == GridSortOrder::Descending ? Qt::DescendingOrder : Qt::AscendingOrder;
+            break;
+        }
+    header->setSortIndicator(sortedAt, order);
+
+    const bool grouped = !GroupedColumns().isEmpty();
+    m_tree->setRootIsDecorated(grouped);
+    const bool span = !m_groups->HasGroupSummaries();
+    for (const QModelIndex &g : m_groups->GroupIndexes()) {
+        m_tree->setFirstColumnSpanned(g.row(), g.parent(), span);
+        m_tree->setExpanded(g, !m_collapsed.contains(m_groups->GroupKey(g)));
+    }
+    // The focused record stays focused when the rows are laid out again.
+    const QModelIndex focus = m_groups->IndexOfRecord(m_focusToRestore);
+    if (focus.isValid())
+        m_tree->setCurrentIndex(focus);
+    m_relayingOut = false;
+    if (FocusedRecordIndex() != m_focusToRestore)
+        emit FocusedRecordChanged(FocusedRecordIndex());
+    m_focusToRestore = -1;
+    refreshFooter();
+}
+
+void GridView::refreshFooter()
+{
+    m_footer->setVisible(m_footerVisible);
+    m_footer->update();
+}
+
+void GridView::onSectionMoved(int logical, int oldVisual, int newVisual)
+{
+    if (m_relayingOut)
+        return;
+    QHeaderView *header = m_tree->header();
+    // The move is taken as a new column order; the header itself stays in model order.
+    {
+        const QSignalBlocker block(header);
+        header->moveSection(newVisual, oldVisual);
+    }
+    GridColumn *moved = ColumnAtPosition(logical);
+    GridColumn *target = ColumnAtPosition(newVisual);
+    if (moved && target && moved != target)
+        moved->SetIndex(target->Index());
+}
+
+void GridView::onSectionResized(int logical, int, int newSize)
+{
+    if (m_relayingOut)
+        return;
+    if (GridColumn *c = ColumnAtPosition(logical))
+        c->m_width = newSize;
+    m_footer->update();
+}
+
+void GridView::onSectionClicked(int logical)
+{
+    GridColumn *c = ColumnAtPosition(logical);
+    if (!c)
+        return;
+    c->SetSortOrder(c->SortOrder() == GridSortOrder::Ascending ? GridSortOrder::Descending : GridSortOrder::Ascending);
+}
+
+void GridView::SetTextFilter(const QList<GridColumn *> &columns, const QString &text)
+{
+    m_filterFields.clear();
+    for (const GridColumn *c : columns)
+        m_filterFields.append(c->FieldName());
+    m_filterText = text;
+    m_filterActive = true;
+    m_filter->Refilter();
+}
+
+void GridView::SetFilterActive(bool active)
+{
+    if (m_filterActive == active)
+        return;
+    m_filterActive = active;
+    m_filter->Refilter();
+}
+
+int GridView::RecordCount() const
+{
+    return m_filter->rowCount();
+}
+
+QList<int> GridView::RecordIndexes() const
+{
+    return m_groups->Records(QModelIndex());
+}
+
+QVariant GridView::Value(int recordIndex, const GridColumn *column) const
+{
+    if (!m_source || !column || recordIndex < 0 || recordIndex >= m_source->rowCount())
+        return {};
+    const int col = column->SourceColumn();
+    return col < 0 ? QVariant() : m_source->index(recordIndex, col).data(Qt::EditRole);
+}
+
+QVariant GridView::Value(int recordIndex, const QString &fieldName) const
+{
+    if (!m_source || recordIndex < 0 || recordIndex >= m_source->rowCount())
+        return {};
+    const int col = ModelFieldColumn(m_source, fieldName);
+    return col < 0 ? QVariant() : m_source->index(recordIndex, col).data(Qt::EditRole);
+}
+
+int GridView::FocusedRecordIndex() const
+{
+    const QModelIndex i = m_tree->currentIndex();
+    if (!i.isValid())
+        return -1;
+    return i.data(GridGroupModel::RecordRole).toInt();
+}
+
+void GridView::SetFocusedRecordIndex(int recordIndex)
+{
+    const QModelIndex i = m_groups->IndexOfRecord(recordIndex);
+    if (!i.isValid())
+        return;
+    for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())
+        m_tree->expand(p);
+    m_tree->setCurrentIndex(i);
+}
+
+QVariant GridView::FooterValue(const GridColumn *column) const
+{
+    if (!column)
+        return {};
+    return GridSummary(m_source, column->SourceColumn(), RecordIndexes(), column->FooterKind());
+}
+
+QString GridView::FooterText(const GridColumn *column) const
+{
+    return column ? column->FormatSummary(FooterValue(column), column->FooterKind()) : QString();
+}
+
+void GridView::SetFooterVisible(bool value)
+{
+    m_footerVisible = value;
+    refreshFooter();
+}
+
+void GridView::SetPreviewField(const QString &fieldName)
+{
+    m_previewField = fieldName;
+    columnChanged(true);
+}
+
+void GridView::SetPreviewVisible(bool value)
+{
+    if (m_previewVisible == value)
+        return;
+    m_previewVisible = value;
+    columnChanged(true);
+}
+
+void GridView::FullExpand()
+{
+    m_collapsed.clear();
+    m_tree->expandAll();
+}
+
+void GridView::FullCollapse()
+{
+    for (const QModelIndex &g : m_groups->GroupIndexes())
+        m_collapsed.insert(m_groups->GroupKey(g));
+    m_tree->collapseAll();
+}
+
+void GridView::SetContentStyleHandler(ContentStyleHandler handler)
+{
+    m_contentStyle = std::move(handler);
+    m_tree->viewport()->update();
+}
+
+// ---- layout in an INI section --------------------------------------------------------
+
+namespace {
+QString layoutKey(const GridView *view, const GridColumn *c, const char *property)
+{
+    const QString name = view->objectName().isEmpty() ? QStringLiteral("Grid") : view->objectName();
+    return name + QLatin1Char('.') + c->FieldName() + QLatin1Char('.') + QLatin1String(property);
+}
+} // namespace
+
+void GridView::StoreToSettings(QSettings &settings, const QString &section) const
+{
+    settings.beginGroup(section);
+    for (const GridColumn *c : m_columns) {
+        settings.setValue(layoutKey(this, c, "Visible"), c->Visible() ? 1 : 0);
+        settings.setValue(layoutKey(this, c, "Index"), c->Index());
+        settings.setValue(layoutKey(this, c, "Width"), c->Width());
+        settings.setValue(layoutKey(this, c, "GroupIndex"), c->GroupIndex());
+        settings.setValue(layoutKey(this, c, "SortOrder"), int(c->SortOrder()));
+    }
+    settings.endGroup();
+}
+
+void GridView::RestoreFromSettings(QSettings &settings, const QString &section)
+{
+    settings.beginGroup(section);
+    BeginUpdate();
+    // Saved positions first (in saved order); columns the file does not know keep their
+    // place relative to each other after them.
+    QList<QPair<int, GridColumn *>> placed;
+    QList<GridColumn *> rest;
+    for (GridColumn *c : m_columns) {
+        bool ok = false;
+        const int index = settings.value(layoutKey(this, c, "Index")).toInt(&ok);
+        if (ok)
+            placed.append({index, c});
+        else
+            rest.append(c);
+        const QVariant visible = settings.value(layoutKey(this, c, "Visible"));
+        if (visible.isValid())
+            c->m_visible = visible.toInt() != 0;
+        const QVariant width = settings.value(layoutKey(this, c, "Width"));
+        if (width.isValid() && width.toInt() > 0)
+            c->m_width = width.toInt();
+        const QVariant group = settings.value(layoutKey(this, c, "GroupIndex"));
+        if (group.isValid())
+            c->m_groupIndex = std::max(-1, group.toInt());
+        const QVariant sort = settings.value(layoutKey(this, c, "SortOrder"));
+        if (sort.isValid() && sort.toInt() >= 0 && sort.toInt() <= 2)
+            c->m_sortOrder = GridSortOrder(sort.toInt());
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    m_columns.clear();
+    for (const auto &p : placed)
+        m_columns.append(p.second);
+    m_columns.append(rest);
+    m_dirty = true;
+    settings.endGroup();
+    EndUpdate();
+}
+
+} // namespace kit
