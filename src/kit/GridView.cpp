@@ -610,53 +610,46 @@ void GridView::SetContentStyleHandler(ContentStyleHandler handler)
 // ---- layout in an INI section --------------------------------------------------------
 
 namespace {
-QString layoutKey(const GridView *view, const GridColumn *c, const char *property)
-{
-    const QString name = view->objectName().isEmpty() ? QStringLiteral("Grid") : view->objectName();
-    return name + QLatin1Char('.') + c->FieldName() + QLatin1Char('.') + QLatin1String(property);
-}
+const char *const layoutProperties[] = {"Visible", "Index", "Width", "GroupIndex", "SortOrder"};
 } // namespace
 
-void GridView::StoreToSettings(QSettings &settings, const QString &section) const
+QString GridView::LayoutKey(const GridColumn *column, const QString &property) const
 {
-    settings.beginGroup(section);
-    for (const GridColumn *c : m_columns) {
-        settings.setValue(layoutKey(this, c, "Visible"), c->Visible() ? 1 : 0);
-        settings.setValue(layoutKey(this, c, "Index"), c->Index());
-        settings.setValue(layoutKey(this, c, "Width"), c->Width());
-        settings.setValue(layoutKey(this, c, "GroupIndex"), c->GroupIndex());
-        settings.setValue(layoutKey(this, c, "SortOrder"), int(c->SortOrder()));
-    }
-    settings.endGroup();
+    const QString name = objectName().isEmpty() ? QStringLiteral("Grid") : objectName();
+    return name + QLatin1Char('.') + column->FieldName() + QLatin1Char('.') + property;
 }
 
-void GridView::RestoreFromSettings(QSettings &settings, const QString &section)
+QList<QPair<QString, QString>> GridView::LayoutValues() const
 {
-    settings.beginGroup(section);
+    QList<QPair<QString, QString>> out;
+    for (const GridColumn *c : m_columns) {
+        const int values[] = {c->Visible() ? 1 : 0, c->Index(), c->Width(), c->GroupIndex(), int(c->SortOrder())};
+        for (int i = 0; i < 5; ++i)
+            out.append({LayoutKey(c, QLatin1String(layoutProperties[i])), QString::number(values[i])});
+    }
+    return out;
+}
+
+void GridView::ApplyLayoutValues(const std::function<std::optional<int>(const QString &key)> &read)
+{
     BeginUpdate();
     // Saved positions first (in saved order); columns the file does not know keep their
     // place relative to each other after them.
     QList<QPair<int, GridColumn *>> placed;
     QList<GridColumn *> rest;
     for (GridColumn *c : m_columns) {
-        bool ok = false;
-        const int index = settings.value(layoutKey(this, c, "Index")).toInt(&ok);
-        if (ok)
-            placed.append({index, c});
+        if (const auto index = read(LayoutKey(c, QStringLiteral("Index"))))
+            placed.append({*index, c});
         else
             rest.append(c);
-        const QVariant visible = settings.value(layoutKey(this, c, "Visible"));
-        if (visible.isValid())
-            c->m_visible = visible.toInt() != 0;
-        const QVariant width = settings.value(layoutKey(this, c, "Width"));
-        if (width.isValid() && width.toInt() > 0)
-            c->m_width = width.toInt();
-        const QVariant group = settings.value(layoutKey(this, c, "GroupIndex"));
-        if (group.isValid())
-            c->m_groupIndex = std::max(-1, group.toInt());
-        const QVariant sort = settings.value(layoutKey(this, c, "SortOrder"));
-        if (sort.isValid() && sort.toInt() >= 0 && sort.toInt() <= 2)
-            c->m_sortOrder = GridSortOrder(sort.toInt());
+        if (const auto visible = read(LayoutKey(c, QStringLiteral("Visible"))))
+            c->m_visible = *visible != 0;
+        if (const auto width = read(LayoutKey(c, QStringLiteral("Width"))); width && *width > 0)
+            c->m_width = *width;
+        if (const auto group = read(LayoutKey(c, QStringLiteral("GroupIndex"))))
+            c->m_groupIndex = std::max(-1, *group);
+        if (const auto sort = read(LayoutKey(c, QStringLiteral("SortOrder"))); sort && *sort >= 0 && *sort <= 2)
+            c->m_sortOrder = GridSortOrder(*sort);
     }
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
@@ -665,8 +658,26 @@ void GridView::RestoreFromSettings(QSettings &settings, const QString &section)
         m_columns.append(p.second);
     m_columns.append(rest);
     m_dirty = true;
-    settings.endGroup();
     EndUpdate();
+}
+
+void GridView::StoreToSettings(QSettings &settings, const QString &section) const
+{
+    settings.beginGroup(section);
+    for (const auto &[key, value] : LayoutValues())
+        settings.setValue(key, value);
+    settings.endGroup();
+}
+
+void GridView::RestoreFromSettings(QSettings &settings, const QString &section)
+{
+    settings.beginGroup(section);
+    ApplyLayoutValues([&settings](const QString &key) -> std::optional<int> {
+        bool ok = false;
+        const int v = settings.value(key).toInt(&ok);
+        return ok ? std::optional<int>(v) : std::nullopt;
+    });
+    settings.endGroup();
 }
 
 } // namespace kit

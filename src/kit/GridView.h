@@ -179,9 +179,14 @@ public:
     const ContentStyleHandler &ContentStyle() const { return m_contentStyle; }
 
     // Layout: visibility, order, width, grouping and sorting of each column, under keys
-    // "<view name>.<field>.<property>" in the section.
+    // "<view name>.<field>.<property>" in the screen's section.
     void StoreToSettings(QSettings &settings, const QString &section) const;
     void RestoreFromSettings(QSettings &settings, const QString &section);
+    // The same as key and value pairs, for any INI writer; a key the reader does not
+    // know leaves that property as it is.
+    QString LayoutKey(const GridColumn *column, const QString &property) const;
+    QList<QPair<QString, QString>> LayoutValues() const;
+    void ApplyLayoutValues(const std::function<std::optional<int>(const QString &key)> &read);
 
     QTreeView *Tree() const;
     GridGroupModel *GroupModel() const { return m_groups; }
