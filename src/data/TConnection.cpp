@@ -1,4 +1,5 @@
 #include "TConnection.h"
+#include "TIBQuery.h"
 #include "TUpdateData.h"
 #include "fb/FbDatabase.h"
 #include "fb/FbError.h"
@@ -27,6 +28,8 @@ const QString SqlSequences = QStringLiteral("Select RDB$GENERATOR_NAME from RDB$
 const QString SqlSequencesUser = QStringLiteral("where RDB$SYSTEM_FLAG = 0 ");
 const QString SqlSequencesOrder = QStringLiteral("ORDER BY RDB$GENERATOR_NAME");
 const QString SqlGenStep = QStringLiteral("select GEN_ID(%1, %2) Num from RDB$DATABASE");
+const QString MsgOtherTransaction = QStringLiteral(
+    "O conjunto de dados %1 não pertence à conexão e à transação padrão do arquivo de dados.");
 const QString SqlDBVersao = QStringLiteral("select V1, V2, V3, V4 from DB_VERSAO");
 
 // Table and generator names reach SQL as identifiers; only plain names are accepted.
@@ -82,6 +85,50 @@ void TConnection::Desconectar()
 int TConnection::IdGenerator()
 {
     return int(fb::queryValue(*m_database, *m_transaction, SqlIdGenerator).toLongLong());
+}
+
+bool TConnection::ApplyUpdates(TDataSet *aDataSet) { return ApplyUpdates(QList<TDataSet *>{aDataSet}); }
+
+bool TConnection::ApplyUpdates(const QList<TDataSet *> &DataSets)
+{
+    try {
+        QList<TDataSet *> toApply;
+        for (TDataSet *ds : DataSets) {
+            if (!ds || !ds->active())
+                continue;
+            toApply << ds;
+            if (ds->state() == dsEdit || ds->state() == dsInsert) {
+                TField *id = ds->findField(QStringLiteral("ID"));
+                if (id && id->asInteger() <= 0)
+                    id->setAsInteger(IdGenerator());
+                ds->post();
+            }
+        }
+        if (toApply.isEmpty())
+            return true;
+        QList<TIBQuery *> queries;
+        for (TDataSet *ds : toApply) {
+            auto *q = qobject_cast<TIBQuery *>(ds);
+            if (!q || &q->database() != m_database.get() || &q->transaction() != m_transaction.get())
+                throw fb::Error(MsgOtherTransaction.arg(ds->objectName()));
+            queries << q;
+        }
+        m_transaction->startIfNeeded();
+        for (TIBQuery *q : queries)
+            q->applyUpdates();
+        m_transaction->commitRetaining();
+        for (TIBQuery *q : queries)
+            q->commitUpdates();
+        return true;
+    } catch (...) {
+        try {
+            if (m_transaction->isActive())
+                m_transaction->rollbackRetaining();
+        } catch (const fb::Error &) {
+            // The first error is the one the caller needs to see.
+        }
+        throw;
+    }
 }
 
 int TConnection::ProximoNumero(const QString &aTable, const QString &aFieldName)

@@ -11,6 +11,7 @@ namespace fb {
 class Database;
 class Transaction;
 }
+class TDataSet;
 
 // What opening the data file needs from the settings and the user interface, which this
 // library does not see.
@@ -41,6 +42,12 @@ public:
     void Desconectar();
 
     int IdGenerator();
+    // Writes the cached edits of the active datasets, in list order, in one transaction:
+    // a dataset still editing gets a fresh "ID" when it has one of 0 or less and is posted
+    // first. On failure the shared transaction is rolled back (retaining) and the error
+    // raised again; every dataset keeps its pending edits for a retry.
+    bool ApplyUpdates(TDataSet *aDataSet);
+    bool ApplyUpdates(const QList<TDataSet *> &DataSets);
     int ProximoNumero(const QString &aTable, const QString &aFieldName);
     int ProxSeqNumero(const QString &aSequence);
     int GetProxSeqNumero(const QString &aSequence);

@@ -1,0 +1,184 @@
+#include "DB.Utils.h"
+#include "DataSet.h"
+#include "TConnection.h"
+#include "fb/FbError.h"
+#include "fb/FbStatement.h"
+#include "fb/FbTransaction.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString SqlExisteRegistro = QStringLiteral("select count(%2) RecCount from %1 where %2 = %3");
+const QString SqlApagarPorId = QStringLiteral("delete from %1 where %2 = %3");
+const QString SqlApagarPorCampo = QStringLiteral("DELETE FROM %1 WHERE %2 = :p%2");
+
+TConnection &shared()
+{
+    if (!Connection)
+        throw fb::Error(QStringLiteral("Não há conexão com o arquivo de dados."));
+    return *Connection;
+}
+
+} // namespace
+
+QString SqlIdentifier(const QString &aName)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    if (!plain.match(aName).hasMatch())
+        throw fb::Error(QStringLiteral("Nome inválido: %1").arg(aName));
+    return aName;
+}
+
+void EditarDataSet(TDataSet &aQuery)
+{
+    if (aQuery.state() != dsEdit && aQuery.state() != dsInsert)
+        aQuery.edit();
+}
+
+void AbrirComTag(TDataSet &aQuery, int aTag)
+{
+    if (aQuery.active())
+        return;
+    aQuery.setTag(aTag);
+    aQuery.open();
+}
+
+void FecharComTag(TDataSet &aQuery, int aTag)
+{
+    if (aQuery.tag() != aTag)
+        return;
+    aQuery.close();
+    aQuery.setTag(0);
+}
+
+void FecharDataSet(TDataSet &aDataSet)
+{
+    if (aDataSet.active())
+        aDataSet.close();
+}
+
+namespace {
+// Controls stay frozen while the dataset is rebuilt, and are released also on error.
+struct FrozenControls
+{
+    TDataSet &ds;
+    explicit FrozenControls(TDataSet &d) : ds(d) { ds.disableControls(); }
+    ~FrozenControls() { ds.enableControls(); }
+};
+} // namespace
+
+void ReabrirDataSet(TDataSet &aQuery)
+{
+    FrozenControls frozen(aQuery);
+    aQuery.close();
+    aQuery.open();
+}
+
+void ReabrirLocalizar(TDataSet &aDataSet, int anId, const QString &aKeyName)
+{
+    if (!aDataSet.active())
+        return;
+    FrozenControls frozen(aDataSet);
+    const int remembered = aDataSet.isEmpty() ? -1 : aDataSet.fieldByName(aKeyName).asInteger();
+    aDataSet.close();
+    aDataSet.open();
+    aDataSet.locate(aKeyName, anId < 0 ? remembered : anId);
+}
+
+void AtribuirId(TField &aField, int anId)
+{
+    if (anId > 0)
+        aField.setAsInteger(anId);
+}
+
+void AtribuirTextoLimitado(TField &aField, const QVariant &aValue)
+{
+    if (aValue.isNull() || !aValue.isValid())
+        return;
+    QString text = aValue.toString();
+    if (aField.size() > 0 && text.size() > aField.size())
+        text.truncate(aField.size());
+    aField.setAsString(text);
+}
+
+void SetCriadoAtualizado(TDataSet &aDataSet)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    if (aDataSet.state() == dsInsert)
+        if (TField *f = aDataSet.findField(QStringLiteral("CRIADO")))
+            f->setAsDateTime(now);
+    if (aDataSet.state() == dsInsert || aDataSet.state() == dsEdit)
+        if (TField *f = aDataSet.findField(QStringLiteral("ATUALIZADO")))
+            f->setAsDateTime(now);
+}
+
+QString ListaIdsParaSQL(const QList<int> &aIds)
+{
+    if (aIds.isEmpty())
+        return QStringLiteral("-1");
+    QStringList parts;
+    parts.reserve(aIds.size());
+    for (int id : aIds)
+        parts << QString::number(id);
+    return parts.join(QLatin1Char(','));
+}
+
+bool ExisteRegistro(int anId, const QString &aTable, const QString &aColumn)
+{
+    TConnection &c = shared();
+    const QVariant n = fb::queryValue(c.Database(), c.Transaction(),
+                                      SqlExisteRegistro.arg(SqlIdentifier(aTable), SqlIdentifier(aColumn))
+                                          .arg(anId));
+    return n.toLongLong() > 0;
+}
+
+void ApagarPorId(int anId, const QString &aTable, const QString &aColumn, bool aCommit)
+{
+    TConnection &c = shared();
+    c.Transaction().startIfNeeded();
+    fb::execSql(c.Database(), c.Transaction(),
+                SqlApagarPorId.arg(SqlIdentifier(aTable), SqlIdentifier(aColumn)).arg(anId));
+    if (aCommit)
+        c.Transaction().commitRetaining();
+}
+
+void ApagarPorCampo(const QString &aTable, const QString &aColumn, const QVariant &aValue, bool aCommit)
+{
+    TConnection &c = shared();
+    c.Transaction().startIfNeeded();
+    fb::Statement st(c.Database(), c.Transaction());
+    st.prepare(SqlApagarPorCampo.arg(SqlIdentifier(aTable), SqlIdentifier(aColumn)));
+    const bool integral = aValue.typeId() == QMetaType::Int || aValue.typeId() == QMetaType::LongLong
+                          || aValue.typeId() == QMetaType::Short || aValue.typeId() == QMetaType::UInt;
+    st.setParam(0, integral ? QVariant(aValue.toLongLong()) : QVariant(aValue.toString()));
+    st.execute();
+    if (aCommit)
+        c.Transaction().commitRetaining();
+}
+
+void ExecutarSQL(const QString &aSQL, fb::Database &aDatabase, fb::Transaction &aTransaction)
+{
+    try {
+        aTransaction.startIfNeeded();
+        fb::execSql(aDatabase, aTransaction, aSQL);
+        aTransaction.commitRetaining();
+    } catch (const fb::Error &e) {
+        throw fb::Error(e.message());
+    }
+}
+
+void ExecutarSQL(const QString &aSQL)
+{
+    TConnection &c = shared();
+    ExecutarSQL(aSQL, c.Database(), c.Transaction());
+}
+
+std::unique_ptr<fb::Statement> CriarIBSQL(const QString &aSQL)
+{
+    TConnection &c = shared();
+    c.Transaction().startIfNeeded();
+    auto st = std::make_unique<fb::Statement>(c.Database(), c.Transaction());
+    st->prepare(aSQL);
+    return st;
+}

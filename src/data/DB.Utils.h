@@ -1,0 +1,43 @@
+#pragma once
+// Small routines around datasets and single statements on the shared connection. Table
+// and column names are always the program's own constants (checked as plain identifiers);
+// ids are integers; any other value is a bound parameter.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+class TDataSet;
+class TField;
+namespace fb {
+class Database;
+class Statement;
+class Transaction;
+}
+
+// Dataset routines.
+void EditarDataSet(TDataSet &aQuery);
+void AbrirComTag(TDataSet &aQuery, int aTag);
+void FecharComTag(TDataSet &aQuery, int aTag);
+void FecharDataSet(TDataSet &aDataSet);
+void ReabrirDataSet(TDataSet &aQuery);
+void ReabrirLocalizar(TDataSet &aDataSet, int anId, const QString &aKeyName);
+void AtribuirId(TField &aField, int anId);
+void AtribuirTextoLimitado(TField &aField, const QVariant &aValue);
+void SetCriadoAtualizado(TDataSet &aDataSet);
+// "3,8,11"; "-1" for an empty list.
+QString ListaIdsParaSQL(const QList<int> &aIds);
+
+// Statement routines on the shared connection.
+bool ExisteRegistro(int anId, const QString &aTable, const QString &aColumn);
+void ApagarPorId(int anId, const QString &aTable, const QString &aColumn, bool aCommit);
+void ApagarPorCampo(const QString &aTable, const QString &aColumn, const QVariant &aValue, bool aCommit);
+// Runs the text and commits retaining; any error is raised again as a plain error with its message.
+void ExecutarSQL(const QString &aSQL);
+void ExecutarSQL(const QString &aSQL, fb::Database &aDatabase, fb::Transaction &aTransaction);
+// A prepared statement on the shared database and transaction; the caller runs it.
+std::unique_ptr<fb::Statement> CriarIBSQL(const QString &aSQL);
+
+// The name itself when it is a plain SQL identifier; raises otherwise.
+QString SqlIdentifier(const QString &aName);

@@ -1,0 +1,288 @@
+#pragma once
+// The dataset layer: rows held in memory, a current row, browse/edit/insert states, typed
+// fields by name, calculated fields, events, a permanent filter, and cached edits that keep
+// each row's original values until they are written. TDataSet alone is a memory table;
+// TIBQuery fills it from the database and writes it back.
+
+#include "data/Money.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class RowStore;
+class TDataSet;
+
+enum TFieldType {
+    ftUnknown, ftSmallint, ftInteger, ftLargeint, ftBoolean, ftFloat, ftCurrency,
+    ftDate, ftTime, ftDateTime, ftString, ftMemo, ftBlob
+};
+enum TFieldKind { fkData, fkCalculated };
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields, dsFilter };
+enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TLocateOptions = int;
+
+class TField
+{
+public:
+    QString fieldName() const { return m_name; }
+    TFieldType dataType() const { return m_type; }
+    TFieldKind fieldKind() const { return m_kind; }
+    bool isCalculated() const { return m_kind == fkCalculated; }
+    int index() const { return m_index; }
+    TDataSet &dataSet() const { return *m_ds; }
+
+    int size() const { return m_size; }  // characters of a text field
+    void setSize(int size) { m_size = size; }
+    bool required() const { return m_required; }
+    void setRequired(bool on) { m_required = on; }
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool on) { m_readOnly = on; }
+    bool visible() const { return m_visible; }
+    void setVisible(bool on) { m_visible = on; }
+    QString displayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
+    void setDisplayLabel(const QString &label) { m_label = label; }
+    // Delphi-style masks: "#,#,#,#0.00;(#,#,#,#0.00)", "0.00%", "dd/mm/yyyy", "mmmm".
+    QString displayFormat() const { return m_displayFormat; }
+    void setDisplayFormat(const QString &format) { m_displayFormat = format; }
+
+    // Reads the dataset's active row: the edit buffer while editing, else the current row.
+    bool isNull() const;
+    int asInteger() const;
+    qint64 asLargeInt() const;
+    double asFloat() const;
+    Money asMoney() const { return Money::fromDouble(asFloat()); }
+    bool asBoolean() const;
+    QString asString() const;
+    QDate asDate() const;
+    QTime asTime() const;
+    QDateTime asDateTime() const;
+    QByteArray asBytes() const;
+    QVariant value() const;       // natural type; an invalid QVariant for null
+    QString displayText() const;  // formatted by displayFormat, Brazilian conventions
+    // The value the row had when read or last applied (the OLD_ value of update SQL).
+    QVariant oldValue() const;
+
+    // Writes need the edit or insert state (calculated fields: the calculate event).
+    void clear();
+    void setAsInteger(int v) { setAsLargeInt(v); }
+    void setAsLargeInt(qint64 v);
+    void setAsFloat(double v);
+    void setAsMoney(Money v) { setAsFloat(v.toDouble()); }
+    void setAsBoolean(bool v);
+    void setAsString(const QString &v);
+    void setAsDate(const QDate &v);
+    void setAsTime(const QTime &v);
+    void setAsDateTime(const QDateTime &v);
+    void setAsBytes(const QByteArray &v);
+    void setValue(const QVariant &v);  // null or invalid clears
+
+private:
+    friend class TDataSet;
+    TField(TDataSet *ds, const QString &name, TFieldType type, int size, TFieldKind kind);
+
+    TDataSet *m_ds;
+    QString m_name;
+    TFieldType m_type;
+    TFieldKind m_kind;
+    int m_size;
+    int m_index = -1;
+    int m_source = -1;        // column of the query result; -1 for calculated fields
+    bool m_declared = false;  // made by addField, kept across close and open
+    bool m_required = false;
+    bool m_readOnly = false;
+    bool m_visible = true;
+    QString m_label;
+    QString m_displayFormat;
+};
+
+class TDataSet : public QObject
+{
+    Q_OBJECT
+public:
+    using Event = std::function<void(TDataSet &)>;
+    using FilterFunc = std::function<bool(TDataSet &)>;
+
+    explicit TDataSet(QObject *parent = nullptr);
+    ~TDataSet() override;
+
+    // Fields. Declared fields are kept across close and open; a query adds a field for each
+    // result column it does not find declared.
+    TField &addField(const QString &name, TFieldType type, int size = 0);
+    TField &addCalcField(const QString &name, TFieldType type, int size = 0);
+    int fieldCount() const { return int(m_fields.size()); }
+    TField &field(int i) const { return *m_fields[size_t(i)]; }
+    TField *findField(const QString &name) const;
+    TField &fieldByName(const QString &name) const;  // raises for an unknown name
+    QStringList fieldNames() const;
+
+    void open();
+    void close();
+    bool active() const { return m_state != dsInactive; }
+    void setActive(bool on) { on ? open() : close(); }
+    TDataSetState state() const { return m_state; }
+
+    // Navigation (each posts a pending edit first, as the platform's datasets do).
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return recordCount() == 0; }
+    int recordCount() const;
+    int currentRow() const { return m_cur; }  // 0-based position among visible rows; -1 when empty
+    void moveTo(int row);
+    bool locate(const QString &keyFields, const QVariant &keyValues, TLocateOptions options = 0);
+    using TBookmark = int;
+    TBookmark bookmark() const;
+    bool bookmarkValid(TBookmark b) const;
+    void gotoBookmark(TBookmark b);
+
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+    void checkBrowseMode();  // posts a pending edit
+
+    // Cached edits: posted and deleted rows wait, with their original values, for an apply.
+    bool cachedUpdates() const { return m_cached; }
+    void setCachedUpdates(bool on);
+    bool updatesPending() const;
+    TUpdateStatus updateStatus() const;  // of the current row
+    void cancelUpdates();                // every row back to its original values
+    void commitUpdates();                // forget the pending marks after a successful apply
+
+    // A permanent filter: only rows the function accepts are visible.
+    void setFilter(FilterFunc filter);
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    // Reads a visible row without moving to it (the table model's path).
+    QVariant valueAt(int row, int fieldIndex) const;
+    QString displayTextAt(int row, int fieldIndex) const;
+
+    // Events. A before-event refuses by raising (EAbort for a silent refusal).
+    Event beforeOpen, afterOpen, beforeClose, afterClose;
+    Event beforeInsert, afterInsert, onNewRecord, beforeEdit, afterEdit;
+    Event beforePost, afterPost, beforeCancel, afterCancel, beforeDelete, afterDelete;
+    Event afterScroll, onCalcFields;
+
+signals:
+    // For views; none is sent while controls are disabled (enableControls resets instead).
+    void aboutToReset();
+    void resetDone();
+    void aboutToInsertRow(int row);
+    void rowInserted(int row);
+    void aboutToRemoveRow(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+    void stateChanged(TDataSetState state);
+
+protected:
+    enum class WriteKind { Insert, Modify, Delete };
+
+    // Subclasses fill rows here: define or bind fields (bindResultColumns) and add rows.
+    virtual void internalOpen() {}
+    virtual void internalClose() {}
+    // Immediate mode: writes one row at once; true when the dataset wrote it somewhere.
+    virtual bool canWriteNow() const { return false; }
+    virtual void writeNow(WriteKind, int /*newSlot*/, int /*oldSlot*/) {}
+
+    struct ResultColumn
+    {
+        QString name;
+        TFieldType type;
+        int size;
+    };
+    // Matches result columns to declared fields by name and adds fields for the others.
+    void bindResultColumns(const std::vector<ResultColumn> &columns);
+    RowStore &store() { return *m_store; }
+    const RowStore &store() const { return *m_store; }
+    int newLoadedRow();  // a slot for one row read from the source, in order
+
+    // Pending rows in the order they were made (fetched rows first), for the apply.
+    struct Pending
+    {
+        TUpdateStatus status;
+        int slot;     // the row's values (for a deletion: its last values)
+        int oldSlot;  // its original values
+    };
+    std::vector<Pending> pendingRows() const;
+    QVariant slotValue(int slot, const TField &f) const;
+    static int sourceOf(const TField &f) { return f.m_source; }
+    // Date-times are stored as wall-clock milliseconds from Julian day 0, with no time zone.
+    static qint64 packDateTime(const QDate &d, const QTime &t);
+
+private:
+    friend class TField;
+    struct RowInfo
+    {
+        quint8 status = 0;  // 0 free/scratch, else 1 + TUpdateStatus
+        int orig = -1;      // slot holding the original values of a modified row
+        int delPos = -1;    // position among all rows when it was deleted
+    };
+
+    int activeSlot() const;
+    void fieldWritten();
+    int newRowSlot(TUpdateStatus status);
+    void releaseOrig(int slot);
+    void removeViewRow(int row);
+    void refilter();
+    void checkActive() const;
+    void checkWritable(const TField &f) const;
+    void setState(TDataSetState s);
+    void rebuildStore();
+    int allocSlot();
+    void freeSlot(int slot);
+    void runCalc(int slot);
+    bool passesFilter(int slot);
+    void rebuildView();
+    void moveToInternal(int row, bool scrolled);
+    void doScroll();
+    void checkRequired();
+    int viewIndexOfSlot(int slot) const;
+    void insertIntoAll(int allPos, int slot);
+    void removeFromAll(int slot);
+    void beginReset();
+    void endReset();
+    void fire(const Event &e) { if (e) e(*this); }
+
+    std::vector<std::unique_ptr<TField>> m_fields;
+    std::unique_ptr<RowStore> m_store;
+    std::vector<RowInfo> m_info;  // per slot
+    std::vector<int> m_all;       // every live row in order
+    std::vector<int> m_view;      // the visible rows (m_all unless filtered)
+    std::vector<int> m_free;
+    std::vector<int> m_deleted;   // cached deletions, in order
+    TDataSetState m_state = dsInactive;
+    int m_cur = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    int m_buffer = -1;      // edit buffer slot
+    int m_scratch = -1;     // slot read during calculate and filter events
+    int m_insertPos = -1;   // position in m_all where an insert goes
+    int m_disableCount = 0;
+    bool m_cached = false;
+    bool m_filtered = false;
+    FilterFunc m_filter;
+    int m_tag = 0;
+    bool m_storeReady = false;
+};

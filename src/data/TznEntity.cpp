@@ -1,0 +1,34 @@
+#include "TznEntity.h"
+#include "TConnection.h"
+
+void TznEntity::setDeleted(bool v)
+{
+    FDeleted = v;
+    if (v)
+        FState = esDeleted;
+}
+
+void TznEntity::Modified()
+{
+    if (FState != esNew)
+        FState = esModified;
+}
+
+int TznEntity::msecsSinceMidnight() { return QTime::currentTime().msecsSinceStartOfDay(); }
+
+void TznEntity::initFresh(int anId)
+{
+    FID = anId;
+    FGUID = TConnection::NewGUID();
+    FCreateAt = QDateTime::currentDateTime();
+    FUpdateAt = QDateTime::currentDateTime();
+    FDeleted = false;
+    FState = esNew;
+}
+
+void TznEntity::initRead(int anID, bool isDeleted)
+{
+    FID = anID;
+    FDeleted = isDeleted;
+    FState = isDeleted ? esDeleted : esUnchanged;
+}
