@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QThread>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -30,6 +31,14 @@ const QString ColumnNames = QStringLiteral(
     "ID, CONTA_ID, TIPO, DESCRICAO, PLANCONTA_ID, CCUSTO_ID, STATUS, CLIENTE_ID, FAVORECIDO, NUMERO, DATA,"
     " VALOR, CONTA_TRANSF_ID, COMPENSACAO, COTACAO, CRIADO, ATUALIZADO, CLI_NOMEFANTASIA, CONTA_ORIGEM, PLANCONTA");
 
+// Processor time of this process: steadier than wall time on a machine shared with other work.
+double cpuMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
 qint64 residentKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -39,6 +48,12 @@ qint64 residentKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     return -1;
+}
+
+QByteArray loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?\n");
 }
 
 } // namespace
@@ -77,6 +92,7 @@ int main(int argc, char **argv)
     // The Firebird layer alone: the same rows fetched and each value read, nothing kept.
     QElapsedTimer t;
     t.start();
+    double c0 = cpuMs();
     qint64 fetched = 0;
     {
         fb::Statement st(connection.Database(), connection.Transaction());
@@ -97,13 +113,16 @@ int main(int argc, char **argv)
         }
     }
     const double fetchMs = t.nsecsElapsed() / 1e6;
+    const double fetchCpu = cpuMs() - c0;
 
     const qint64 rssBefore = residentKb();
     TIBQuery q;
     q.setSQL(select);
     t.start();
+    c0 = cpuMs();
     q.open();
     const double openMs = t.nsecsElapsed() / 1e6;
+    const double openCpu = cpuMs() - c0;
     const qint64 rssAfter = residentKb();
     double sum = 0;
     for (q.first(); !q.eof(); q.next())
@@ -136,15 +155,20 @@ int main(int argc, char **argv)
         novos.post();
     }
     t.start();
+    c0 = cpuMs();
     connection.ApplyUpdates(&novos);
     const double applyMs = t.nsecsElapsed() / 1e6;
+    const double applyCpu = cpuMs() - c0;
 
     std::printf("cores: %d\n", QThread::idealThreadCount());
-    std::printf("open %d rows x %d columns: %.1f ms (target <= 250 ms)\n", q.recordCount(), q.fieldCount(), openMs);
-    std::printf("  the Firebird layer alone fetching the same rows: %.1f ms\n", fetchMs);
+    std::printf("load average when run: %s", loadAverage().constData());
+    std::printf("open %d rows x %d columns: %.1f ms wall, %.1f ms processor (target <= 250 ms)\n",
+                q.recordCount(), q.fieldCount(), openMs, openCpu);
+    std::printf("  the Firebird layer alone fetching the same rows: %.1f ms wall, %.1f ms processor\n",
+                fetchMs, fetchCpu);
     std::printf("resident memory of the rows: %.1f MB (target <= 60 MB)\n", (rssAfter - rssBefore) / 1024.0);
-    std::printf("apply %d cached inserts: %.1f ms, %.0f rows/s (target >= 10,000 rows/s)\n", Inserts, applyMs,
-                Inserts / (applyMs / 1000.0));
+    std::printf("apply %d cached inserts: %.1f ms wall (%.0f rows/s), %.1f ms processor (target >= 10,000 rows/s)\n",
+                Inserts, applyMs, Inserts / (applyMs / 1000.0), applyCpu);
     std::printf("(checksums %.2f %lld)\n", sum, fetched);
     return 0;
 }
