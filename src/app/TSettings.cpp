@@ -1,5 +1,6 @@
 #include "TSettings.h"
 #include "App.Consts.h"
+#include "znVersion.h"
 #include "kit/kxWindows.h"
 #include "kit/znMemIniFileUtils.h"
 
@@ -56,7 +57,13 @@ TSettings::TSettings(bool WithCustomDB, const QString &ACustomDB)
     : FWithCustomDB(WithCustomDB), FCustomDB(ACustomDB)
 {
     const QString appIni = ApplicationSettingsFileName();
-    ArquivoTermoUso = GetAppPath() + QStringLiteral("Termo-de-uso-Ostrel-Talvoro-Financas-50.rtf");
+    try {
+        VersaoPrograma = TznVersionInfo(ProgramFileVersion());
+    } catch (const std::exception &) {
+        VersaoPrograma = TznVersionInfo();
+    }
+    // Shipped as HTML, which the terms window shows as rich text.
+    ArquivoTermoUso = GetAppPath() + QStringLiteral("Termo-de-uso-Ostrel-Talvoro-Financas-50.html");
     const QString baseAtualizacao = ReadIniString(appIni, SecaoSettings, ChaveBaseAtualizacao, QString());
     EnderecoAtualizacao = baseAtualizacao.isEmpty()
                               ? QString()

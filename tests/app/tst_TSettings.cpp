@@ -48,7 +48,7 @@ private slots:
         QCOMPARE(TermoACategoria, QStringLiteral("a Categoria"));
         QCOMPARE(TermoTipoCliente[4], QStringLiteral("Transportadora"));
         QCOMPARE(CoresDespesas[8], QColor(255, 236, 160));
-        QCOMPARE(ArquivoTermoUso, root("/App/Termo-de-uso-Ostrel-Talvoro-Financas-50.rtf"));
+        QCOMPARE(ArquivoTermoUso, root("/App/Termo-de-uso-Ostrel-Talvoro-Financas-50.html"));
         // The maker's addresses are settings with no value built in.
         QCOMPARE(EnderecoAtualizacao, QString());
         writeFile(root("/App/Settings_Application.ini"),

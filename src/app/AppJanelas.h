@@ -1,0 +1,29 @@
+#pragma once
+// What the product's small windows share: the maker's name and support page (settings),
+// the rights line, the bottom button bar and placing a window over its owner.
+
+#include <QString>
+
+class QBoxLayout;
+class QColor;
+class QFont;
+class QWidget;
+class TznButton;
+
+// The maker's name (setting "NomeFabricante" of section "settings", "Ostrel" when absent).
+QString NomeFabricante();
+// The maker's support page (setting "PaginaSuporte"); empty when not set.
+QString PaginaSuporte();
+// "© <year> <maker>. " as the splash and the about box show it.
+QString TextoDireitos();
+
+// A dialog button of the kit in the look of the product's windows; a modal result of 0
+// leaves the dialog open.
+TznButton *NovoBotaoDialogo(QWidget *aParent, const QString &aCaption, const QString &aName, int aModalResult,
+                            bool aDefault = false);
+// A bottom strip with a top rule; buttons go in its layout.
+QWidget *NovaBarraInferior(QWidget *aParent, QBoxLayout **aLayout);
+QFont FonteTamanho(int aPointSize, bool aBold = false);
+void PintarFundo(QWidget *aWidget, const QColor &aColor);
+// Centres aWindow over aOwner, or over the screen when there is no owner.
+void CentralizarJanela(QWidget *aWindow, QWidget *aOwner);
