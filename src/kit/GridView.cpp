@@ -1,12 +1,12 @@
 #include "kit/GridView.h"
 
 #include "kit/GridModels.h"
+#include "kit/znMemIniFileUtils.h"
 
 #include <QHeaderView>
 #include <QLocale>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -661,23 +661,22 @@ void GridView::ApplyLayoutValues(const std::function<std::optional<int>(const QS
     EndUpdate();
 }
 
-void GridView::StoreToSettings(QSettings &settings, const QString &section) const
+bool GridView::StoreToIniFile(const QString &fileName, const QString &section) const
 {
-    settings.beginGroup(section);
+    MemIniFile ini(fileName);
     for (const auto &[key, value] : LayoutValues())
-        settings.setValue(key, value);
-    settings.endGroup();
+        ini.writeString(section, key, value);
+    return ini.updateFile();
 }
 
-void GridView::RestoreFromSettings(QSettings &settings, const QString &section)
+void GridView::RestoreFromIniFile(const QString &fileName, const QString &section)
 {
-    settings.beginGroup(section);
-    ApplyLayoutValues([&settings](const QString &key) -> std::optional<int> {
-        bool ok = false;
-        const int v = settings.value(key).toInt(&ok);
-        return ok ? std::optional<int>(v) : std::nullopt;
+    const MemIniFile ini(fileName);
+    ApplyLayoutValues([&](const QString &key) -> std::optional<int> {
+        if (!ini.valueExists(section, key))
+            return std::nullopt;
+        return IniTextToInt(ini.readString(section, key, QString()));
     });
-    settings.endGroup();
 }
 
 } // namespace kit

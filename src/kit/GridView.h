@@ -20,7 +20,6 @@
 class QAbstractItemModel;
 class QHeaderView;
 class QModelIndex;
-class QSettings;
 class QTreeView;
 
 namespace kit {
@@ -180,8 +179,9 @@ public:
 
     // Layout: visibility, order, width, grouping and sorting of each column, under keys
     // "<view name>.<field>.<property>" in the screen's section.
-    void StoreToSettings(QSettings &settings, const QString &section) const;
-    void RestoreFromSettings(QSettings &settings, const QString &section);
+    // "Users_Settings.ini" is written through the same INI routines as the user settings.
+    bool StoreToIniFile(const QString &fileName, const QString &section) const;
+    void RestoreFromIniFile(const QString &fileName, const QString &section);
     // The same as key and value pairs, for any INI writer; a key the reader does not
     // know leaves that property as it is.
     QString LayoutKey(const GridColumn *column, const QString &property) const;

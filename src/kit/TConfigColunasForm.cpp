@@ -2,6 +2,7 @@
 
 #include "kit/Gateway.h"
 #include "kit/GridView.h"
+#include "kit/TImagensDm.h"
 #include "kit/TznButton.h"
 
 #include <QDragEnterEvent>
@@ -146,6 +147,12 @@ TConfigColunasForm::TConfigColunasForm(kit::GridView *aTableView, int aStartInde
     btRemover = makeButton(QStringLiteral("< Remover"), QStringLiteral("btRemover"), this);
     btParaCima = makeButton(QStringLiteral("Para Cima"), QStringLiteral("btParaCima"), this);
     btParaBaixo = makeButton(QStringLiteral("Para Baixo"), QStringLiteral("btParaBaixo"), this);
+    if (ImagensDm) {
+        btParaCima->Style()->SetImages(ImagensDm->cxImageList_16);
+        btParaCima->Style()->SetImageIndex(39);
+        btParaBaixo->Style()->SetImages(ImagensDm->cxImageList_16);
+        btParaBaixo->Style()->SetImageIndex(38);
+    }
     btOK = makeButton(QStringLiteral("OK"), QStringLiteral("btOK"), this);
     btOK->SetDefaultAction(daDefault);
     btOK->SetModalResult(1);

@@ -1,8 +1,8 @@
 #include "kit/GridModels.h"
 #include "kit/GridView.h"
+#include "kit/znMemIniFileUtils.h"
 
 #include <QHeaderView>
-#include <QSettings>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -257,12 +257,10 @@ void tst_GridView::layoutStoredAndRestored()
     view->ColumnByFieldName("CATEGORIA")->SetGroupIndex(0);
     view->ColumnByFieldName("NOME")->SetSortOrder(GridSortOrder::Descending);
     view->EndUpdate();
-    {
-        QSettings s(ini, QSettings::IniFormat);
-        view->StoreToSettings(s, "TContasFrame");
-    }
-    QSettings check(ini, QSettings::IniFormat);
-    QCOMPARE(check.value("TContasFrame/tbvTeste.NOME.Width").toInt(), 250);
+    WriteIniInteger(ini, "TContasFrame", "DetPanelShow", 1);   // other settings of the section stay
+    QVERIFY(view->StoreToIniFile(ini, "TContasFrame"));
+    QCOMPARE(ReadIniInteger(ini, "TContasFrame", "tbvTeste.NOME.Width", 0), 250);
+    QCOMPARE(ReadIniInteger(ini, "TContasFrame", "DetPanelShow", 0), 1);
 
     GridView other;
     other.setObjectName("tbvTeste");
@@ -273,8 +271,7 @@ void tst_GridView::layoutStoredAndRestored()
     other.AddColumn("CATEGORIA", "Categoria");
     other.AddColumn("VALOR", "Valor");
     other.AddColumn("OBS", "Observação");
-    QSettings s(ini, QSettings::IniFormat);
-    other.RestoreFromSettings(s, "TContasFrame");
+    other.RestoreFromIniFile(ini, "TContasFrame");
 
     QStringList order;
     for (GridColumn *c : other.Columns())
