@@ -1,0 +1,3 @@
+#include "contacts/TConfigCom.h"
+
+TConfigCom ConfigCom;
