@@ -1,5 +1,6 @@
 #include "App.Startup.h"
 #include "App.InitMod.h"
+#include "TConfigData.h"
 #include "TSettings.h"
 #include "data/TConnection.h"
 #include "data/fb/FbError.h"
@@ -71,7 +72,9 @@ TInicio IniciarPrograma(const QStringList &aParametros)
     if (InicializacaoFalhou)
         return TInicio::Falhou;
 
-    // 8. The main window.
+    // 8. A protected data file asks for its password; refused, the program ends here.
+    if (ConfigData && !ConfigData->ExecuteLogin())
+        return TInicio::AcessoRecusado;
     InitMainForm();
     return TInicio::Iniciado;
 }

@@ -10,6 +10,7 @@ enum class TInicio {
     Iniciado,             // the data modules exist; the main window too when there is one
     OutraCopiaEmExecucao, // another copy holds the lock: nothing was read or shown
     Falhou,               // the data file could not be made available (the message was shown)
+    AcessoRecusado,       // the data file's access password was not given: no main window
 };
 
 // "-customdb" in any letter case followed by a path, and nothing else: true and the path.
