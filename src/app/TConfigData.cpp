@@ -5,6 +5,7 @@
 #include "app/TLoginSenhaForm.h"
 #include "app/TSenhaForm.h"
 #include "app/TSettings.h"
+#include "app/TVerSenhaForm.h"
 #include "app/znEncryption.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
@@ -333,6 +334,29 @@ bool TConfigData::RegistrarSenha(QWidget *AOwner, bool Alterar)
 }
 
 bool TConfigData::AlterarSenha(QWidget *AOwner) { return RegistrarSenha(AOwner, true); }
+
+bool TConfigData::MudarProtecaoAcesso(QWidget *AOwner, bool aMarcado)
+{
+    EditarConfigRegistro();
+    TField &chave = qrConfig.fieldByName(QStringLiteral("CHAVE_ACESSO"));
+    bool marcado = aMarcado;
+    if (aMarcado && chave.isNull()) {
+        // The box cannot stay checked without a key.
+        marcado = RegistrarSenha(AOwner, false);
+    } else if (!aMarcado && !chave.isNull()) {
+        QString senha;
+        if (!TVerSenhaForm::LerSenha(senha)) {
+            marcado = true;
+        } else if (ConfSenhaConfere(senha)) {
+            chave.clear();
+        } else {
+            marcado = true;
+            InformationDialog(QStringLiteral("Senha incorreta."), QString(), QStringLiteral("OK"), QString());
+        }
+    }
+    qrConfig.fieldByName(QStringLiteral("TIPO_ACESSO")).setAsInteger(marcado ? 1 : 0);
+    return marcado;
+}
 
 int TConfigData::ContaEmailIdDe(int aTarget)
 {

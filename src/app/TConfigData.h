@@ -50,6 +50,10 @@ public:
     bool ConfSenhaConfere(const QString &Senha);
     bool RegistrarSenha(QWidget *AOwner, bool Alterar);
     bool AlterarSenha(QWidget *AOwner);
+    // The settings dialog's protection box was checked or unchecked: asks a new password
+    // or the current one, changes the pending copy (TIPO_ACESSO and CHAVE_ACESSO) and returns
+    // whether the box stays checked.
+    bool MudarProtecaoAcesso(QWidget *AOwner, bool aMarcado);
 
     // Sending accounts: 1 bank slips, 5 reports. Null when there is none (or the user
     // declined to configure one); the caller owns the result.

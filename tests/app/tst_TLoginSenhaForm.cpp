@@ -73,6 +73,7 @@ private slots:
     void novaSenha();
     void alterarSenhaConfereAAtual();
     void lerSenhaExigeTexto();
+    void protecaoLigadaEDesligada();
 };
 
 void tst_TLoginSenhaForm::acessoLivreNaoPergunta()
@@ -237,6 +238,61 @@ void tst_TLoginSenhaForm::lerSenhaExigeTexto()
     }));
     QVERIFY(ok);
     QCOMPARE(senha, QStringLiteral("qualquer"));
+}
+
+// The settings dialog's protection box: nothing reaches the file until the dialog saves.
+void tst_TLoginSenhaForm::protecaoLigadaEDesligada()
+{
+    m_cfg = std::make_unique<TConfigData>();
+    TConfigData &cfg = *m_cfg;
+    auto pendente = [&](const char *campo) { return cfg.qrConfig.fieldByName(QString::fromLatin1(campo)).value(); };
+    bool marcado = true;
+
+    // Checked without a key: a new password is asked; cancelled, the box is unchecked.
+    QVERIFY(kittest::DriveModal([&] { marcado = cfg.MudarProtecaoAcesso(nullptr, true); },
+                                [](QWidget *d) { clicar(d, "btCancelar"); }));
+    QVERIFY(!marcado);
+    QCOMPARE(pendente("TIPO_ACESSO").toInt(), 0);
+    QVERIFY(pendente("CHAVE_ACESSO").isNull());
+
+    QVERIFY(kittest::DriveModal([&] { marcado = cfg.MudarProtecaoAcesso(nullptr, true); }, [](QWidget *d) {
+        digitar(d, "edtNovaSenha", QStringLiteral("abcd"));
+        digitar(d, "edtRepetirSenha", QStringLiteral("abcd"));
+        clicar(d, "btOK");
+    }));
+    QVERIFY(marcado);
+    QCOMPARE(pendente("TIPO_ACESSO").toInt(), 1);
+    QCOMPARE(pendente("CHAVE_ACESSO").toString(), MD5Hex(QStringLiteral("abcd")));
+    cfg.qrConfig.post();
+    cfg.GravarConfig();
+    QCOMPARE(m_file->value(QStringLiteral("select TIPO_ACESSO from CONFIG")).toInt(), 1);
+
+    // Unchecked: the current password is asked; a wrong one keeps the box checked.
+    KitTestResponder user;
+    user.Ok(QStringLiteral("Senha incorreta."));
+    QVERIFY(kittest::DriveModal([&] { marcado = cfg.MudarProtecaoAcesso(nullptr, false); }, [](QWidget *d) {
+        digitar(d, "edtSenha", QStringLiteral("ABCD"));
+        clicar(d, "btOK");
+    }));
+    QVERIFY(marcado);
+    QCOMPARE(user.Pending(), 0);
+    QCOMPARE(pendente("CHAVE_ACESSO").toString(), MD5Hex(QStringLiteral("abcd")));
+
+    QVERIFY(kittest::DriveModal([&] { marcado = cfg.MudarProtecaoAcesso(nullptr, false); }, [](QWidget *d) {
+        digitar(d, "edtSenha", QStringLiteral("abcd"));
+        clicar(d, "btOK");
+    }));
+    QVERIFY(!marcado);
+    QVERIFY(pendente("CHAVE_ACESSO").isNull());
+    QCOMPARE(pendente("TIPO_ACESSO").toInt(), 0);
+
+    // The settings dialog cancelled: the stored protection is as it was.
+    cfg.qrConfig.cancel();
+    cfg.qrConfig.cancelUpdates();
+    cfg.qrConfig.close();
+    QCOMPARE(m_file->value(QStringLiteral("select TIPO_ACESSO from CONFIG")).toInt(), 1);
+    QCOMPARE(m_file->value(QStringLiteral("select CHAVE_ACESSO from CONFIG")).toString(), MD5Hex(QStringLiteral("abcd")));
+    QVERIFY(cfg.SenhaConfere(QStringLiteral("abcd")));
 }
 
 QTEST_MAIN(tst_TLoginSenhaForm)
