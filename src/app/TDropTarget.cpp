@@ -1,6 +1,7 @@
 #include "app/TDropTarget.h"
 
 #include "app/IDragDrop.h"
+#include "data/Abort.h"
 #include "kit/kxDialogs.h"
 
 #include <QApplication>
@@ -98,6 +99,7 @@ bool TDropTarget::eventFilter(QObject *watched, QEvent *event)
         // Nothing may cross the event loop; a failure is told, never hidden.
         try {
             FDragDrop->Drop(names);
+        } catch (const EAbort &) {
         } catch (const std::exception &ex) {
             MostrarErro(QString::fromUtf8(ex.what()));
         } catch (...) {

@@ -1,6 +1,11 @@
 #include "kit/GridView.h"
 
+#include "data/Abort.h"
+#include "data/DataSet.h"
+#include "data/TDataSetModel.h"
+
 #include "kit/GridModels.h"
+#include "kit/kxDialogs.h"
 #include "kit/znMemIniFileUtils.h"
 
 #include <QHeaderView>
@@ -19,6 +24,8 @@ int ModelFieldColumn(const QAbstractItemModel *model, const QString &fieldName)
 {
     if (!model || fieldName.isEmpty())
         return -1;
+    if (auto *dataSetModel = qobject_cast<const TDataSetModel *>(model))
+        return dataSetModel->columnOf(fieldName);
     const int n = model->columnCount();
     for (int c = 0; c < n; ++c) {
         const QVariant named = model->headerData(c, Qt::Horizontal, FieldNameRole);
@@ -293,8 +300,10 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
             emit RecordDoubleClicked(record);
     });
     connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (!m_relayingOut)
-            emit FocusedRecordChanged(FocusedRecordIndex());
+        if (m_relayingOut)
+            return;
+        focusedRecordMoved(FocusedRecordIndex());
+        emit FocusedRecordChanged(FocusedRecordIndex());
     });
 }
 
@@ -315,9 +324,39 @@ QTreeView *GridView::Tree() const
 
 void GridView::SetModel(QAbstractItemModel *source)
 {
+    if (m_dataSet)
+        disconnect(m_dataSet, nullptr, this, nullptr);
     m_source = source;
     m_filter->setSourceModel(source);
+    // Over a dataset the focused row and the dataset's current row follow each other.
+    auto *dataSetModel = qobject_cast<TDataSetModel *>(source);
+    m_dataSet = dataSetModel ? dataSetModel->dataSet() : nullptr;
+    if (m_dataSet)
+        connect(m_dataSet, &TDataSet::currentRowChanged, this, [this](int row) {
+            if (!m_followingDataSet && row != FocusedRecordIndex())
+                SetFocusedRecordIndex(row);
+        });
     relayout();
+    if (m_dataSet && m_dataSet->currentRow() >= 0)
+        SetFocusedRecordIndex(m_dataSet->currentRow());
+}
+
+void GridView::focusedRecordMoved(int recordIndex)
+{
+    if (!m_dataSet || recordIndex < 0 || recordIndex == m_dataSet->currentRow() || !m_dataSet->active())
+        return;
+    m_followingDataSet = true;
+    try {
+        m_dataSet->moveTo(recordIndex);
+        m_followingDataSet = false;
+    } catch (const std::exception &e) {
+        // A pending edit the dataset refused keeps its row: the grid goes back to it, and
+        // the refusal is told (a silent abort has told it already).
+        m_followingDataSet = false;
+        SetFocusedRecordIndex(m_dataSet->currentRow());
+        if (!dynamic_cast<const EAbort *>(&e))
+            MostrarErro(QString::fromUtf8(e.what()));
+    }
 }
 
 GridColumn *GridView::AddColumn(const QString &fieldName, const QString &caption)
@@ -444,13 +483,18 @@ void GridView::afterGroupsRebuilt()
         m_tree->setFirstColumnSpanned(g.row(), g.parent(), span);
         m_tree->setExpanded(g, !m_collapsed.contains(m_groups->GroupKey(g)));
     }
-    // The focused record stays focused when the rows are laid out again.
+    // The focused record stays focused when the rows are laid out again; over a dataset,
+    // its current row is the focused one.
+    if (m_dataSet && m_dataSet->active())
+        m_focusToRestore = m_dataSet->currentRow();
     const QModelIndex focus = m_groups->IndexOfRecord(m_focusToRestore);
     if (focus.isValid())
         m_tree->setCurrentIndex(focus);
     m_relayingOut = false;
-    if (FocusedRecordIndex() != m_focusToRestore)
+    if (FocusedRecordIndex() != m_focusToRestore) {
+        focusedRecordMoved(FocusedRecordIndex());
         emit FocusedRecordChanged(FocusedRecordIndex());
+    }
     m_focusToRestore = -1;
     refreshFooter();
 }

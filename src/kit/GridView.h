@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QFont>
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -21,6 +22,7 @@ class QAbstractItemModel;
 class QHeaderView;
 class QModelIndex;
 class QTreeView;
+class TDataSet;
 
 namespace kit {
 
@@ -122,6 +124,8 @@ public:
     explicit GridView(QWidget *parent = nullptr);
     ~GridView() override;
 
+    // Any table model; over the dataset layer's table model the focused row and the
+    // dataset's current row follow each other.
     void SetModel(QAbstractItemModel *source);
     QAbstractItemModel *Model() const { return m_source; }
 
@@ -211,8 +215,11 @@ private:
     void onSectionClicked(int logical);
     void beforeGroupsRebuilt();
     void afterGroupsRebuilt();
+    void focusedRecordMoved(int recordIndex);
 
     QAbstractItemModel *m_source = nullptr;
+    QPointer<TDataSet> m_dataSet;
+    bool m_followingDataSet = false;
     QList<GridColumn *> m_columns;
     GridFilterProxy *m_filter = nullptr;
     GridGroupModel *m_groups = nullptr;

@@ -1,3 +1,5 @@
+#include "data/DataSet.h"
+#include "data/TDataSetModel.h"
 #include "kit/GridModels.h"
 #include "kit/GridView.h"
 #include "kit/znMemIniFileUtils.h"
@@ -9,6 +11,11 @@
 #include <QTreeView>
 
 using namespace kit;
+
+static int ValorFocado(const GridView &grid)
+{
+    return grid.Value(grid.FocusedRecordIndex(), "ID").toInt();
+}
 
 class tst_GridView : public QObject
 {
@@ -26,6 +33,7 @@ private slots:
     void notesLineUnderRows();
     void layoutStoredAndRestored();
     void collapsedGroupStaysCollapsed();
+    void overADataSet();
 
 private:
     QStandardItemModel *model = nullptr;
@@ -303,6 +311,56 @@ void tst_GridView::collapsedGroupStaysCollapsed()
     QCOMPARE(view->FocusedRecordIndex(), 2);
     view->FullExpand();
     QVERIFY(view->Tree()->isExpanded(g->index(1, 0)));
+}
+
+// The dataset layer's table model: columns found by field name (not by their labels),
+// money summed exactly, the focused row and the dataset's current row kept together.
+void tst_GridView::overADataSet()
+{
+    TDataSet ds;
+    ds.addField("ID", ftInteger).setDisplayLabel("Código");
+    ds.addField("CATEGORIA", ftString, 20).setDisplayLabel("Categoria");
+    ds.addField("VALOR", ftCurrency).setDisplayLabel("Valor (R$)");
+    ds.open();
+    const QList<std::tuple<int, QString, double>> rows{
+        {1, "Casa", 120.10}, {2, "Lazer", 40.30}, {3, "Casa", 80.20}, {4, "Casa", 0.05}};
+    for (const auto &[id, cat, valor] : rows) {
+        ds.append();
+        ds.fieldByName("ID").setAsInteger(id);
+        ds.fieldByName("CATEGORIA").setAsString(cat);
+        ds.fieldByName("VALOR").setAsFloat(valor);
+        ds.post();
+    }
+    TDataSetModel dsModel(&ds);
+    GridView grid;
+    grid.SetModel(&dsModel);
+    GridColumn *valor = grid.AddColumn("VALOR", "Valor");
+    grid.AddColumn("ID", "Código");
+    GridColumn *cat = grid.AddColumn("CATEGORIA", "Categoria");
+    QCOMPARE(valor->SourceColumn(), 2);
+    valor->SetFooterKind(SummaryKind::Sum);
+    valor->SetGroupSummaryKind(SummaryKind::Sum);
+    QCOMPARE(grid.FooterValue(valor).toDouble(), 240.65);
+    cat->SetGroupIndex(0);
+    const QModelIndex casa = grid.GroupModel()->index(0, 0);
+    QCOMPARE(grid.GroupModel()->GroupSummary(casa, valor).toDouble(), 200.35);
+
+    // The grid follows the dataset, and the dataset follows the grid.
+    ds.locate("ID", 2);
+    QCOMPARE(grid.FocusedRecordIndex(), 1);
+    grid.Tree()->setCurrentIndex(grid.GroupModel()->IndexOfRecord(2));
+    QCOMPARE(ds.fieldByName("ID").asInteger(), 3);
+    QCOMPARE(ValorFocado(grid), 3);
+
+    // A new row lands in its group and keeps the dataset's current row focused.
+    ds.append();
+    ds.fieldByName("ID").setAsInteger(5);
+    ds.fieldByName("CATEGORIA").setAsString("Lazer");
+    ds.fieldByName("VALOR").setAsFloat(10);
+    ds.post();
+    QCOMPARE(grid.GroupModel()->index(1, 0).data(GridGroupModel::GroupRecordCountRole).toInt(), 2);
+    QCOMPARE(grid.FocusedRecordIndex(), ds.currentRow());
+    QCOMPARE(grid.FooterValue(valor).toDouble(), 250.65);
 }
 
 QTEST_MAIN(tst_GridView)
