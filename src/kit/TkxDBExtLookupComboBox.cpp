@@ -2,7 +2,11 @@
 
 #include "kit/kxTreeList.h"
 
+#include "data/DataSet.h"
+#include "data/TDataSetModel.h"
+
 #include <QAbstractItemView>
+#include <QIdentityProxyModel>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QSet>
@@ -30,145 +34,125 @@ QString TkxItem::GetName() const
 TkxProperties::TkxProperties() = default;
 TkxProperties::~TkxProperties() = default;
 
-int TkxProperties::memColumn(const QString &name) const
+namespace {
+
+int fieldIndexOf(const TDataSet *ds, const QString &name)
 {
-    return kit::ModelFieldColumn(dxMemData, name);
+    if (!ds || name.isEmpty())
+        return -1;
+    const TField *f = ds->findField(name);
+    return f ? f->index() : -1;
+}
+
+} // namespace
+
+std::unique_ptr<TkxItem> TkxProperties::readItem(int row, const SourceFields &f) const
+{
+    auto item = std::make_unique<TkxItem>();
+    item->Id = intOf(DataSetValues->valueAt(row, f.id));
+    item->Value = DataSetValues->valueAt(row, f.name).toString();
+    item->IdParent = f.parent >= 0 ? intOf(DataSetValues->valueAt(row, f.parent)) : 0;
+    if (f.type >= 0)
+        item->TType = DataSetValues->valueAt(row, f.type);
+    if (f.root >= 0)
+        item->Root = DataSetValues->valueAt(row, f.root);
+    return item;
 }
 
 void TkxProperties::Prepare()
 {
     if (!dxMemData) {
-        m_ownMemData = std::make_unique<QStandardItemModel>();
+        m_ownMemData = std::make_unique<TDataSet>();
         dxMemData = m_ownMemData.get();
     }
-    dxMemData->removeRows(0, dxMemData->rowCount());
-    for (const QString &name : {KeyField, FieldList, FieldSearch, TypeField, RootField, KeyParent}) {
-        if (name.isEmpty() || memColumn(name) >= 0)
-            continue;
-        const int c = dxMemData->columnCount();
-        dxMemData->setColumnCount(c + 1);
-        dxMemData->setHeaderData(c, Qt::Horizontal, name, Qt::DisplayRole);
-        dxMemData->setHeaderData(c, Qt::Horizontal, name, kit::FieldNameRole);
-    }
+    dxMemData->close();
+    const std::pair<QString, TFieldType> defs[] = {{KeyField, ftInteger}, {FieldList, ftString},
+                                                   {FieldSearch, ftString}, {TypeField, ftInteger},
+                                                   {RootField, ftInteger}, {KeyParent, ftInteger}};
+    for (const auto &[name, type] : defs)
+        if (!name.isEmpty() && !dxMemData->findField(name))
+            dxMemData->addField(name, type, type == ftString ? 300 : 0);
 
     ItemsList.clear();
     FullNameTreeList.clear();
     m_store.clear();
 
-    const QAbstractItemModel *src = DataSetValues;
-    if (src) {
-        const int idCol = kit::ModelFieldColumn(src, KeyField);
-        const int nameCol = kit::ModelFieldColumn(src, FieldList);
-        const int parentCol = kit::ModelFieldColumn(src, KeyParent);
-        const int typeCol = kit::ModelFieldColumn(src, TypeField);
-        const int rootCol = kit::ModelFieldColumn(src, RootField);
-        if (idCol >= 0 && nameCol >= 0) {
-            for (int r = 0; r < src->rowCount(); ++r) {
-                const int parentId = parentCol >= 0 ? intOf(src->index(r, parentCol).data(Qt::EditRole)) : 0;
-                if (parentId != 0)
+    dxMemData->disableControls();
+    dxMemData->open();
+    if (DataSetValues) {
+        DataSetValues->close();
+        DataSetValues->open();
+        const SourceFields f{fieldIndexOf(DataSetValues, KeyField), fieldIndexOf(DataSetValues, FieldList),
+                             fieldIndexOf(DataSetValues, KeyParent), fieldIndexOf(DataSetValues, TypeField),
+                             fieldIndexOf(DataSetValues, RootField)};
+        if (f.id >= 0 && f.name >= 0) {
+            const int n = DataSetValues->recordCount();
+            for (int r = 0; r < n; ++r) {
+                if (f.parent >= 0 && intOf(DataSetValues->valueAt(r, f.parent)) != 0)
                     continue;
-                auto item = std::make_unique<TkxItem>();
-                item->Id = intOf(src->index(r, idCol).data(Qt::EditRole));
-                item->Value = src->index(r, nameCol).data(Qt::EditRole).toString();
+                auto item = readItem(r, f);
                 item->IdParent = 0;
-                if (typeCol >= 0)
-                    item->TType = src->index(r, typeCol).data(Qt::EditRole);
-                if (rootCol >= 0)
-                    item->Root = src->index(r, rootCol).data(Qt::EditRole);
                 FullNameTreeList.insert(item->Id, item->Value);
                 ItemsList.append(item.get());
                 m_store.push_back(std::move(item));
             }
             for (TkxItem *root : ItemsList) {
-                attachChildren(root, idCol, nameCol, parentCol, typeCol, rootCol);
+                attachChildren(root, f);
                 appendRows(root, 0);
             }
         }
+        DataSetValues->close();
     }
+    dxMemData->first();
+    dxMemData->enableControls();
 
     if (StyleRootLevel && !ContentStyle) {
-        const int keyCol = memColumn(KeyField);
-        ContentStyle = [this, keyCol](int memRow) -> std::optional<kit::CellStyle> {
-            if (HasChilds(intOf(dxMemData->index(memRow, keyCol).data(Qt::EditRole))))
+        ContentStyle = [this](int memRow) -> std::optional<kit::CellStyle> {
+            if (HasChilds(intOf(dxMemData->valueAt(memRow, fieldIndexOf(dxMemData, KeyField)))))
                 return StyleRootLevel;
             return std::nullopt;
         };
     }
-    if (ContentStyle) {
-        for (int r = 0; r < dxMemData->rowCount(); ++r) {
-            const auto style = ContentStyle(r);
-            if (!style)
-                continue;
-            for (int c = 0; c < dxMemData->columnCount(); ++c) {
-                QStandardItem *cell = dxMemData->item(r, c);
-                if (!cell)
-                    continue;
-                if (style->font)
-                    cell->setFont(*style->font);
-                if (style->color.isValid())
-                    cell->setBackground(style->color);
-                if (style->textColor.isValid())
-                    cell->setForeground(style->textColor);
-            }
-        }
-    }
-    ColumnKey = memColumn(KeyField);
 }
 
-void TkxProperties::attachChildren(TkxItem *anItem, int idCol, int nameCol, int parentCol, int typeCol, int rootCol)
+void TkxProperties::attachChildren(TkxItem *anItem, const SourceFields &f)
 {
-    const QAbstractItemModel *src = DataSetValues;
-    if (parentCol < 0)
+    if (f.parent < 0)
         return;
-    for (int r = 0; r < src->rowCount(); ++r) {
-        if (intOf(src->index(r, parentCol).data(Qt::EditRole)) != anItem->Id)
+    const int n = DataSetValues->recordCount();
+    for (int r = 0; r < n; ++r) {
+        if (intOf(DataSetValues->valueAt(r, f.parent)) != anItem->Id)
             continue;
-        const int id = intOf(src->index(r, idCol).data(Qt::EditRole));
+        auto child = readItem(r, f);
         // A row that names itself or one of its ancestors as parent would loop forever.
         bool cycle = false;
         for (const TkxItem *p = anItem; p; p = p->Parent)
-            if (p->Id == id)
-                cycle = true;
+            cycle = cycle || p->Id == child->Id;
         if (cycle)
             continue;
-        auto child = std::make_unique<TkxItem>();
-        child->Id = id;
-        child->Value = src->index(r, nameCol).data(Qt::EditRole).toString();
-        child->IdParent = anItem->Id;
         child->Parent = anItem;
-        if (typeCol >= 0)
-            child->TType = src->index(r, typeCol).data(Qt::EditRole);
-        if (rootCol >= 0)
-            child->Root = src->index(r, rootCol).data(Qt::EditRole);
         TkxItem *raw = child.get();
         m_store.push_back(std::move(child));
         anItem->Childs.append(raw);
         FullNameTreeList.insert(raw->Id, raw->GetName());
-        attachChildren(raw, idCol, nameCol, parentCol, typeCol, rootCol);
+        attachChildren(raw, f);
     }
 }
 
 void TkxProperties::appendRows(const TkxItem *anItem, int depth)
 {
-    const int row = dxMemData->rowCount();
-    dxMemData->insertRow(row);
+    dxMemData->append();
     auto put = [&](const QString &field, const QVariant &value) {
-        const int c = memColumn(field);
-        if (field.isEmpty() || c < 0)
-            return;
-        auto *cell = new QStandardItem;
-        cell->setData(value, Qt::EditRole);
-        cell->setEditable(false);
-        dxMemData->setItem(row, c, cell);
+        if (!field.isEmpty())
+            dxMemData->fieldByName(field).setValue(value);
     };
     put(KeyField, anItem->Id);
     put(FieldList, QString(2 * depth, QLatin1Char(' ')) + anItem->Value);
     put(FieldSearch, anItem->Value);
     put(KeyParent, anItem->IdParent);
-    if (!TypeField.isEmpty())
-        put(TypeField, anItem->TType);
-    if (!RootField.isEmpty())
-        put(RootField, anItem->Root);
+    put(TypeField, anItem->TType);
+    put(RootField, anItem->Root);
+    dxMemData->post();
     for (const TkxItem *child : anItem->Childs)
         appendRows(child, depth + 1);
 }
@@ -181,6 +165,32 @@ bool TkxProperties::HasChilds(int AKeyValue) const
     return false;
 }
 
+// The list's rows with the styles of the properties' content-style handler.
+class TkxStyledList : public QIdentityProxyModel
+{
+public:
+    TkxStyledList(TkxProperties *properties, QObject *parent) : QIdentityProxyModel(parent), m_properties(properties) {}
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if ((role == Qt::FontRole || role == Qt::BackgroundRole || role == Qt::ForegroundRole)
+            && m_properties->ContentStyle) {
+            if (const auto style = m_properties->ContentStyle(index.row())) {
+                if (role == Qt::FontRole && style->font)
+                    return *style->font;
+                if (role == Qt::BackgroundRole && style->color.isValid())
+                    return QBrush(style->color);
+                if (role == Qt::ForegroundRole && style->textColor.isValid())
+                    return QBrush(style->textColor);
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    TkxProperties *m_properties;
+};
+
 // ---- combo --------------------------------------------------------------------------
 
 TkxDBExtLookupComboBox::TkxDBExtLookupComboBox(QWidget *parent) : QComboBox(parent)
@@ -192,8 +202,7 @@ TkxDBExtLookupComboBox::TkxDBExtLookupComboBox(QWidget *parent) : QComboBox(pare
     m_overlay->installEventFilter(this);
     m_overlay->hide();
     connect(this, qOverload<int>(&QComboBox::activated), this, [this](int row) {
-        const int key = m_properties.ColumnKey;
-        const QVariant v = key >= 0 && model() ? model()->index(row, key).data(Qt::EditRole) : QVariant();
+        const QVariant v = keyOfRow(row);
         if (v != m_value) {
             m_value = v;
             emit EditValueChanged(m_value);
@@ -203,15 +212,33 @@ TkxDBExtLookupComboBox::TkxDBExtLookupComboBox(QWidget *parent) : QComboBox(pare
 
 TkxDBExtLookupComboBox::~TkxDBExtLookupComboBox()
 {
-    // The combo's model may be the properties' own store, which goes first.
+    // The list models read the properties' memory table, which goes first.
     setModel(new QStandardItemModel(this));
+}
+
+QVariant TkxDBExtLookupComboBox::keyOfRow(int row) const
+{
+    TDataSet *mem = m_properties.dxMemData;
+    const TField *key = mem ? mem->findField(m_properties.KeyField) : nullptr;
+    if (!key || row < 0 || row >= mem->recordCount())
+        return QVariant();
+    return mem->valueAt(row, key->index());
 }
 
 void TkxDBExtLookupComboBox::PrepareControls()
 {
     m_properties.Prepare();
-    setModel(m_properties.dxMemData);
-    setModelColumn(std::max(0, kit::ModelFieldColumn(m_properties.dxMemData, m_properties.FieldList)));
+    if (!m_listModel || m_listModel->dataSet() != m_properties.dxMemData) {
+        // The combo frees its previous model, and the list model with it.
+        auto *styled = new TkxStyledList(&m_properties, this);
+        auto *listModel = new TDataSetModel(m_properties.dxMemData, styled);
+        styled->setSourceModel(listModel);
+        setModel(styled);
+        m_listModel = listModel;
+        m_styledModel = styled;
+    }
+    setModelColumn(std::max(0, m_listModel->columnOf(m_properties.FieldList)));
+    m_properties.ColumnKey = m_listModel->columnOf(m_properties.KeyField);
     m_properties.TableView = view();
     m_prepared = true;
     m_overlay->setFocusPolicy(Qt::StrongFocus);
@@ -234,11 +261,10 @@ void TkxDBExtLookupComboBox::SetEditValue(const QVariant &value)
 
 void TkxDBExtLookupComboBox::selectRowOfValue()
 {
-    const int key = m_properties.ColumnKey;
     int row = -1;
-    if (key >= 0 && model() && m_value.isValid() && !m_value.isNull())
-        for (int r = 0; r < model()->rowCount(); ++r)
-            if (model()->index(r, key).data(Qt::EditRole).toInt() == m_value.toInt()) {
+    if (m_listModel && m_value.isValid() && !m_value.isNull())
+        for (int r = 0; r < m_listModel->rowCount(); ++r)
+            if (keyOfRow(r).toInt() == m_value.toInt()) {
                 row = r;
                 break;
             }

@@ -15,10 +15,10 @@
 #include <memory>
 #include <optional>
 
-class QAbstractItemModel;
 class QAbstractItemView;
 class QLineEdit;
-class QStandardItemModel;
+class TDataSet;
+class TDataSetModel;
 
 class TkxItem
 {
@@ -47,15 +47,15 @@ public:
     QString KeyParent;      // parent-id column
     QString TypeField;      // optional integer columns copied through
     QString RootField;
-    QAbstractItemModel *DataSetValues = nullptr;   // the source rows
-    QStandardItemModel *dxMemData = nullptr;       // the rows the list shows; made when none
+    TDataSet *DataSetValues = nullptr;   // the source query: reopened to build, closed after
+    TDataSet *dxMemData = nullptr;       // the memory table the list shows; made when none
     std::optional<kit::CellStyle> StyleRootLevel;  // for rows that have children
     // The list's own row styles (a row of dxMemData); when none is set, Prepare installs
     // one giving StyleRootLevel to the rows with children.
     std::function<std::optional<kit::CellStyle>(int memRow)> ContentStyle;
 
     QAbstractItemView *TableView = nullptr;
-    int ColumnKey = -1;                      // dxMemData's column of KeyField
+    int ColumnKey = -1;                      // the list model's column of KeyField
     QList<TkxItem *> ItemsList;              // the root items
     QHash<int, QString> FullNameTreeList;    // id -> full name
 
@@ -63,12 +63,13 @@ public:
     bool HasChilds(int AKeyValue) const;
 
 private:
-    void attachChildren(TkxItem *anItem, int idCol, int nameCol, int parentCol, int typeCol, int rootCol);
+    struct SourceFields { int id, name, parent, type, root; };
+    std::unique_ptr<TkxItem> readItem(int row, const SourceFields &f) const;
+    void attachChildren(TkxItem *anItem, const SourceFields &f);
     void appendRows(const TkxItem *anItem, int depth);
-    int memColumn(const QString &name) const;
 
     std::vector<std::unique_ptr<TkxItem>> m_store;
-    std::unique_ptr<QStandardItemModel> m_ownMemData;
+    std::unique_ptr<TDataSet> m_ownMemData;
 };
 
 class TkxDBExtLookupComboBox : public QComboBox
@@ -103,8 +104,11 @@ protected:
 private:
     void placeOverlay();
     void selectRowOfValue();
+    QVariant keyOfRow(int row) const;
 
     TkxProperties m_properties;
+    TDataSetModel *m_listModel = nullptr;
+    QAbstractItemModel *m_styledModel = nullptr;
     QLineEdit *m_overlay;
     QVariant m_value;
     bool m_prepared = false;

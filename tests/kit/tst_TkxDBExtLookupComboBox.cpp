@@ -1,3 +1,4 @@
+#include "data/DataSet.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/kxTreeList.h"
 
@@ -25,24 +26,35 @@ private slots:
 
 private:
     void add(int id, const QString &name, const QVariant &parent, int tipo, int root);
-    QStandardItemModel *source = nullptr;
+    // The chart view: rows read afresh on every open, as a query's are.
+    TDataSet *source = nullptr;
+    QList<QVariantList> rows;
+    int opens = 0;
 };
 
 void tst_TkxDBExtLookupComboBox::add(int id, const QString &name, const QVariant &parent, int tipo, int root)
 {
-    QList<QStandardItem *> row;
-    for (const QVariant &v : {QVariant(id), QVariant(name), parent, QVariant(tipo), QVariant(root)}) {
-        auto *i = new QStandardItem;
-        i->setData(v, Qt::EditRole);
-        row << i;
-    }
-    source->appendRow(row);
+    rows.append({id, name, parent, tipo, root});
 }
 
 void tst_TkxDBExtLookupComboBox::init()
 {
-    source = new QStandardItemModel(0, 5);
-    source->setHorizontalHeaderLabels({"ID", "PLANCONTA", "PLANCONTA_ID", "TIPO", "ROOT"});
+    rows.clear();
+    opens = 0;
+    source = new TDataSet;
+    const QStringList names{"ID", "PLANCONTA", "PLANCONTA_ID", "TIPO", "ROOT"};
+    for (const QString &n : names)
+        source->addField(n, n == "PLANCONTA" ? ftString : ftInteger, 100);
+    source->afterOpen = [this, names](TDataSet &ds) {
+        ++opens;
+        for (const QVariantList &r : rows) {
+            ds.append();
+            for (int i = 0; i < names.size(); ++i)
+                ds.fieldByName(names[i]).setValue(r[i]);
+            ds.post();
+        }
+        ds.first();
+    };
     add(1, "Receita", QVariant(), 0, 1);
     add(2, "Despesa", QVariant(), 1, 1);
     add(10, "Casa", 2, 1, 2);
@@ -58,7 +70,7 @@ void tst_TkxDBExtLookupComboBox::cleanup()
     delete source;
 }
 
-static void configure(TkxDBExtLookupComboBox &combo, QAbstractItemModel *source)
+static void configure(TkxDBExtLookupComboBox &combo, TDataSet *source)
 {
     TkxProperties *p = combo.kxProperties();
     p->KeyField = "ID";
@@ -79,11 +91,13 @@ void tst_TkxDBExtLookupComboBox::listIndentedByLevel()
     for (int i = 0; i < combo.count(); ++i)
         shown << combo.itemText(i);
     QCOMPARE(shown, (QStringList{"Receita", "  Salário", "Despesa", "  Casa", "    Luz", "    Água"}));
-    QStandardItemModel *mem = combo.kxProperties()->dxMemData;
-    const int search = kit::ModelFieldColumn(mem, "PLANCONTA_ORIGINAL");
-    QCOMPARE(mem->index(4, search).data().toString(), QString("Luz"));
-    QCOMPARE(mem->index(4, kit::ModelFieldColumn(mem, "PLANCONTA_ID")).data().toInt(), 10);
-    QCOMPARE(mem->index(4, kit::ModelFieldColumn(mem, "TIPO")).data().toInt(), 1);
+    TDataSet *mem = combo.kxProperties()->dxMemData;
+    mem->moveTo(4);
+    QCOMPARE(mem->fieldByName("PLANCONTA_ORIGINAL").asString(), QString("Luz"));
+    QCOMPARE(mem->fieldByName("PLANCONTA_ID").asInteger(), 10);
+    QCOMPARE(mem->fieldByName("TIPO").asInteger(), 1);
+    QCOMPARE(opens, 1);
+    QVERIFY(!source->active());   // read afresh and closed again
     QVERIFY(combo.kxProperties()->HasChilds(10));
     QVERIFY(!combo.kxProperties()->HasChilds(11));
     QCOMPARE(combo.kxProperties()->ItemsList.size(), 2);
@@ -136,12 +150,11 @@ void tst_TkxDBExtLookupComboBox::rootRowsStyled()
         TkxDBExtLookupComboBox combo;
         configure(combo, source);
         combo.kxProperties()->StyleRootLevel = kit::CellStyle{QColor(), QColor(), bold};
-        QStandardItemModel *mem = nullptr;
         combo.kxProperties()->ContentStyle = [&](int row) -> std::optional<kit::CellStyle> {
-            mem = combo.kxProperties()->dxMemData;
-            if (mem->index(row, kit::ModelFieldColumn(mem, "ROOT")).data().toInt() != 1)
+            TDataSet *mem = combo.kxProperties()->dxMemData;
+            if (mem->valueAt(row, mem->fieldByName("ROOT").index()).toInt() != 1)
                 return std::nullopt;
-            const bool receita = mem->index(row, kit::ModelFieldColumn(mem, "TIPO")).data().toInt() == 0;
+            const bool receita = mem->valueAt(row, mem->fieldByName("TIPO").index()).toInt() == 0;
             return kit::CellStyle{QColor(245, 245, 245), receita ? QColor(0, 171, 253) : QColor(185, 0, 0), bold};
         };
         combo.PrepareControls();
