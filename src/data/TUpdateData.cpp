@@ -7,6 +7,9 @@
 #include "schema/TDBVersao1Data.h"
 #include "schema/TDBVersao2Data.h"
 #include "schema/TDBVersao3Data.h"
+#include "schema/TDBVersao4Data.h"
+#include "schema/TDBVersao5Data.h"
+#include "schema/TDBVersao6Data.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -140,4 +143,7 @@ void TUpdateData::ExecutarAtualizacoesBanco()
     TDBVersao1Data().DoUpdate(*this);
     TDBVersao2Data().DoUpdate(*this);
     TDBVersao3Data().DoUpdate(*this);
+    TDBVersao4Data().DoUpdate(*this);
+    TDBVersao5Data().DoUpdate(*this);
+    TDBVersao6Data().DoUpdate(*this);
 }

@@ -169,7 +169,7 @@ void tst_SchemaViews::isqlReadsTheTemplateVersion()
     p.closeWriteChannel();
     QVERIFY(p.waitForFinished(60000));
     const QString out = QString::fromLatin1(p.readAllStandardOutput());
-    QVERIFY2(out.contains(QStringLiteral("VERSAO")) && out.contains(QStringLiteral("3.0.10.999")),
+    QVERIFY2(out.contains(QStringLiteral("VERSAO")) && out.contains(QStringLiteral("6.0.19.999")),
              qPrintable(out + QString::fromLatin1(p.readAllStandardError())));
 }
 

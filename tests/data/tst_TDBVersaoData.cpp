@@ -144,8 +144,11 @@ void tst_TDBVersaoData::initTestCase()
     QVERIFY(TestDataFile::templateExists());
     m_baseFile = std::make_unique<TestDataFile>();
     {
+        // Forced writes off: the run's many commits need not wait for the disk here.
+        fb::ConnectParams rapido;
+        rapido.forcedWrites = 0;
         fb::Database db;
-        db.create(m_baseFile->path());
+        db.create(m_baseFile->path(), rapido);
         fb::Transaction tr(db);
         const QString layoutSql = readDbFile(QStringLiteral("base-layout.sql"));
         QVERIFY(!layoutSql.isEmpty());
@@ -175,7 +178,7 @@ QVariant tst_TDBVersaoData::value(const QString &sql)
 void tst_TDBVersaoData::baseFileRunsEveryStepWithoutError()
 {
     QVERIFY2(m_update->ErrosRegistrados.isEmpty(), qPrintable(m_update->ErrosRegistrados.join(QStringLiteral("\n"))));
-    QCOMPARE(m_conn->DBVersao(), QStringLiteral("3.0.10.999"));
+    QCOMPARE(m_conn->DBVersao(), QStringLiteral("6.0.19.999"));
 }
 
 void tst_TDBVersaoData::baseFileEndsWithTheTemplatesLayout()
@@ -226,7 +229,20 @@ void tst_TDBVersaoData::rowsAreCarriedForward_data()
     QTest::addRow("3.0.2: roots have no parent") << "select count(*) from PLAN_CONTA where ID in (1, 2) and PLANCONTA_ID is not null" << QVariant(0);
     QTest::addRow("3.0.2: own parent becomes the expense root") << "select PLANCONTA_ID from PLAN_CONTA where ID = 3" << QVariant(2);
     QTest::addRow("3.0.4: installment 1 of 1") << "select QTDE_PARCELAS * 10 + NUM_PARCELA from LANCAMENTOS" << QVariant(11);
-    QTest::addRow("ids keep coming from the generator") << "select gen_id(ID_GENERATOR, 0) from rdb$database" << QVariant(qlonglong(10000004));
+    // Beyond the rows above: the boleto catalogues of the one bank the file has (001) and
+    // the title types (4.0.5), and every listed bank the file lacked (5.0.16).
+    const auto rowsOf = [](const char *file, const QString &bank = QString()) {
+        const SeedData::CsvTable t = SeedData::ReadCsv(QString::fromLatin1(file));
+        const int col = t.columnIndex(QStringLiteral("BANCO_COD_COMP"));
+        qlonglong n = 0;
+        for (const QStringList &r : t.rows)
+            n += bank.isEmpty() || r.at(col) == bank;
+        return n;
+    };
+    const qlonglong catalogues = rowsOf("instrucoes_cobranca.csv", "001") + rowsOf("carteiras_cobranca.csv", "001")
+                                 + rowsOf("tipotitulo.csv") + rowsOf("bancos.csv") - 1;
+    QTest::addRow("ids keep coming from the generator") << "select gen_id(ID_GENERATOR, 0) from rdb$database"
+                                                        << QVariant(qlonglong(10000004) + catalogues);
 }
 
 void tst_TDBVersaoData::rowsAreCarriedForward()

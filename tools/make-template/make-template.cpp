@@ -36,8 +36,27 @@ QString readText(const QString &path)
 
 void say(const QString &text) { std::fprintf(stdout, "%s\n", qUtf8Printable(text)); }
 
-// Rows that must exist before the steps run (none yet).
-void linhasBase(fb::Database &, fb::Transaction &) {}
+// Catalogue rows of the base layout, there before the steps run: the states and cities
+// with their IBGE codes, and the banks by clearing code (the boleto catalogues of step
+// 4.0.5 name their banks by it; step 5.0.16 adds the participation flags).
+const QString SqlBaseEstados = QStringLiteral(
+    "INSERT INTO ESTADO (ID, SIGLA, NOME, CODIGO_IBGE, CRIADO, ATUALIZADO) "
+    "VALUES (:ID, :SIGLA, :NOME, :CODIGO_IBGE, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)");
+const QString SqlBaseCidades = QStringLiteral(
+    "INSERT INTO CIDADE (ID, NOME, CODIGO_IBGE, ESTADO_ID, CRIADO, ATUALIZADO) "
+    "VALUES (:ID, :NOME, :CODIGO_IBGE, :ESTADO_ID, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)");
+const QString SqlBaseBancos = QStringLiteral(
+    "INSERT INTO BANCO (ID, COD_COMP, NOME, CRIADO, ATUALIZADO) "
+    "VALUES (GEN_ID(ID_GENERATOR, 1), :COD_COMP, :NOME, CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)");
+
+void linhasBase(fb::Database &db, fb::Transaction &tr)
+{
+    tr.startIfNeeded();
+    SeedData::Load(db, tr, QStringLiteral("estados.csv"), SqlBaseEstados);
+    SeedData::Load(db, tr, QStringLiteral("cidades.csv"), SqlBaseCidades);
+    SeedData::Load(db, tr, QStringLiteral("bancos.csv"), SqlBaseBancos);
+    tr.commit();
+}
 
 // Rows that must hold after the steps.
 void sementes(fb::Database &db, fb::Transaction &tr, const QString &dbFolder)
@@ -60,6 +79,8 @@ int main(int argc, char **argv)
     }
     const QString output = QFileInfo(args.at(1)).absoluteFilePath();
     const QString dbFolder = args.at(2);
+    // The reference files of the source tree, the same ones the program carries built in.
+    SeedData::SetFolder(dbFolder + QStringLiteral("/seed"));
     QElapsedTimer timer;
     timer.start();
 
@@ -67,8 +88,12 @@ int main(int argc, char **argv)
     const QString path = work.filePath(QStringLiteral("talvoro-fin.zndb"));
     try {
         {
+            // Built without waiting for the disk at every commit, which would make the
+            // hundreds of steps' commits take most of the time; turned on again below.
+            fb::ConnectParams rapido;
+            rapido.forcedWrites = 0;
             fb::Database db;
-            db.create(path);
+            db.create(path, rapido);
             fb::Transaction tr(db);
             SqlScript::Execute(db, tr, readText(dbFolder + QStringLiteral("/base-layout.sql")));
             linhasBase(db, tr);
@@ -85,6 +110,13 @@ int main(int argc, char **argv)
         sementes(connection.Database(), connection.Transaction(), dbFolder);
         const QString versao = connection.DBVersao();
         connection.Desconectar();
+        {
+            // Every data file copied from the template keeps forced writes on.
+            fb::ConnectParams seguro;
+            seguro.forcedWrites = 1;
+            fb::Database db;
+            db.attach(path, seguro);
+        }
         QFile::remove(output);
         if (!QFile::rename(path, output))
             throw fb::Error(QStringLiteral("Não foi possível gravar %1").arg(output));

@@ -25,6 +25,11 @@ QByteArray connectDpb(const ConnectParams &params)
     dpb.append(char(isc_dpb_sql_dialect));
     dpb.append(char(1));
     dpb.append(char(SQL_DIALECT_V6));
+    if (params.forcedWrites >= 0) {
+        dpb.append(char(isc_dpb_force_write));
+        dpb.append(char(1));
+        dpb.append(char(params.forcedWrites ? 1 : 0));
+    }
     return dpb;
 }
 

@@ -12,6 +12,9 @@ struct ConnectParams
     QString user = QStringLiteral("SYSDBA");
     QString password;                       // not needed in embedded mode
     QString charset = QStringLiteral("ISO8859_1");
+    // Sets the file's forced-writes flag when attaching or creating (-1 leaves it as is).
+    // Off, commits do not wait for the disk: only for files built by tools and tests.
+    int forcedWrites = -1;
 };
 
 class Database

@@ -1,7 +1,8 @@
 #pragma once
 // The views that the update steps (re)define, each as one "CREATE OR ALTER VIEW"
 // statement ended by ";". A step defines a view in the form its columns allow at that
-// point of the history; the flags name the columns that exist from a given step on.
+// point of the history; the flags name the columns that exist from a given step on. Where
+// they all exist the view takes its final form, from DBViews.
 
 #include <QString>
 
