@@ -1,5 +1,5 @@
-// The fourteen views: their columns and their arithmetic on a small fixture of accounts,
-// transactions, split lines, card invoices and schedules.
+// The fourteen views as the template holds them: their columns and their arithmetic on a
+// small fixture of accounts, transactions, split lines, card invoices and schedules.
 #include "TestDataFile.h"
 #include "data/DBViews.h"
 #include "data/fb/FbDatabase.h"
@@ -36,97 +36,73 @@ private:
 
 namespace {
 
-// The base tables as far as the views read them.
-const QStringList FixtureSchema = {
-    "create domain MONEY_DOMAIN as double precision",
-    "create table TIPOCONTA (ID integer not null primary key, DESCRICAO varchar(100), SUB_TIPO smallint)",
-    "create table CONTA (ID integer not null primary key, NOME varchar(100), TIPOCONTA_ID integer, "
-    "SHOW_RES_FIN smallint, SHOW_PROJ_PROG smallint, CONTAPGTO_ID integer)",
-    "create table PLAN_CONTA (ID integer not null primary key, PLANCONTA varchar(100), TIPO smallint)",
-    "create table CLIENTE (ID integer not null primary key, NOME varchar(100), RAZAO_SOCIAL varchar(100))",
-    "create table FATURA_CONTA (ID integer not null primary key, CONTA_ID integer, VENCIMENTO date, SITUACAO smallint)",
-    "create table LANCAMENTOS (ID integer not null primary key, CONTA_ID integer, TIPO smallint not null, "
-    "DESCRICAO varchar(100), PLANCONTA_ID integer, CCUSTO_ID integer, STATUS smallint not null, CLIENTE_ID integer, "
-    "FAVORECIDO varchar(100), NUMERO varchar(20), DATA date, VALOR double precision, CONTA_TRANSF_ID integer, "
-    "LANCAMENTO_ID integer, COMPENSACAO date, OBSERVACOES varchar(2000), COMPETENCIA date, COTACAO double precision, "
-    "CRIADO timestamp, ATUALIZADO timestamp, ORIGEM_ID integer, TRANSFERENCIA smallint, RECONCILIADO smallint, "
-    "TIPO_ORIGEM smallint default 0, FATURA_ID integer, FATURA_TRANSF_ID integer, TEM_DIVIDIDO smallint default 0)",
-    "create table LANCAMENTOS_DIV (ID integer not null primary key, LANCAMENTO_ID integer, PLANCONTA_ID integer, "
-    "CCUSTO_ID integer, VALOR double precision)",
-    "create table PROGRAMACAO (ID integer not null primary key, TIPO smallint, STATUS smallint, CONTA_ID integer, "
-    "CLIENTE_ID integer, PLANCONTA_ID integer, CCUSTO_ID integer, DESCRICAO varchar(100), NUMERODOC varchar(20), "
-    "VENCIMENTO date, VALOR double precision, MULTA double precision, JUROS double precision, CALC_JUROS smallint, "
-    "QTDE_PARCELAS integer, NUM_PARCELA integer, PARCELA smallint, TEM_PARCELA smallint, PROGRAMACAO_ID integer, "
-    "FREQUENCIA_ID integer, RESPONSAVEL_ID integer, CRIADO timestamp, ATUALIZADO timestamp)",
-    "create table PROGRAMACAO_DIV (ID integer not null primary key, PROGRAMACAO_ID integer, VALOR double precision)",
-    "create table PROGRAMACAO_CACHE (ID integer not null primary key, TIPO smallint, PROGRAMACAO_ID integer, "
-    "NUM_PARCELA integer, VENCIMENTO date)",
-    "create table TRANSFERENCIA (ID integer not null primary key, CONTA_DE_ID integer, CONTA_PARA_ID integer, "
-    "DESCRICAO varchar(100), NUMERO varchar(20), STATUS smallint, VENCIMENTO date, VALOR double precision, "
-    "FREQUENCIA_ID integer, TEM_PARCELA smallint, QTDE_PARCELAS integer, PARCELA smallint, NUM_PARCELA integer, "
-    "RESPONSAVEL_ID integer, CRIADO timestamp, ATUALIZADO timestamp)",
-};
-
 const QString LancCols = QStringLiteral(
     "insert into LANCAMENTOS (ID, CONTA_ID, TIPO, PLANCONTA_ID, CCUSTO_ID, STATUS, DATA, VALOR, CONTA_TRANSF_ID, "
-    "COTACAO, TRANSFERENCIA, TIPO_ORIGEM, FATURA_ID) values ");
+    "COTACAO, TRANSFERENCIA, TIPO_ORIGEM, FATURA_ID, RECONCILIADO) values ");
 const QString ProgCols = QStringLiteral(
     "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, CLIENTE_ID, VENCIMENTO, VALOR, QTDE_PARCELAS, "
-    "NUM_PARCELA, PARCELA, TEM_PARCELA, PROGRAMACAO_ID, FREQUENCIA_ID, RESPONSAVEL_ID) values ");
+    "NUM_PARCELA, PARCELA, TEM_PARCELA, PROGRAMACAO_ID, FREQUENCIA_ID, RESPONSAVEL_ID, CONGELAR_BAIXA_AUTO) values ");
 
+const QString ContaCols = QStringLiteral(
+    "insert into CONTA (ID, NOME, TIPOCONTA_ID, SHOW_RES_FIN, SHOW_PROJ_PROG, CONTAPGTO_ID, MOEDA_ID, INATIVO, "
+    "ASSOCIAR_FAT_AUTO) values ");
+
+// Over a copy of the template, whose own rows hold no money. Accounts 11 to 14.
 // Dates: D1 2024-01-05, D2 2024-01-06, D3 2024-01-07.
 const QStringList FixtureRows = {
-    "insert into TIPOCONTA values (1, 'Carteira', 0)",
-    "insert into TIPOCONTA values (2, 'Conta corrente', 1)",
-    "insert into TIPOCONTA values (3, 'Cartão de Crédito', 2)",
+    "insert into TIPOCONTA (ID, DESCRICAO, SUB_TIPO) values (901, 'Carteira', 0)",
+    "insert into TIPOCONTA (ID, DESCRICAO, SUB_TIPO) values (902, 'Conta corrente', 1)",
+    "insert into TIPOCONTA (ID, DESCRICAO, SUB_TIPO) values (903, 'Cartão de Crédito', 2)",
     // id, name, type, in the summary, in the projection, paying account
-    "insert into CONTA values (1, 'Caixa', 1, 1, 1, null)",
-    "insert into CONTA values (2, 'Banco', 2, 1, 0, null)",
-    "insert into CONTA values (3, 'Dólar', 2, 0, 1, null)",
-    "insert into CONTA values (4, 'Cartão', 3, 1, 1, 2)",
-    "insert into PLAN_CONTA values (10, 'Salário', 0)",
-    "insert into PLAN_CONTA values (20, 'Mercado', 1)",
-    "insert into CLIENTE values (300, null, 'Luz S.A.')",
-    "insert into CLIENTE values (301, 'Ana', null)",
-    "insert into FATURA_CONTA values (100, 4, '2024-02-10', 1)",
-    "insert into FATURA_CONTA values (101, 4, '2024-03-10', 3)",
-    "insert into FATURA_CONTA values (102, 4, '2024-04-10', 0)",
+    ContaCols + "(11, 'Caixa', 901, 1, 1, null, 1, 0, 0)",
+    ContaCols + "(12, 'Banco', 902, 1, 0, null, 1, 0, 0)",
+    ContaCols + "(13, 'Dólar', 902, 0, 1, null, 1, 0, 0)",
+    ContaCols + "(14, 'Cartão', 903, 1, 1, 12, 1, 0, 0)",
+    "insert into PLAN_CONTA (ID, PLANCONTA, TIPO, ROOT, PLANCONTA_ID, INATIVO) values (10, 'Salário', 0, 2, 1, 0)",
+    "insert into PLAN_CONTA (ID, PLANCONTA, TIPO, ROOT, PLANCONTA_ID, INATIVO) values (20, 'Mercado', 1, 2, 2, 0)",
+    "insert into CENTRO_CUSTO (ID, CCUSTO, INATIVO) values (7, 'Casa', 0)",
+    "insert into CLIENTE (ID, NOME, RAZAO_SOCIAL) values (300, null, 'Luz S.A.')",
+    "insert into CLIENTE (ID, NOME, RAZAO_SOCIAL) values (301, 'Ana', null)",
+    "insert into FATURA_CONTA (ID, CONTA_ID, VENCIMENTO, SITUACAO) values (100, 14, '2024-02-10', 1)",
+    "insert into FATURA_CONTA (ID, CONTA_ID, VENCIMENTO, SITUACAO) values (101, 14, '2024-03-10', 3)",
+    "insert into FATURA_CONTA (ID, CONTA_ID, VENCIMENTO, SITUACAO) values (102, 14, '2024-04-10', 0)",
     // id, account, type, category, cost centre, status, date, value, to account, quote, conversion,
     // origin type, invoice
-    LancCols + "(1, 1, 0, 10, 7, 0, '2024-01-05', 1000, null, 1, 0, 0, null)",  // income
-    LancCols + "(2, 1, 1, 20, null, 0, '2024-01-05', 300, null, 1, 0, 0, null)",  // expense
-    LancCols + "(3, 1, 2, null, null, 0, '2024-01-05', 100, 3, 2, 1, 0, null)",  // transfer, multiply
-    LancCols + "(4, 1, 2, null, null, 0, '2024-01-06', 100, 3, 2, 0, 0, null)",  // transfer, divide
-    LancCols + "(5, 2, 2, null, null, 0, '2024-01-06', 100, 3, 2, null, 0, null)",  // transfer, no conversion
-    LancCols + "(6, 1, 1, 20, null, 2, '2024-01-05', 999, null, 1, 0, 0, null)",  // cancelled
-    LancCols + "(7, 2, 0, 10, null, 0, '2024-01-05', 50, null, 1, 0, 0, null)",  // income
-    LancCols + "(8, 2, 0, null, null, 0, '2024-01-05', 50, null, 1, 0, 0, null)",  // income split in one line of 50
-    LancCols + "(9, 4, 1, 20, null, 0, '2024-01-05', 80, null, 1, 0, 0, 100)",  // card expense
-    LancCols + "(10, 4, 1, null, null, 0, '2024-01-06', 40, null, 1, 0, 0, 100)",  // card expense, two equal lines
-    LancCols + "(11, 2, 2, null, null, 0, '2024-01-06', 80, 4, 1, 1, 1, 100)",  // invoice payment
-    LancCols + "(12, 4, 0, 10, null, 0, '2024-01-06', 5, null, 1, 0, 0, 100)",  // card refund
-    LancCols + "(13, 4, 1, 20, null, 2, '2024-01-06', 7, null, 1, 0, 0, 100)",  // cancelled card expense
-    LancCols + "(14, 2, 1, null, null, 0, '2024-01-07', 60, null, 1, 0, 0, null)",  // expense, lines 70 and -10
-    LancCols + "(15, 1, 0, null, null, 0, '2024-01-07', 25, null, 1, 0, 0, null)",  // income without category
-    "insert into LANCAMENTOS_DIV values (1, 8, 10, 7, 50)",
-    "insert into LANCAMENTOS_DIV values (2, 10, 20, 7, 20)",
-    "insert into LANCAMENTOS_DIV values (3, 10, 20, 7, 20)",
-    "insert into LANCAMENTOS_DIV values (4, 14, 20, null, 70)",
-    "insert into LANCAMENTOS_DIV values (5, 14, 10, null, -10)",
+    LancCols + "(1, 11, 0, 10, 7, 0, '2024-01-05', 1000, null, 1, 0, 0, null, 0)",  // income
+    LancCols + "(2, 11, 1, 20, null, 0, '2024-01-05', 300, null, 1, 0, 0, null, 0)",  // expense
+    LancCols + "(3, 11, 2, null, null, 0, '2024-01-05', 100, 13, 2, 1, 0, null, 0)",  // transfer, multiply
+    LancCols + "(4, 11, 2, null, null, 0, '2024-01-06', 100, 13, 2, 0, 0, null, 0)",  // transfer, divide
+    LancCols + "(5, 12, 2, null, null, 0, '2024-01-06', 100, 13, 2, null, 0, null, 0)",  // transfer, no conversion
+    LancCols + "(6, 11, 1, 20, null, 2, '2024-01-05', 999, null, 1, 0, 0, null, 0)",  // cancelled
+    LancCols + "(7, 12, 0, 10, null, 0, '2024-01-05', 50, null, 1, 0, 0, null, 0)",  // income
+    LancCols + "(8, 12, 0, null, null, 0, '2024-01-05', 50, null, 1, 0, 0, null, 0)",  // income split in one line of 50
+    LancCols + "(9, 14, 1, 20, null, 0, '2024-01-05', 80, null, 1, 0, 0, 100, 0)",  // card expense
+    LancCols + "(10, 14, 1, null, null, 0, '2024-01-06', 40, null, 1, 0, 0, 100, 0)",  // card expense, two equal lines
+    LancCols + "(11, 12, 2, null, null, 0, '2024-01-06', 80, 14, 1, 1, 1, 100, 0)",  // invoice payment
+    LancCols + "(12, 14, 0, 10, null, 0, '2024-01-06', 5, null, 1, 0, 0, 100, 0)",  // card refund
+    LancCols + "(13, 14, 1, 20, null, 2, '2024-01-06', 7, null, 1, 0, 0, 100, 0)",  // cancelled card expense
+    LancCols + "(14, 12, 1, null, null, 0, '2024-01-07', 60, null, 1, 0, 0, null, 0)",  // expense, lines 70 and -10
+    LancCols + "(15, 11, 0, null, null, 0, '2024-01-07', 25, null, 1, 0, 0, null, 0)",  // income without category
+    "insert into LANCAMENTOS_DIV (ID, LANCAMENTO_ID, PLANCONTA_ID, CCUSTO_ID, VALOR) values (1, 8, 10, 7, 50)",
+    "insert into LANCAMENTOS_DIV (ID, LANCAMENTO_ID, PLANCONTA_ID, CCUSTO_ID, VALOR) values (2, 10, 20, 7, 20)",
+    "insert into LANCAMENTOS_DIV (ID, LANCAMENTO_ID, PLANCONTA_ID, CCUSTO_ID, VALOR) values (3, 10, 20, 7, 20)",
+    "insert into LANCAMENTOS_DIV (ID, LANCAMENTO_ID, PLANCONTA_ID, CCUSTO_ID, VALOR) values (4, 14, 20, null, 70)",
+    "insert into LANCAMENTOS_DIV (ID, LANCAMENTO_ID, PLANCONTA_ID, CCUSTO_ID, VALOR) values (5, 14, 10, null, -10)",
     // a repeating bill with two occurrences, an installment parent and its two installments
     // (the first also has a cache row of its own)
-    ProgCols + "(200, 1, 0, 2, 300, '2024-02-01', 120, 1, 1, 0, 0, null, 4, 301)",
-    ProgCols + "(201, 1, 0, 2, 301, '2024-02-15', 50, 2, 0, 0, 1, null, 1, null)",
-    ProgCols + "(202, 1, 0, 2, 301, '2024-02-15', 50, 2, 1, 1, 0, 201, 1, null)",
-    ProgCols + "(203, 1, 0, 2, 301, '2024-03-15', 50, 2, 2, 1, 0, 201, 1, null)",
-    "insert into PROGRAMACAO_DIV values (1, 200, 100)",
-    "insert into PROGRAMACAO_DIV values (2, 200, 20)",
+    ProgCols + "(200, 1, 0, 12, 300, '2024-02-01', 120, 1, 1, 0, 0, null, 4, 301, 0)",
+    ProgCols + "(201, 1, 0, 12, 301, '2024-02-15', 50, 2, 0, 0, 1, null, 1, null, 0)",
+    ProgCols + "(202, 1, 0, 12, 301, '2024-02-15', 50, 2, 1, 1, 0, 201, 1, null, 0)",
+    ProgCols + "(203, 1, 0, 12, 301, '2024-03-15', 50, 2, 2, 1, 0, 201, 1, null, 0)",
+    "insert into PROGRAMACAO_DIV (ID, PROGRAMACAO_ID, VALOR) values (1, 200, 100)",
+    "insert into PROGRAMACAO_DIV (ID, PROGRAMACAO_ID, VALOR) values (2, 200, 20)",
     "insert into TRANSFERENCIA (ID, CONTA_DE_ID, CONTA_PARA_ID, DESCRICAO, STATUS, VENCIMENTO, VALOR, FREQUENCIA_ID, "
-    "TEM_PARCELA, QTDE_PARCELAS, PARCELA, NUM_PARCELA) values (400, 1, 3, 'Poupar', 0, '2024-02-05', 30, 4, 0, 1, 0, 1)",
-    "insert into PROGRAMACAO_CACHE values (1, 1, 200, 1, '2024-02-01')",
-    "insert into PROGRAMACAO_CACHE values (2, 1, 200, 2, '2024-03-01')",
-    "insert into PROGRAMACAO_CACHE values (3, 1, 202, 1, '2024-02-15')",
-    "insert into PROGRAMACAO_CACHE values (4, 2, 400, 1, '2024-02-05')",
+    "TEM_PARCELA, QTDE_PARCELAS, PARCELA, NUM_PARCELA, CONGELAR_BAIXA_AUTO) "
+    "values (400, 11, 13, 'Poupar', 0, '2024-02-05', 30, 4, 0, 1, 0, 1, 0)",
+    "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) values (1, 1, 200, 1, '2024-02-01')",
+    "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) values (2, 1, 200, 2, '2024-03-01')",
+    "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) values (3, 1, 202, 1, '2024-02-15')",
+    "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) values (4, 2, 400, 1, '2024-02-05')",
 };
 
 } // namespace
@@ -149,22 +125,17 @@ QVariant tst_DBViews::value(const QString &sql)
 void tst_DBViews::initTestCase()
 {
     m_file = std::make_unique<TestDataFile>();
-    m_file->createEmpty();
+    QVERIFY(m_file->copyTemplate());
     m_db = std::make_unique<fb::Database>();
     m_db->attach(m_file->path());
     m_tr = std::make_unique<fb::Transaction>(*m_db);
-    for (const QString &sql : FixtureSchema)
-        m_db->executeImmediate(sql);
+    // The template holds the views as the update run left them: the final forms.
     QCOMPARE(DBViews::Names().size(), 14);
-    for (const QString &view : DBViews::Names()) {
-        const QString sql = DBViews::CreateSql(view);
-        QVERIFY2(!sql.contains(u';'), qPrintable(view));  // scripts split at ";"
-        try {
-            m_db->executeImmediate(sql);
-        } catch (const fb::Error &e) {
-            QFAIL(qPrintable(view + ": " + e.message()));
-        }
-    }
+    QStringList names = DBViews::Names();
+    names.sort();
+    QCOMPARE(m_db->viewNames(), names);
+    for (const QString &view : DBViews::Names())
+        QVERIFY2(!DBViews::CreateSql(view).contains(u';'), qPrintable(view));  // scripts split at ";"
     for (const QString &sql : FixtureRows)
         exec(sql);
 }
@@ -221,34 +192,34 @@ void tst_DBViews::sums_data()
         QTest::newRow(name) << QString::fromLatin1(sql) << expected;
     };
     // Balances: income, expenses, transfers out and in with their conversions; nothing cancelled.
-    row("balance: cash", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 1", 525);
-    row("balance: cash up to D1", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 1 and DATA <= '2024-01-05'", 600);
-    row("balance: bank", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 2", -140);
-    row("balance: receiving, quote 2 multiply", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 3 and DATA = '2024-01-05'", 200);
-    row("balance: receiving, divide and none", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 3 and DATA = '2024-01-06'", 150);
-    row("balance: card", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 4", -35);
+    row("balance: cash", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 11", 525);
+    row("balance: cash up to D1", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 11 and DATA <= '2024-01-05'", 600);
+    row("balance: bank", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 12", -140);
+    row("balance: receiving, quote 2 multiply", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 13 and DATA = '2024-01-05'", 200);
+    row("balance: receiving, divide and none", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 13 and DATA = '2024-01-06'", 150);
+    row("balance: card", "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 14", -35);
     row("per date: all", "select sum(TOTAL) from TOTALLANCPORDATA", 650);
     row("per date: D1", "select sum(TOTAL) from TOTALLANCPORDATA where DATA = '2024-01-05'", 720);
-    row("rec vs desp: cash receipts", "select sum(TOTALREC) from RECVSDESP where CONTA_ID = 1", 1025);
-    row("rec vs desp: cash expenses", "select sum(TOTALDESP) from RECVSDESP where CONTA_ID = 1", -500);
-    row("rec vs desp: transfers in, unconverted", "select sum(TOTALREC) from RECVSDESP where CONTA_ID = 3 and TIPO = 2", 300);
-    row("rec vs desp: card", "select sum(TOTALREC + TOTALDESP) from RECVSDESP where CONTA_ID = 4", -35);
+    row("rec vs desp: cash receipts", "select sum(TOTALREC) from RECVSDESP where CONTA_ID = 11", 1025);
+    row("rec vs desp: cash expenses", "select sum(TOTALDESP) from RECVSDESP where CONTA_ID = 11", -500);
+    row("rec vs desp: transfers in, unconverted", "select sum(TOTALREC) from RECVSDESP where CONTA_ID = 13 and TIPO = 2", 300);
+    row("rec vs desp: card", "select sum(TOTALREC + TOTALDESP) from RECVSDESP where CONTA_ID = 14", -35);
     row("summary: cash and bank, no cards", "select sum(TOTAL) from TOTALLANCPORDATA_RESFIN", 385);
     row("projection: cash, dollar and card", "select sum(TOTAL) from TOTALLANCPORDATA_PROJ", 790);
     row("per month: receipts", "select sum(TOTALREC) from TOTALLANCPORMES", 1240);
     row("per month: expenses", "select sum(TOTALDESP) from TOTALLANCPORMES", 390);
     // The bank's income of 50 and the split line of 50 of another income on the same day
     // are two rows, not one.
-    row("cash flow: bank receipts", "select sum(TOTALREC) from FXCAIXATOTAL where CONTA_ID = 2", 90);
-    row("cash flow: bank expenses", "select sum(TOTALDESP) from FXCAIXATOTAL where CONTA_ID = 2", -70);
+    row("cash flow: bank receipts", "select sum(TOTALREC) from FXCAIXATOTAL where CONTA_ID = 12", 90);
+    row("cash flow: bank expenses", "select sum(TOTALDESP) from FXCAIXATOTAL where CONTA_ID = 12", -70);
     row("cash flow: card invoice", "select sum(TOTALREC + TOTALDESP) from FXCAIXATOTAL where FATURA_ID = 100", -115);
-    row("cash flow: cash receipts", "select sum(TOTALREC) from FXCAIXATOTAL where CONTA_ID = 1", 1025);
-    row("cash flow with category: cash receipts", "select sum(TOTALREC) from FXCAIXATOTAL_NA where CONTA_ID = 1", 1000);
-    row("cash flow with category: bank", "select sum(TOTALREC + TOTALDESP) from FXCAIXATOTAL_NA where CONTA_ID = 2", 20);
-    row("cash flow with transfers: dollar", "select sum(TOTALREC) from FXCAIXATOTALTRANSF where CONTA_ID = 3", 300);
-    row("cash flow with transfers: bank receipts", "select sum(TOTALREC) from FXCAIXATOTALTRANSF where CONTA_ID = 2", 100);
-    row("cash flow with transfers: bank expenses", "select sum(TOTALDESP) from FXCAIXATOTALTRANSF where CONTA_ID = 2", -250);
-    row("cash flow with transfers: card", "select sum(TOTALREC + TOTALDESP) from FXCAIXATOTALTRANSF where CONTA_ID = 4", -35);
+    row("cash flow: cash receipts", "select sum(TOTALREC) from FXCAIXATOTAL where CONTA_ID = 11", 1025);
+    row("cash flow with category: cash receipts", "select sum(TOTALREC) from FXCAIXATOTAL_NA where CONTA_ID = 11", 1000);
+    row("cash flow with category: bank", "select sum(TOTALREC + TOTALDESP) from FXCAIXATOTAL_NA where CONTA_ID = 12", 20);
+    row("cash flow with transfers: dollar", "select sum(TOTALREC) from FXCAIXATOTALTRANSF where CONTA_ID = 13", 300);
+    row("cash flow with transfers: bank receipts", "select sum(TOTALREC) from FXCAIXATOTALTRANSF where CONTA_ID = 12", 100);
+    row("cash flow with transfers: bank expenses", "select sum(TOTALDESP) from FXCAIXATOTALTRANSF where CONTA_ID = 12", -250);
+    row("cash flow with transfers: card", "select sum(TOTALREC + TOTALDESP) from FXCAIXATOTALTRANSF where CONTA_ID = 14", -35);
     // Two equal split lines of one entry on one cost centre both count.
     row("cost centre: split lines", "select sum(VALOR) from LANCPORCCUSTO where TIPOREG = 1 and CCUSTO_ID = 7", 90);
     row("cost centre: negative line as expense", "select sum(VALOR) from LANCPORCCUSTO where TIPOREG = 1 and TIPO = 1", 10);
@@ -280,9 +251,9 @@ void tst_DBViews::listRows_data()
     row("transfer listed twice", "select count(*) from LANCAMENTOSLIST where ID = 3", {2});
     row("receiving side of a transfer",
         "select CONTA_ID, PLANCONTA, CONTA_ORIGEM, CONTA_DESTINO from LANCAMENTOSLIST where ID = 3 and TIPO = 3",
-        {3, "Transferencia", "Caixa", "Dólar"});
+        {13, "Transferencia", "Caixa", "Dólar"});
     row("paying side with category name", "select CONTA_ID, PLANCONTA from LANCAMENTOSLIST where ID = 2",
-        {1, "Mercado"});
+        {11, "Mercado"});
     row("every entry plus one row per transfer", "select count(*) from LANCAMENTOSLIST", {19});
     row("cancelled entry listed", "select count(*) from LANCAMENTOSLIST where ID = 6", {1});
     row("cancelled entry in cost centres", "select count(*) from LANCPORCCUSTO where ID = 6", {1});
@@ -291,19 +262,19 @@ void tst_DBViews::listRows_data()
     row("schedule with its split count", "select FAVORECIDO, RESP_NOME, TEM_RATEIO from PROGRAMACAOLIST where ID = 200",
         {QVariant(), "Ana", 2});
     row("scheduled transfer", "select TIPO, CONTA_ID, CONTA_PARA_ID, FAVORECIDO, TEM_RATEIO from PROGRAMACAOLIST where ID = 400",
-        {2, 1, 3, "> para: Dólar", 0});
+        {2, 11, 13, "> para: Dólar", 0});
     row("occurrences", "select count(*) from PROGCACHELIST", {10});
     row("occurrences without cards", "select count(*) from PROGCACHELIST_SEMCARTAO", {6});
     row("payee by company name", "select first 1 FAVORECIDO from PROGCACHELIST where ID = 200", {"Luz S.A."});
     row("transfer seen from the destination",
         "select CONTA_ID, CONTA_PARA_ID, FAVORECIDO from PROGCACHELIST where ID = 400 and TIPO = 3",
-        {3, 1, "< de: Caixa"});
+        {13, 11, "< de: Caixa"});
     row("invoice payment from the paying account",
         "select CONTA_ID, CONTA_PARA_ID, FAVORECIDO, HISTORICO, STATUS from PROGCACHELIST where ID = 100 and TIPO = 4",
-        {2, 4, "> Pgto Fatura: Cartão", "Pagamento de Fatura", 0});
+        {12, 14, "> Pgto Fatura: Cartão", "Pagamento de Fatura", 0});
     row("invoice receipt with its situation",
         "select CONTA_ID, FAVORECIDO, HISTORICO, STATUS from PROGCACHELIST where ID = 100 and TIPO = 5",
-        {4, "< Rec. Fatura: Cartão", "Recebimento de Fatura", 1});
+        {14, "< Rec. Fatura: Cartão", "Recebimento de Fatura", 1});
     row("paid invoice left out", "select count(*) from PROGCACHELIST where ID = 101", {0});
 }
 
@@ -329,12 +300,12 @@ void tst_DBViews::zeroQuoteDoesNotBreakBalances()
 {
     m_tr->startIfNeeded();
     fb::execSql(*m_db, *m_tr, QStringLiteral(
-        "insert into LANCAMENTOS (ID, CONTA_ID, TIPO, STATUS, DATA, VALOR, CONTA_TRANSF_ID, COTACAO, TRANSFERENCIA) "
-        "values (99, 1, 2, 0, '2024-01-07', 10, 3, 0, 0)"));
+        "insert into LANCAMENTOS (ID, CONTA_ID, TIPO, STATUS, DATA, VALOR, CONTA_TRANSF_ID, COTACAO, TRANSFERENCIA, "
+        "RECONCILIADO) values (99, 11, 2, 0, '2024-01-07', 10, 13, 0, 0, 0)"));
     const QVariant sender = fb::queryValue(*m_db, *m_tr, QStringLiteral(
-        "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 1"));
+        "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 11"));
     const QVariant receiver = fb::queryValue(*m_db, *m_tr, QStringLiteral(
-        "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 3"));
+        "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 13"));
     m_tr->rollback();
     QCOMPARE(sender.toDouble(), 515.0);
     QCOMPARE(receiver.toDouble(), 350.0);

@@ -104,8 +104,7 @@ void tst_SchemaListing::generatedNamesDoNotShow()
 
 void tst_SchemaListing::templateMatchesGolden()
 {
-    if (!TestDataFile::templateExists())
-        QSKIP("the build made no template");
+    QVERIFY(TestDataFile::templateExists());
     const QString goldenPath = QFINDTESTDATA("../../db/schema.golden.txt");
     QVERIFY2(!goldenPath.isEmpty(), "db/schema.golden.txt not found");
     QFile golden(goldenPath);
