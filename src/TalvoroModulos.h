@@ -14,11 +14,19 @@
 // Included by the program's main() and by tests of the whole program only.
 
 #include "app/App.InitMod.h"
+#include "app/TConfigController.h"
+#include "app/TConfigData.h"
+#include "contacts/TConfigCliForController.h"
+#include "contacts/TPessoasController.h"
 #include "kit/TResourcesData.h"
 
 inline QList<TModuloDados> ModulosDoPrograma()
 {
     return {
+        {QStringLiteral("TConfigData"), [](QObject *o) -> QObject * { return new TConfigData(o); }},
+        {QStringLiteral("TConfigController"), [](QObject *o) -> QObject * { return new TConfigController(o); }},
+        {QStringLiteral("TConfigCliForController"), [](QObject *o) -> QObject * { return new TConfigCliForController(o); }},
         {QStringLiteral("TResourcesData"), [](QObject *o) -> QObject * { return new TResourcesData(o); }},
+        {QStringLiteral("TPessoasController"), [](QObject *o) -> QObject * { return new TPessoasController(o); }},
     };
 }

@@ -41,18 +41,14 @@ class tst_LoginInicio : public QObject
         QFile::copy(TestDataFile::templatePath(), root("/App/talvoro-fin.zndb"));
         fb::Database db;
         db.attach(dataFile());
-        bool completo = false;
         {
             fb::Transaction tr(db);
-            completo = fb::queryValue(db, tr, "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
-                                              "'CONFIG' and RDB$FIELD_NAME = 'CLI_CCUSTO_NOT_NULL'").toInt() == 1;
-            if (completo)
-                fb::execSql(db, tr, "update CONFIG set TIPO_ACESSO = :t, CHAVE_ACESSO = :k, PRIMEIRO_USO = 0",
-                            {{"t", tipoAcesso}, {"k", senha.isEmpty() ? QVariant() : QVariant(MD5Hex(senha))}});
+            fb::execSql(db, tr, "update CONFIG set TIPO_ACESSO = :t, CHAVE_ACESSO = :k, PRIMEIRO_USO = 0",
+                        {{"t", tipoAcesso}, {"k", senha.isEmpty() ? QVariant() : QVariant(MD5Hex(senha))}});
             tr.commit();
         }
         db.detach();
-        return completo;
+        return true;
     }
 
 private slots:
@@ -80,8 +76,9 @@ private slots:
 
 #define PREPARAR(tipo, senha)                                                                                          \
     do {                                                                                                               \
-        if (!TestDataFile::templateExists() || !prepararArquivo(tipo, senha))                                          \
-            QSKIP("the template data file has no final configuration table yet");                                      \
+        if (!TestDataFile::templateExists())                                                                           \
+            QSKIP("the template data file is not built");                                                             \
+        QVERIFY(prepararArquivo(tipo, senha));                                                                         \
     } while (false)
 
 void tst_LoginInicio::acessoLivre()
