@@ -37,8 +37,10 @@ void installModalWatchdog()
         }
         if (now && since->elapsed() > limitMs()) {
             const QString name = now->objectName().isEmpty() ? now->windowTitle() : now->objectName();
+            // The base class's done() skips a dialog's own closing checks, which could ask
+            // a further question and keep it open.
             if (auto *d = qobject_cast<QDialog *>(now))
-                d->done(QDialog::Rejected);
+                d->QDialog::done(QDialog::Rejected);
             else
                 now->close();
             *watched = nullptr;
