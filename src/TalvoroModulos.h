@@ -16,8 +16,12 @@
 #include "app/App.InitMod.h"
 #include "app/TConfigController.h"
 #include "app/TConfigData.h"
+#include "app/TTalvoroMainForm.h"
 #include "contacts/TConfigCliForController.h"
+#include "contacts/TEmpresaData.h"
 #include "contacts/TPessoasController.h"
+#include "contacts/TTarefasData.h"
+#include "data/THIBQuery.h"
 #include "kit/TResourcesData.h"
 
 inline QList<TModuloDados> ModulosDoPrograma()
@@ -27,6 +31,20 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TConfigController"), [](QObject *o) -> QObject * { return new TConfigController(o); }},
         {QStringLiteral("TConfigCliForController"), [](QObject *o) -> QObject * { return new TConfigCliForController(o); }},
         {QStringLiteral("TResourcesData"), [](QObject *o) -> QObject * { return new TResourcesData(o); }},
+        {QStringLiteral("TEmpresaData"), [](QObject *o) -> QObject * { return new TEmpresaData(o); }},
+        {QStringLiteral("TTarefasData"), [](QObject *o) -> QObject * { return new TTarefasData(o); }},
         {QStringLiteral("TPessoasController"), [](QObject *o) -> QObject * { return new TPessoasController(o); }},
     };
+}
+
+// What the main window reads and calls in the subsystems above the application frame: module
+// frames by module id, the commands of its menus, the company's name and the open tasks.
+// Each subsystem adds its entries here as it lands.
+inline void LigarJanelaPrincipal()
+{
+    TLigacoesPrincipal &l = LigacoesPrincipal();
+    l.NomeEmpresa = [] {
+        return EmpresaData ? EmpresaData->qrViewEmpresa->fieldByName(QStringLiteral("NOME")).asString() : QString();
+    };
+    l.TarefasAbertas = [] { return TarefasData ? TarefasData->TarefasAbertas() : 0; };
 }

@@ -10,5 +10,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     DefinirModulosDados(ModulosDoPrograma());
+    LigarJanelaPrincipal();
     return ExecutarPrograma(QCoreApplication::arguments().mid(1));
 }

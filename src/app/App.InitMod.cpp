@@ -1,11 +1,14 @@
 #include "App.InitMod.h"
 #include "App.Consts.h"
 #include "TSettings.h"
+#include "TTalvoroMainForm.h"
 #include "data/TConnection.h"
 #include "data/TUpdateData.h"
+#include "kit/Gateway.h"
 #include "kit/kxDialogs.h"
 #include "kit/kxWindows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -62,7 +65,15 @@ void InitDataModules()
     }
 }
 
-void InitMainForm() {}
+void InitMainForm()
+{
+    // A program without widgets (a headless run) has no window to make.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || g_mainForm)
+        return;
+    auto *form = new TTalvoroMainForm;
+    g_mainForm = form;
+    kit::Gateway::SetMainForm(form);
+}
 
 QObject *MainForm() { return g_mainForm; }
 
@@ -77,6 +88,8 @@ QStringList ModulosCriados()
 
 void LiberarDataModules()
 {
+    // The window and its frames first: they use the data modules.
+    delete g_mainForm.data();
     while (!g_criados.isEmpty()) {
         QPointer<QObject> m = g_criados.takeLast();
         delete m.data();

@@ -24,13 +24,13 @@ struct TModuloDados
 void DefinirModulosDados(const QList<TModuloDados> &aModulos);
 
 void InitDataModules();
-// Creates the main window, which becomes the application's main form; nothing while the
-// program has no main window.
+// Creates the main window (not shown yet), which becomes the application's main form and the
+// owner of dialogs.
 void InitMainForm();
 // The main window made by InitMainForm, if any.
 QObject *MainForm();
 
 // The class names of the data modules that exist, in creation order.
 QStringList ModulosCriados();
-// Frees the data modules, the last made first (the end of the program).
+// Frees the main window, then the data modules, the last made first (the end of the program).
 void LiberarDataModules();

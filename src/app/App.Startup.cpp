@@ -2,6 +2,7 @@
 #include "App.InitMod.h"
 #include "TConfigData.h"
 #include "TSettings.h"
+#include "TSplashForm.h"
 #include "data/TConnection.h"
 #include "data/fb/FbError.h"
 #include "kit/DXResources.h"
@@ -11,7 +12,9 @@
 #include "kit/kxDialogs.h"
 #include "kit/kxWindows.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QWidget>
 #include <QDir>
 #include <QPointer>
 #include <exception>
@@ -58,6 +61,9 @@ TInicio IniciarPrograma(const QStringList &aParametros)
     Q_UNUSED(traduzido);
     if (!g_imagens)
         g_imagens = new TImagensDm(QCoreApplication::instance());
+    // 6. The splash, while the data modules are made (a run without widgets shows none).
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        TSplashForm::ShowSplash();
 
     // 7. The data modules; the connection opens or creates the data file.
     try {
@@ -69,8 +75,10 @@ TInicio IniciarPrograma(const QStringList &aParametros)
         MostrarErro(QString::fromUtf8(e.what()));
         InicializacaoFalhou = true;
     }
-    if (InicializacaoFalhou)
+    if (InicializacaoFalhou) {
+        TSplashForm::CloseSplash();
         return TInicio::Falhou;
+    }
 
     // 8. A protected data file asks for its password; refused, the program ends here.
     if (ConfigData && !ConfigData->ExecuteLogin())
@@ -81,6 +89,7 @@ TInicio IniciarPrograma(const QStringList &aParametros)
 
 void FinalizarPrograma()
 {
+    TSplashForm::CloseSplash();
     LiberarDataModules();
     delete g_imagens.data();
     TSettings::Finalize();
@@ -93,9 +102,13 @@ int ExecutarPrograma(const QStringList &aParametros)
     if (inicio == TInicio::OutraCopiaEmExecucao)
         return 0;
     int codigo = inicio == TInicio::Falhou ? 1 : 0;
-    // 9. With no main window the loop has nothing to run for.
-    if (inicio == TInicio::Iniciado && MainForm())
+    // 9. The main window shows (and closes the splash); with none the loop has nothing to
+    // run for. Closing the window ends the loop.
+    if (inicio == TInicio::Iniciado && MainForm()) {
+        if (auto *janela = qobject_cast<QWidget *>(MainForm()))
+            janela->show();
         codigo = QCoreApplication::exec();
+    }
     FinalizarPrograma();
     return codigo;
 }

@@ -308,13 +308,15 @@ private slots:
         QVERIFY(Connection->Conectado());
         QCOMPARE(Connection->DBVersao(), versionOf(TestDataFile::templatePath()));
 
-        // Once the first copy ends, the same command starts, makes its file and ends
-        // (there is no main window to show yet).
+        // Once the first copy ends, the same command starts, makes its file and keeps its
+        // main window open.
         FinalizarPrograma();
         QProcess *alone = startCopy({"-customdb", file});
-        QVERIFY(alone->waitForFinished(60000));
-        QCOMPARE(alone->exitCode(), 0);
-        QVERIFY(QFileInfo(file).isFile());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).isFile(), 60000);
+        QTest::qWait(1000);
+        QCOMPARE(alone->state(), QProcess::Running);
+        alone->kill();
+        QVERIFY(alone->waitForFinished(10000));
         QCOMPARE(versionOf(file), versionOf(TestDataFile::templatePath()));
     }
 
@@ -344,9 +346,11 @@ private slots:
         QCOMPARE(novo->state(), QProcess::Running);
         QVERIFY(!QFileInfo::exists(file));
         FinalizarPrograma();
-        QVERIFY(novo->waitForFinished(60000));
-        QCOMPARE(novo->exitCode(), 0);
-        QVERIFY(QFileInfo(file).isFile());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).isFile(), 60000);
+        QTest::qWait(1000);
+        QCOMPARE(novo->state(), QProcess::Running);
+        novo->kill();
+        QVERIFY(novo->waitForFinished(10000));
     }
 };
 
