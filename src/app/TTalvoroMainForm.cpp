@@ -2,6 +2,7 @@
 #include "App.Consts.h"
 #include "AppJanelas.h"
 #include "TAtualizacaoAvisoForm.h"
+#include "TConfigData.h"
 #include "TDropTarget.h"
 #include "TModelFrame.h"
 #include "TNovidadesImagensForm.h"
@@ -225,8 +226,8 @@ TTalvoroMainForm::TTalvoroMainForm(QWidget *parent)
     setWindowTitle(TituloProduto);
 
     // 2. The preferences of the configuration row.
-    if (const auto &ler = LigacoesPrincipal().LerPreferencias)
-        executar(ler);
+    if (ConfigData)
+        executar([] { ConfigData->LerPreferencias(); });
 
     criarControles();
 

@@ -71,7 +71,6 @@ struct TLigacoesPrincipal
 
     std::function<QString()> NomeEmpresa;  // the company's name for the caption
     std::function<int()> TarefasAbertas;   // the open tasks of every user
-    std::function<void()> LerPreferencias; // TConfigData.LerPreferencias
     QMap<TComandoPrincipal, std::function<bool()>> Comandos;
 };
 
