@@ -59,16 +59,8 @@ TLoginSenhaForm::TLoginSenhaForm(TConfereSenha aConfere, QWidget *parent)
     lbErro->setWordWrap(true);
     lbErro->hide();
 
-    btContinuar = new TznButton(QStringLiteral("Continuar >"), this);
-    btContinuar->setObjectName(QStringLiteral("btContinuar"));
-    btContinuar->SetModalResult(kit::mrOk);
-    btContinuar->SetDefaultAction(daDefault);
-    btContinuar->setMinimumSize(100, 28);
-    btSair = new TznButton(QStringLiteral("Sair"), this);
-    btSair->setObjectName(QStringLiteral("btSair"));
-    btSair->SetModalResult(kit::mrCancel);
-    btSair->SetDefaultAction(daCancel);
-    btSair->setMinimumSize(80, 28);
+    btContinuar = TznButton::DialogButton(this, QStringLiteral("btContinuar"), QStringLiteral("Continuar >"), kit::mrOk, daDefault, 100);
+    btSair = TznButton::DialogButton(this, QStringLiteral("btSair"), QStringLiteral("Sair"), kit::mrCancel, daCancel);
     connect(btContinuar, &TznButton::clicked, this, &TLoginSenhaForm::btContinuarClick);
 
     auto *fields = new QVBoxLayout;

@@ -94,16 +94,8 @@ TSenhaForm::TSenhaForm(QWidget *AOwner, bool Alterar, TConfereSenha aConfere)
         box->addLayout(fields, 1);
     }
 
-    btOK = new TznButton(QStringLiteral("OK"), this);
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->SetModalResult(kit::mrOk);
-    btOK->SetDefaultAction(daDefault);
-    btOK->setMinimumSize(80, 28);
-    btCancelar = new TznButton(QStringLiteral("Cancelar"), this);
-    btCancelar->setObjectName(QStringLiteral("btCancelar"));
-    btCancelar->SetModalResult(kit::mrCancel);
-    btCancelar->SetDefaultAction(daCancel);
-    btCancelar->setMinimumSize(80, 28);
+    btOK = TznButton::DialogButton(this, QStringLiteral("btOK"), QStringLiteral("OK"), kit::mrOk, daDefault);
+    btCancelar = TznButton::DialogButton(this, QStringLiteral("btCancelar"), QStringLiteral("Cancelar"), kit::mrCancel, daCancel);
     connect(btOK, &TznButton::clicked, this, &TSenhaForm::btOKClick);
 
     auto *buttons = new QHBoxLayout;

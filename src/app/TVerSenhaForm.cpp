@@ -45,16 +45,8 @@ TVerSenhaForm::TVerSenhaForm(QWidget *parent)
     lbErro->setStyleSheet(QStringLiteral("color: red; border: 1px solid red; padding: 3px;"));
     lbErro->hide();
 
-    btOK = new TznButton(QStringLiteral("OK"), this);
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->SetModalResult(kit::mrOk);
-    btOK->SetDefaultAction(daDefault);
-    btOK->setMinimumSize(80, 28);
-    btCancelar = new TznButton(QStringLiteral("Cancelar"), this);
-    btCancelar->setObjectName(QStringLiteral("btCancelar"));
-    btCancelar->SetModalResult(kit::mrCancel);
-    btCancelar->SetDefaultAction(daCancel);
-    btCancelar->setMinimumSize(80, 28);
+    btOK = TznButton::DialogButton(this, QStringLiteral("btOK"), QStringLiteral("OK"), kit::mrOk, daDefault);
+    btCancelar = TznButton::DialogButton(this, QStringLiteral("btCancelar"), QStringLiteral("Cancelar"), kit::mrCancel, daCancel);
     connect(btOK, &TznButton::clicked, this, &TVerSenhaForm::btOKClick);
 
     auto *fields = new QVBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "kit/Gateway.h"
 #include "kit/TznButton.h"
+#include "kit/znDialogs.h"
 
 #include <QDateEdit>
 #include <QGuiApplication>
@@ -28,14 +29,8 @@ TSelDataForm::TSelDataForm(QWidget *parent) : QDialog(parent)
     lbData->setObjectName(QStringLiteral("lbData"));
     lbData->setBuddy(edtData);
 
-    btOK = new TznButton(QStringLiteral("OK"), this);
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->SetDefaultAction(daDefault);
-    btOK->SetModalResult(1);
-    btCancelar = new TznButton(QStringLiteral("Cancelar"), this);
-    btCancelar->setObjectName(QStringLiteral("btCancelar"));
-    btCancelar->SetDefaultAction(daCancel);
-    btCancelar->SetModalResult(2);
+    btOK = TznButton::DialogButton(this, QStringLiteral("btOK"), QStringLiteral("OK"), kit::mrOk, daDefault);
+    btCancelar = TznButton::DialogButton(this, QStringLiteral("btCancelar"), QStringLiteral("Cancelar"), kit::mrCancel, daCancel);
 
     auto *dateRow = new QHBoxLayout;
     dateRow->addWidget(lbData);

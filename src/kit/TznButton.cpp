@@ -71,6 +71,17 @@ TznButton::TznButton(const QString &caption, QWidget *parent)
     setText(caption);
 }
 
+TznButton *TznButton::DialogButton(QWidget *parent, const QString &objectName, const QString &caption,
+                                   int modalResult, TznButtonDefaultAction action, int minWidth)
+{
+    auto *button = new TznButton(caption, parent);
+    button->setObjectName(objectName);
+    button->SetModalResult(modalResult);
+    button->SetDefaultAction(action);
+    button->setMinimumSize(minWidth, 28);
+    return button;
+}
+
 TznButton::~TznButton()
 {
     if (m_watchedWindow)

@@ -21,6 +21,11 @@ public:
     explicit TznButton(const QString &caption, QWidget *parent = nullptr);
     ~TznButton() override;
 
+    // A dialog's command button: named, captioned, closing the dialog with modalResult and
+    // answering Enter (daDefault) or Esc (daCancel).
+    static TznButton *DialogButton(QWidget *parent, const QString &objectName, const QString &caption,
+                                   int modalResult, TznButtonDefaultAction action, int minWidth = 80);
+
     TznMainButtonStyle *Style() const { return m_style; }
     TznButtonStyle *HotStyle() const { return m_hotStyle; }
     TznButtonStyle *PressedStyle() const { return m_pressedStyle; }
