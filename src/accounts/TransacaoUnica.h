@@ -1,0 +1,45 @@
+#pragma once
+// One user action that writes several tables is one database transaction. While a
+// TransacaoUnica is open, the accounts code writes on the shared transaction without
+// committing; Confirmar commits everything at once, and a unit that ends unconfirmed (an
+// error, a refusal) rolls everything back. Outside a unit each write commits at once, as
+// the modules' own statements always do.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+class TDataSet;
+class TIBQuery;
+
+class TransacaoUnica
+{
+public:
+    TransacaoUnica();
+    ~TransacaoUnica();
+    TransacaoUnica(const TransacaoUnica &) = delete;
+    TransacaoUnica &operator=(const TransacaoUnica &) = delete;
+
+    // Commits (a unit nested in another leaves that to the outer one).
+    void Confirmar();
+    static bool Ativa();
+
+private:
+    friend void GravarDataSets(const QList<TDataSet *> &aDataSets);
+    TransacaoUnica *m_externa;
+    QList<QPointer<TIBQuery>> m_aplicados;
+    bool m_confirmada = false;
+};
+
+// Writes the datasets' cached edits (a dataset still editing is posted first and gets a
+// new "ID" when its ID is 0 or less): committed at once, or inside the open unit.
+void GravarDataSets(const QList<TDataSet *> &aDataSets);
+inline void GravarDataSet(TDataSet &aDataSet) { GravarDataSets({&aDataSet}); }
+
+// Statements on the shared connection with bound values. ExecutarComando commits at once
+// outside a unit.
+qint64 ExecutarComando(const QString &aSQL, const QVariantMap &aParams = {});
+QVariant ConsultarValor(const QString &aSQL, const QVariantMap &aParams = {});
+QList<QVariantList> ConsultarLinhas(const QString &aSQL, const QVariantMap &aParams = {});
