@@ -13,6 +13,9 @@
 // (each module sets its global instance variable in its constructor).
 // Included by the program's main() and by tests of the whole program only.
 
+#include "accounts/TContaData.h"
+#include "accounts/TContasController.h"
+#include "accounts/TFaturaContaData.h"
 #include "app/App.InitMod.h"
 #include "app/TConfigController.h"
 #include "app/TConfigData.h"
@@ -33,7 +36,10 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TResourcesData"), [](QObject *o) -> QObject * { return new TResourcesData(o); }},
         {QStringLiteral("TEmpresaData"), [](QObject *o) -> QObject * { return new TEmpresaData(o); }},
         {QStringLiteral("TTarefasData"), [](QObject *o) -> QObject * { return new TTarefasData(o); }},
+        {QStringLiteral("TContaData"), [](QObject *o) -> QObject * { return new TContaData(o); }},
+        {QStringLiteral("TContasController"), [](QObject *o) -> QObject * { return new TContasController(o); }},
         {QStringLiteral("TPessoasController"), [](QObject *o) -> QObject * { return new TPessoasController(o); }},
+        {QStringLiteral("TFaturaContaData"), [](QObject *o) -> QObject * { return new TFaturaContaData(o); }},
     };
 }
 

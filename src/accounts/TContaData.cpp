@@ -22,30 +22,30 @@ TContaData *ContaData = nullptr;
 
 namespace {
 
-// The account list: every account with its totals over the transactions that are not
-// cancelled, each table read once whatever the number of accounts.
+// The account list: every account's own columns; its totals over the transactions that
+// are not cancelled come from one grouped pass over LANCAMENTOS, by paying and receiving
+// account together, which the module splits per account (a grouped table joined to the
+// accounts would be computed again for every account).
 const QString SqlListConta = QStringLiteral(
     "select ct.ID, ct.TIPOCONTA_ID, tc.SUB_TIPO SUB_TIPO_CONTA, tc.DESCRICAO TIPO_CONTA, ct.BANCO_ID,"
     " b.NOME NOME_BANCO, b.COD_COMP, m.SIGLA MOEDA_SIGLA, ct.NOME, ct.NUM_AGENCIA, ct.DIG_NUM_AGENCIA,"
     " ct.NUM_CONTA, ct.DIG_NUM_CONTA, ct.INATIVO, ct.LIMITE, ct.MOEDA_ID, ct.DIA_VENCIMENTO,"
     " ct.MELHOR_DIA_COMPRA, ct.CONTAPGTO_ID, ct.PAGAR_FATURA, ct.ASSOCIAR_FAT_AUTO, ct.RESTORE_COLS,"
-    " ct.ICON_IMG, ct.SOMA_SALDO, ct.SHOW_LISTAS, ct.CRIADO, ct.ATUALIZADO,\n"
-    " coalesce(r.TOTALRECEITAS, 0) TOTALRECEITAS, coalesce(t.TOTALRECTRANSF0, 0) TOTALRECTRANSF0,"
-    " coalesce(t.TOTALRECTRANSF1, 0) TOTALRECTRANSF1, coalesce(r.TOTALDESPESAS, 0) TOTALDESPESAS,"
-    " coalesce(r.TOTALDESPCARTAO, 0) TOTALDESPCARTAO\n"
+    " ct.ICON_IMG, ct.SOMA_SALDO, ct.SHOW_LISTAS, ct.CRIADO, ct.ATUALIZADO\n"
     "from CONTA ct\n"
     " left join TIPOCONTA tc on tc.ID = ct.TIPOCONTA_ID\n"
     " left join BANCO b on b.ID = ct.BANCO_ID\n"
     " left join MOEDA m on m.ID = ct.MOEDA_ID\n"
-    " left join (select l.CONTA_ID, sum(iif(l.TIPO = 0, l.VALOR, 0)) TOTALRECEITAS,"
-    " sum(iif(l.TIPO in (1, 2), l.VALOR, 0)) TOTALDESPESAS, sum(iif(l.TIPO_ORIGEM = 0, l.VALOR, 0)) TOTALDESPCARTAO"
-    " from LANCAMENTOS l where l.STATUS in (0, 1) group by l.CONTA_ID) r on r.CONTA_ID = ct.ID\n"
-    " left join (select l.CONTA_TRANSF_ID, sum(iif(coalesce(l.TRANSFERENCIA, 0) = 0, l.VALOR / nullif(l.COTACAO, 0), 0))"
-    " TOTALRECTRANSF0, sum(iif(l.TRANSFERENCIA = 1, l.VALOR * l.COTACAO, 0)) TOTALRECTRANSF1"
-    " from LANCAMENTOS l where l.TIPO = 2 and l.STATUS in (0, 1) group by l.CONTA_TRANSF_ID) t"
-    " on t.CONTA_TRANSF_ID = ct.ID\n"
     "where %Condition1 \n"
     "order by %OrderFields \n");
+// Per paying and receiving account: income, expenses and transfers out, rows of origin 0,
+// and transfers in converted by their rule (0 or null: divided by the quote, 1: multiplied).
+const QString SqlTotaisContas = QStringLiteral(
+    "select l.CONTA_ID, l.CONTA_TRANSF_ID, sum(iif(l.TIPO = 0, l.VALOR, 0)), sum(iif(l.TIPO in (1, 2), l.VALOR, 0)),"
+    " sum(iif(l.TIPO_ORIGEM = 0, l.VALOR, 0)),"
+    " sum(iif(l.TIPO = 2 and coalesce(l.TRANSFERENCIA, 0) = 0, l.VALOR / nullif(l.COTACAO, 0), 0)),"
+    " sum(iif(l.TIPO = 2 and l.TRANSFERENCIA = 1, l.VALOR * l.COTACAO, 0))\n"
+    "from LANCAMENTOS l where l.STATUS in (0, 1) group by l.CONTA_ID, l.CONTA_TRANSF_ID");
 const QString OrdemListaConta = QStringLiteral("tc.sub_tipo, ct.Nome");
 
 const QString SqlConta = QStringLiteral(
@@ -198,12 +198,13 @@ int TipoContaAgr(int aSubTipo) { return aSubTipo == stCartaoCredito ? aSubTipo +
 
 TContaData::TContaData(QObject *parent) : QObject(parent)
 {
-    setObjectName(QStringLiteral("ContaData"));
 
     qrListConta = new THIBQuery(this);
     qrListConta->setObjectName(QStringLiteral("qrListConta"));
     qrListConta->setHSQL(SqlListConta);
     qrListConta->MacroByName(QStringLiteral("OrderFields")).setAsString(OrdemListaConta);
+    for (const char *total : {"TOTALRECEITAS", "TOTALRECTRANSF0", "TOTALRECTRANSF1", "TOTALDESPESAS", "TOTALDESPCARTAO"})
+        qrListConta->addCalcField(QString::fromLatin1(total), ftFloat);
     qrListConta->addCalcField(QStringLiteral("TotalRecReal"), ftFloat);
     qrListConta->addCalcField(QStringLiteral("ContaDesc"), ftString, 130);
     qrListConta->addCalcField(QStringLiteral("Saldo"), ftFloat).setDisplayFormat(QStringLiteral("#,#,#,#0.00;(#,#,#,#0.00)"));
@@ -211,7 +212,10 @@ TContaData::TContaData(QObject *parent) : QObject(parent)
     qrListConta->addCalcField(QStringLiteral("Negativo"), ftInteger);
     qrListConta->addCalcField(QStringLiteral("SaldoSomado"), ftFloat);
     qrListConta->addCalcField(QStringLiteral("TipoContaAgr"), ftInteger);
-    qrListConta->beforeOpen = [this](TDataSet &) { FCalculaSaldoCartao = CalculaSaldoCartaoConfig(); };
+    qrListConta->beforeOpen = [this](TDataSet &) {
+        FCalculaSaldoCartao = CalculaSaldoCartaoConfig();
+        lerTotaisContas();
+    };
     qrListConta->onCalcFields = [this](TDataSet &ds) { calcularListaConta(ds); };
 
     qrConta = new THIBQuery(this);
@@ -290,12 +294,36 @@ TContaData::~TContaData()
         ContaData = nullptr;
 }
 
+void TContaData::lerTotaisContas()
+{
+    FTotais.clear();
+    for (const QVariantList &r : ConsultarLinhas(SqlTotaisContas)) {
+        if (!r.value(0).isNull()) {
+            TotaisConta &t = FTotais[r.value(0).toInt()];
+            t.Receitas += Money::fromDouble(r.value(2).toDouble());
+            t.Despesas += Money::fromDouble(r.value(3).toDouble());
+            t.DespCartao += Money::fromDouble(r.value(4).toDouble());
+        }
+        if (!r.value(1).isNull()) {
+            TotaisConta &t = FTotais[r.value(1).toInt()];
+            t.RecTransf0 += Money::fromDouble(r.value(5).toDouble());
+            t.RecTransf1 += Money::fromDouble(r.value(6).toDouble());
+        }
+    }
+}
+
 void TContaData::calcularListaConta(TDataSet &ds)
 {
+    const TotaisConta t = FTotais.value(ds.fieldByName(QStringLiteral("ID")).asInteger());
+    ds.fieldByName(QStringLiteral("TOTALRECEITAS")).setAsMoney(t.Receitas);
+    ds.fieldByName(QStringLiteral("TOTALRECTRANSF0")).setAsMoney(t.RecTransf0);
+    ds.fieldByName(QStringLiteral("TOTALRECTRANSF1")).setAsMoney(t.RecTransf1);
+    ds.fieldByName(QStringLiteral("TOTALDESPESAS")).setAsMoney(t.Despesas);
+    ds.fieldByName(QStringLiteral("TOTALDESPCARTAO")).setAsMoney(t.DespCartao);
     const int subTipo = ds.fieldByName(QStringLiteral("SUB_TIPO_CONTA")).asInteger();
     const bool cartao = subTipo == stCartaoCredito;
-    const Money recReal = dinheiro(ds, "TOTALRECEITAS") + dinheiro(ds, "TOTALRECTRANSF0") + dinheiro(ds, "TOTALRECTRANSF1");
-    const Money saldo = recReal - dinheiro(ds, "TOTALDESPESAS");
+    const Money recReal = t.Receitas + t.RecTransf0 + t.RecTransf1;
+    const Money saldo = recReal - t.Despesas;
     const QString nome = ds.fieldByName(QStringLiteral("NOME")).asString();
     ds.fieldByName(QStringLiteral("TotalRecReal")).setAsMoney(recReal);
     ds.fieldByName(QStringLiteral("ContaDesc"))

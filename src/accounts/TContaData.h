@@ -6,6 +6,7 @@
 #include "kit/GridView.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <memory>
@@ -84,7 +85,14 @@ public:
 
 private:
     void abrirConta(const QString &aCondicao);
+    void lerTotaisContas();
     void calcularListaConta(TDataSet &ds);
+
+    struct TotaisConta
+    {
+        Money Receitas, RecTransf0, RecTransf1, Despesas, DespCartao;
+    };
+    QHash<int, TotaisConta> FTotais;  // per account, read when qrListConta opens
 
     bool FTemContaCartao = false;
     bool FLargeTbView = false;

@@ -77,7 +77,7 @@ void addLinha(QFormLayout *form, const QString &caption, QWidget *campo)
 } // namespace
 
 TContaForm::TContaForm(QWidget *parent)
-    : QDialog(parent), m_lookups(new ContaLookups(this)), m_campos(new ContaCampos(*ContaData->qrConta, this))
+    : TCommonForm(parent), m_lookups(new ContaLookups(this)), m_campos(new ContaCampos(*ContaData->qrConta, this))
 {
     setObjectName(QStringLiteral("ContaForm"));
     setWindowTitle(QStringLiteral("Conta"));
@@ -253,11 +253,14 @@ TContaForm::TContaForm(QWidget *parent)
     botoes->addStretch();
     botoes->addWidget(btSalvar);
     botoes->addWidget(btCancelar);
-    auto *layout = new QVBoxLayout(this);
+    // The attachment area sits right above the buttons.
+    this->layout()->removeWidget(pnAnexos);
+    auto *layout = new QVBoxLayout(pnConteudo);
     layout->addLayout(cabecalho);
     layout->addWidget(pcTipos);
     layout->addLayout(comum);
     layout->addWidget(grupoExibicao);
+    layout->addWidget(pnAnexos);
     layout->addLayout(botoes);
     resize(560, AlturaBase);
 
@@ -302,6 +305,10 @@ TContaForm::~TContaForm()
 }
 
 void TContaForm::reject() { done(2); }
+
+int TContaForm::GetRelID() { return ContaData->qrConta->fieldByName(QStringLiteral("ID")).asInteger(); }
+
+QString TContaForm::GetTableName() { return QStringLiteral("CONTA_ANEXOS"); }
 
 void TContaForm::prepararTipo()
 {
@@ -377,7 +384,7 @@ void TContaForm::ajustarSaldo()
 
 void TContaForm::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    TCommonForm::showEvent(event);
     prepararTipo();
     m_campos->Carregar();
     atualizarSaldo();

@@ -2,9 +2,8 @@
 // The account details: name, type, currency, the page of the account's kind, contacts,
 // notes and display options, on the current row of the account query.
 
+#include "app/TCommonForm.h"
 #include "data/Money.h"
-
-#include <QDialog>
 
 class ContaCampos;
 class ContaLookups;
@@ -19,7 +18,7 @@ class QWidget;
 class TMoneyEdit;
 class TznButton;
 
-class TContaForm : public QDialog
+class TContaForm : public TCommonForm
 {
     Q_OBJECT
 public:
@@ -30,6 +29,8 @@ public:
     static int ShowConta(bool Nova);
 
     void reject() override;
+    int GetRelID() override;
+    QString GetTableName() override;
 
     QLabel *lbNome;
     QLineEdit *edtNome;

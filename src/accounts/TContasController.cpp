@@ -27,7 +27,6 @@ struct CursorOcupado
 
 TContasController::TContasController(QObject *parent) : QObject(parent)
 {
-    setObjectName(QStringLiteral("ContasController"));
     ContasController = this;
 }
 

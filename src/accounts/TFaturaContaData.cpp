@@ -108,7 +108,6 @@ void calcularFatura(TDataSet &ds, const QString &padraoVencimento)
 
 TFaturaContaData::TFaturaContaData(QObject *parent) : QObject(parent)
 {
-    setObjectName(QStringLiteral("FaturaContaData"));
     qrListFaturas = new THIBQuery(this);
     qrListFaturas->setObjectName(QStringLiteral("qrListFaturas"));
     qrListFaturas->setHSQL(SqlListFaturas.arg(SubTotalDesp, SubTotalRec.arg(SemResFatura)));
