@@ -68,12 +68,6 @@ INSERT INTO HISTORICO_PROG (ID, PROGRAMACAO_ID, LANCAMENTO_ID, NUMERO) VALUES (1
 INSERT INTO PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) VALUES (1, 1, 1, 1, '2020-03-01');
 )");
 
-QString readDbFile(const QString &name)
-{
-    QFile f(QStringLiteral(TALVORO_DB_DIR "/") + name);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 qlonglong rowsOfBank(const char *file, const char *bank)
 {
     const SeedData::CsvTable t = SeedData::ReadCsv(QString::fromLatin1(file));
@@ -143,18 +137,7 @@ void tst_TDBVersao4a6Data::initTestCase()
 {
     QVERIFY(TestDataFile::templateExists());
     m_baseFile = std::make_unique<TestDataFile>();
-    {
-        // Forced writes off: the run's many commits need not wait for the disk here.
-        fb::ConnectParams rapido;
-        rapido.forcedWrites = 0;
-        fb::Database db;
-        db.create(m_baseFile->path(), rapido);
-        fb::Transaction tr(db);
-        const QString layoutSql = readDbFile(QStringLiteral("base-layout.sql"));
-        QVERIFY(!layoutSql.isEmpty());
-        SqlScript::Execute(db, tr, layoutSql);
-        SqlScript::Execute(db, tr, BaseRows);
-    }
+    m_baseFile->createBaseLayout(BaseRows);
     m_conn = std::make_unique<TConnection>();
     m_conn->Conectar(m_baseFile->path());
     m_update = std::make_unique<TUpdateData>();

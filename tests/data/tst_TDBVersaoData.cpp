@@ -53,14 +53,6 @@ INSERT INTO PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO
 ALTER TABLE CLIENTE ADD REGRA_FISCAL_ID FK_DOMAIN;
 )");
 
-QString readDbFile(const QString &name)
-{
-    QFile f(QStringLiteral(TALVORO_DB_DIR "/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
-}
-
 // The module of the real series restricted to the named steps.
 class SomeSteps : public TDBVersaoData
 {
@@ -143,18 +135,7 @@ void tst_TDBVersaoData::initTestCase()
 {
     QVERIFY(TestDataFile::templateExists());
     m_baseFile = std::make_unique<TestDataFile>();
-    {
-        // Forced writes off: the run's many commits need not wait for the disk here.
-        fb::ConnectParams rapido;
-        rapido.forcedWrites = 0;
-        fb::Database db;
-        db.create(m_baseFile->path(), rapido);
-        fb::Transaction tr(db);
-        const QString layoutSql = readDbFile(QStringLiteral("base-layout.sql"));
-        QVERIFY(!layoutSql.isEmpty());
-        SqlScript::Execute(db, tr, layoutSql);
-        SqlScript::Execute(db, tr, BaseRows);
-    }
+    m_baseFile->createBaseLayout(BaseRows);
     m_conn = std::make_unique<TConnection>();
     m_conn->Conectar(m_baseFile->path());
     m_update = std::make_unique<TUpdateData>();

@@ -1,5 +1,7 @@
 #include "TestDataFile.h"
 #include "data/fb/FbDatabase.h"
+#include "data/fb/FbTransaction.h"
+#include "data/schema/SqlScript.h"
 
 #include <QFile>
 
@@ -24,4 +26,26 @@ void TestDataFile::createEmpty()
     fb::Database db;
     db.create(path());
     db.detach();
+}
+
+void TestDataFile::createBaseLayout(const QString &rowsSql)
+{
+    fb::ConnectParams fast;
+    fast.forcedWrites = 0;
+    fb::Database db;
+    db.create(path(), fast);
+    fb::Transaction tr(db);
+    const QString layoutSql = readDbFile(QStringLiteral("base-layout.sql"));
+    if (layoutSql.isEmpty())
+        throw std::runtime_error("db/base-layout.sql not found");
+    SqlScript::Execute(db, tr, layoutSql);
+    SqlScript::Execute(db, tr, rowsSql);
+}
+
+QString TestDataFile::readDbFile(const QString &name)
+{
+    QFile f(QStringLiteral(TALVORO_DB_DIR "/") + name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
 }

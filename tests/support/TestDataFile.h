@@ -21,6 +21,12 @@ public:
     bool copyTemplate();
     // Creates a new empty dialect-3 ISO8859_1 database at path().
     void createEmpty();
+    // Creates path() in the base layout that exists before the first update step, with the
+    // given rows; forced writes off, since the update run commits after every statement.
+    void createBaseLayout(const QString &rowsSql);
+
+    // A file of db/ (base layout, seed script) as text; empty when missing.
+    static QString readDbFile(const QString &name);
 
 private:
     QTemporaryDir m_dir;
