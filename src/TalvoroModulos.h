@@ -13,6 +13,8 @@
 // (each module sets its global instance variable in its constructor).
 // Included by the program's main() and by tests of the whole program only.
 
+#include "accounts/TCategoriaAux.h"
+#include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
 #include "accounts/TContasController.h"
 #include "accounts/TFaturaContaData.h"
@@ -35,6 +37,8 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TConfigCliForController"), [](QObject *o) -> QObject * { return new TConfigCliForController(o); }},
         {QStringLiteral("TResourcesData"), [](QObject *o) -> QObject * { return new TResourcesData(o); }},
         {QStringLiteral("TEmpresaData"), [](QObject *o) -> QObject * { return new TEmpresaData(o); }},
+        {QStringLiteral("TCategoriaData"), [](QObject *o) -> QObject * { return new TCategoriaData(o); }},
+        {QStringLiteral("TCategoriaAux"), [](QObject *o) -> QObject * { return new TCategoriaAux(o); }},
         {QStringLiteral("TTarefasData"), [](QObject *o) -> QObject * { return new TTarefasData(o); }},
         {QStringLiteral("TContaData"), [](QObject *o) -> QObject * { return new TContaData(o); }},
         {QStringLiteral("TContasController"), [](QObject *o) -> QObject * { return new TContasController(o); }},

@@ -1,0 +1,605 @@
+#include "accounts/TCategoriaAux.h"
+
+#include "accounts/TCategoriaData.h"
+#include "accounts/TCentroDeCusto.h"
+#include "accounts/TPlanoDeConta.h"
+#include "accounts/TSelMultiCCustoForm.h"
+#include "accounts/TSelMultiPlanContaForm.h"
+#include "data/DB.Utils.h"
+#include "data/TConnection.h"
+#include "data/fb/FbError.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
+#include "kit/TkxDBExtLookupComboBox.h"
+#include "kit/kxTreeList.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QStandardItemModel>
+#include <QTreeWidget>
+
+TCategoriaAux *CategoriaAux = nullptr;
+
+namespace {
+
+// ---- published views ------------------------------------------------------------------------
+
+const QString SqlViewPlanConta = QStringLiteral(
+    "select id, planconta, tipo, root, planconta_id, criado, atualizado, inativo\n"
+    "from plan_conta\n"
+    "where %Condition1 \n"
+    "order by %OrderFields \n");
+const QString SqlViewCCusto = QStringLiteral("select id, ccusto_id, ccusto from centro_custo order by ccusto");
+const QString SqlViewTipoConta = QStringLiteral("select ID, DESCRICAO, SUB_TIPO from TIPOCONTA\nwhere %Condition1 \n");
+const QString SqlViewMoeda = QStringLiteral("select id, sigla, nome, cotacao from moeda");
+const QString SqlViewBanco = QStringLiteral("select id, cod_comp, nome, web from banco order by cod_comp");
+const QString SqlViewFrequencias = QStringLiteral("select ID, NOME, FREQUENCIA, TIPO from FREQUENCIA order by ID");
+const QString SqlViewTipoDoc = QStringLiteral("select id, descricao, criado, atualizado from tipodocumento");
+const QString SqlViewTipoPag = QStringLiteral("select id, descricao, criado, atualizado, tpag_nfe from tipopagamento");
+const QString SqlViewCidade = QStringLiteral(
+    "select cid.id, cid.nome, cid.codigo_ibge, cid.estado_id, uf.sigla\n"
+    "from cidade cid left join estado uf on uf.id = cid.estado_id\n"
+    "order by cid.nome");
+const QString SqlViewEstado = QStringLiteral(
+    "select id, sigla, nome, codigo_ibge, criado, atualizado from estado order by sigla");
+const QString SqlViewPais = QStringLiteral("select CODIGO, NOME from PAIS order by NOME");
+const QString SqlViewCategoriaCli = QStringLiteral(
+    "select id, descricao, criado, atualizado from categoria_cli order by descricao");
+const QString SqlViewPotencial = QStringLiteral(
+    "select id, descricao, criado, atualizado from potencial order by descricao");
+const QString SqlViewSitCredito = QStringLiteral("select id, descricao, tipo, criado, atualizado from sit_credito");
+const QString SqlCargo = QStringLiteral("select * from cargo order by descricao");
+const QString SqlViewDRE = QStringLiteral(
+    "select id, item, ordem, operacao, descricao, criado, atualizado from dre_base where operacao < 3 order by ordem");
+const QString SqlViewMoedaTodos = QStringLiteral("select id, sigla, nome from moeda ");
+const QString SqlViewMoedaTodosComTodas = QStringLiteral(
+    "select -1 as id, '(Todas)' as sigla, '(Todas)' as nome from moeda union ");
+
+// ---- single statements ------------------------------------------------------------------------
+
+const QString SqlCachePlanConta = QStringLiteral("select id, planconta, root, planconta_id from plan_conta order by id");
+const QString SqlCacheCCusto = QStringLiteral("select id, ccusto, ccusto_id from centro_custo order by id");
+const QString SqlPlanContaTipo = QStringLiteral("SELECT TIPO FROM PLAN_CONTA WHERE ID = :pId");
+const QString SqlFindCidade = QStringLiteral("select ID from CIDADE where UPPER(NOME) = UPPER(:pCidade)");
+const QString SqlFindCidadeByCodIBGE = QStringLiteral("select ID from CIDADE where CODIGO_IBGE = :pCODIGO");
+const QString SqlGetMoeda = QStringLiteral("select sigla, nome, cotacao from moeda where id = :pId");
+const QString SqlIdTipoCartao = QStringLiteral("select first 1 id from tipoconta where sub_tipo = 2 order by id");
+const QString SqlNumBanco = QStringLiteral("select cod_comp from banco where id = :pId");
+const QString SqlTipoPag = QStringLiteral("select descricao from tipopagamento where id = :pId");
+const QString SqlFrequencia = QStringLiteral("select frequencia from frequencia where id = :pId");
+const QString SqlItensPlanConta = QStringLiteral(
+    "select pc.id, pc.planconta_id, pc.planconta, pc.root, pc.tipo from plan_conta pc\n"
+    "where pc.inativo = 0 and %1\n"
+    "order by pc.tipo, pc.planconta");
+const QString SqlItensCCusto = QStringLiteral(
+    "select cc.id, cc.ccusto_id, cc.ccusto from centro_custo cc\n"
+    "where cc.inativo = 0 and %1\n"
+    "order by cc.ccusto");
+
+const QString CondicaoAtivos = QStringLiteral("inativo = 0");
+
+QList<QVariantList> linhas(const QString &aSql, const QVariantMap &aParams = {})
+{
+    if (!Connection)
+        throw fb::Error(QStringLiteral("Não há conexão com o arquivo de dados."));
+    Connection->Transaction().startIfNeeded();
+    return fb::queryRows(Connection->Database(), Connection->Transaction(), aSql, aParams);
+}
+
+bool nulo(const QVariant &v) { return !v.isValid() || v.isNull(); }
+
+// The full name by the cache's rule: walk up through the parents, stopping before a root
+// (ROOT 1) or where the parent is missing.
+struct ItemNome
+{
+    QString nome;
+    int root = 0;
+    QVariant pai;
+};
+
+QString nomeCompletoCache(int anId, const QHash<int, ItemNome> &itens)
+{
+    QString nome;
+    QSet<int> vistos;
+    int atual = anId;
+    for (;;) {
+        vistos.insert(atual);
+        const ItemNome &item = itens[atual];
+        nome.prepend(item.nome);
+        if (nulo(item.pai))
+            break;
+        const int pai = item.pai.toInt();
+        const auto it = itens.constFind(pai);
+        if (it == itens.constEnd() || it->root == 1 || vistos.contains(pai))
+            break;
+        nome.prepend(QLatin1Char(':'));
+        atual = pai;
+    }
+    return nome;
+}
+
+QFont fonte(int pixels, bool negrito)
+{
+    QFont f(QStringLiteral("Segoe UI"));
+    f.setPixelSize(pixels);
+    f.setBold(negrito);
+    return f;
+}
+
+} // namespace
+
+TCategoriaAux::TCategoriaAux(QObject *parent)
+    : QObject(parent),
+      dsViewPlanConta(&qrViewPlanConta), dsViewCCusto(&qrViewCCusto), dsViewTipoConta(&qrViewTipoConta),
+      dsViewMoeda(&qrViewMoeda), dsViewBanco(&qrViewBanco), dsViewFrequencias(&qrViewFrequencias),
+      dsViewTipoDoc(&qrViewTipoDoc), dsViewTipoPag(&qrViewTipoPag), dsViewCidade(&qrViewCidade),
+      dsViewEstado(&qrViewEstado), dsViewPais(&qrViewPais), dsViewCategoriaCli(&qrViewCategoriaCli),
+      dsViewPotencial(&qrViewPotencial), dsViewSitCredito(&qrViewSitCredito), dsCargo(&qrCargo),
+      dsViewDre(&qrViewDRE), dsViewMoedaTodos(&qrViewMoedaTodos)
+{
+    setObjectName(QStringLiteral("CategoriaAux"));
+    CategoriaAux = this;
+
+    struct View
+    {
+        TIBQuery *q;
+        const char *nome;
+        const QString *sql;
+    };
+    const View views[] = {
+        {&qrViewCCusto, "qrViewCCusto", &SqlViewCCusto},
+        {&qrViewMoeda, "qrViewMoeda", &SqlViewMoeda},
+        {&qrViewBanco, "qrViewBanco", &SqlViewBanco},
+        {&qrViewFrequencias, "qrViewFrequencias", &SqlViewFrequencias},
+        {&qrViewTipoDoc, "qrViewTipoDoc", &SqlViewTipoDoc},
+        {&qrViewTipoPag, "qrViewTipoPag", &SqlViewTipoPag},
+        {&qrViewCidade, "qrViewCidade", &SqlViewCidade},
+        {&qrViewEstado, "qrViewEstado", &SqlViewEstado},
+        {&qrViewPais, "qrViewPais", &SqlViewPais},
+        {&qrViewCategoriaCli, "qrViewCategoriaCli", &SqlViewCategoriaCli},
+        {&qrViewPotencial, "qrViewPotencial", &SqlViewPotencial},
+        {&qrViewSitCredito, "qrViewSitCredito", &SqlViewSitCredito},
+        {&qrCargo, "qrCargo", &SqlCargo},
+        {&qrViewDRE, "qrViewDRE", &SqlViewDRE},
+        {&qrViewMoedaTodos, "qrViewMoedaTodos", &SqlViewMoedaTodos},
+    };
+    for (const View &v : views) {
+        v.q->setObjectName(QString::fromLatin1(v.nome));
+        v.q->setSQL(*v.sql);
+    }
+
+    qrViewPlanConta.setObjectName(QStringLiteral("qrViewPlanConta"));
+    qrViewPlanConta.setHSQL(SqlViewPlanConta);
+    qrViewPlanConta.MacroByName(QStringLiteral("OrderFields")).setAsString(QStringLiteral("tipo, planconta"));
+    qrViewPlanConta.addCalcField(QStringLiteral("PlanConta_Original"), ftString, 100);
+    qrViewTipoConta.setObjectName(QStringLiteral("qrViewTipoConta"));
+    qrViewTipoConta.setHSQL(SqlViewTipoConta);
+    qrViewTipoConta.addCalcField(QStringLiteral("Key"), ftString, 20);
+    qrViewTipoConta.onCalcFields = [](TDataSet &ds) {
+        ds.fieldByName(QStringLiteral("Key")).setAsString(ds.fieldByName(QStringLiteral("ID")).asString());
+    };
+    qrViewCCusto.addCalcField(QStringLiteral("CCusto_Original"), ftString, 100);
+    qrViewBanco.addCalcField(QStringLiteral("Key"), ftString, 20);
+    qrViewBanco.onCalcFields = [](TDataSet &ds) {
+        ds.fieldByName(QStringLiteral("Key")).setAsString(ds.fieldByName(QStringLiteral("ID")).asString());
+    };
+    qrViewEstado.addCalcField(QStringLiteral("EstadoComUF"), ftString, 30);
+    qrViewEstado.onCalcFields = [](TDataSet &ds) {
+        ds.fieldByName(QStringLiteral("EstadoComUF"))
+            .setAsString(ds.fieldByName(QStringLiteral("NOME")).asString() + QStringLiteral(", ")
+                         + ds.fieldByName(QStringLiteral("SIGLA")).asString());
+    };
+    qrViewMoeda.afterOpen = [](TDataSet &ds) {
+        ds.fieldByName(QStringLiteral("COTACAO")).setDisplayFormat(QStringLiteral("#,#,#0.00#"));
+    };
+    qrViewTipoPag.afterOpen = [](TDataSet &ds) {
+        ds.fieldByName(QStringLiteral("DESCRICAO")).setDisplayLabel(QStringLiteral("Tipo de Pagamento"));
+    };
+
+    stRootLevel.font = fonte(13, true);
+    stPLReceita.font = fonte(12, true);
+    stPLReceita.color = QColor(245, 245, 245);
+    stPLReceita.textColor = QColor(0, 171, 253);
+    stPLDespesa.font = fonte(12, true);
+    stPLDespesa.color = QColor(245, 245, 245);
+    stPLDespesa.textColor = QColor(185, 0, 0);
+
+    for (TDataSet *t : {&mdtPlanContaRec, &mdtPlanContaDesp}) {
+        t->addField(QStringLiteral("ID"), ftInteger);
+        t->addField(QStringLiteral("PlanContaID"), ftInteger);
+        t->addField(QStringLiteral("PlanConta"), ftString, 100);
+        t->addField(QStringLiteral("Tipo"), ftInteger);
+        t->addField(QStringLiteral("SubTotal"), ftCurrency);
+        t->addField(QStringLiteral("Total"), ftCurrency);
+        t->addField(QStringLiteral("Root"), ftInteger);
+        t->addField(QStringLiteral("Filhos"), ftInteger);
+        t->addField(QStringLiteral("Nivel"), ftInteger);
+    }
+    mdtPlanContaRec.setObjectName(QStringLiteral("mdtPlanContaRec"));
+    mdtPlanContaDesp.setObjectName(QStringLiteral("mdtPlanContaDesp"));
+    mdtPlanContaRec.addCalcField(QStringLiteral("PlanContaText"), ftString, 200);
+    mdtPlanContaRec.onCalcFields = [](TDataSet &ds) {
+        ds.fieldByName(QStringLiteral("PlanContaText"))
+            .setAsString(QString(2 * ds.fieldByName(QStringLiteral("Nivel")).asInteger(), QLatin1Char(' '))
+                         + ds.fieldByName(QStringLiteral("PlanConta")).asString());
+    };
+
+    qrViewCidade.open();
+    PreparePlanContaCache(false);
+}
+
+TCategoriaAux::~TCategoriaAux()
+{
+    if (qrViewCidade.active())
+        qrViewCidade.close();
+    if (CategoriaAux == this)
+        CategoriaAux = nullptr;
+}
+
+// ---- name cache --------------------------------------------------------------------------------
+
+void TCategoriaAux::PreparePlanContaCache(bool WithInactive)
+{
+    FPlanContaList.clear();
+    qrViewPlanConta.disableControls();
+    struct Liberar
+    {
+        TDataSet &ds;
+        ~Liberar()
+        {
+            if (ds.active())
+                ds.close();
+            ds.enableControls();
+        }
+    } liberar{qrViewPlanConta};
+    qrViewPlanConta.close();
+    qrViewPlanConta.MacroByName(QStringLiteral("OrderFields")).setAsString(QStringLiteral("id"));
+    qrViewPlanConta.MacroByName(QStringLiteral("Condition1"))
+        .setAsString(WithInactive ? QStringLiteral("0=0") : QStringLiteral("Inativo = 0"));
+    qrViewPlanConta.open();
+
+    QHash<int, ItemNome> itens;
+    QList<int> ordem;
+    const TField &id = qrViewPlanConta.fieldByName(QStringLiteral("ID"));
+    const TField &nome = qrViewPlanConta.fieldByName(QStringLiteral("PLANCONTA"));
+    const TField &root = qrViewPlanConta.fieldByName(QStringLiteral("ROOT"));
+    const TField &pai = qrViewPlanConta.fieldByName(QStringLiteral("PLANCONTA_ID"));
+    for (qrViewPlanConta.first(); !qrViewPlanConta.eof(); qrViewPlanConta.next()) {
+        itens.insert(id.asInteger(), {nome.asString(), root.asInteger(), pai.value()});
+        ordem << id.asInteger();
+    }
+    for (int i : ordem)
+        FPlanContaList.insert(i, nomeCompletoCache(i, itens));
+}
+
+void TCategoriaAux::UpdatePlanContaCache(int aPlanContaID)
+{
+    // Inactive items count here; the shared view's macros end as the full rebuild leaves them.
+    qrViewPlanConta.MacroByName(QStringLiteral("OrderFields")).setAsString(QStringLiteral("id"));
+    qrViewPlanConta.MacroByName(QStringLiteral("Condition1")).setAsString(QStringLiteral("0=0"));
+    QHash<int, ItemNome> itens;
+    for (const QVariantList &r : linhas(SqlCachePlanConta))
+        itens.insert(r[0].toInt(), {r[1].toString(), r[2].toInt(), r[3]});
+    if (!itens.contains(aPlanContaID))
+        return;
+    FPlanContaList.insert(aPlanContaID, nomeCompletoCache(aPlanContaID, itens));
+}
+
+void TCategoriaAux::DeletePlanContaCache(int aPlanContaID)
+{
+    FPlanContaList.remove(aPlanContaID);
+}
+
+QString TCategoriaAux::GetPlanContaStr(int PlanContaID) const
+{
+    return FPlanContaList.value(PlanContaID);
+}
+
+void TCategoriaAux::carregarCCustoCache()
+{
+    QHash<int, ItemNome> itens;
+    for (const QVariantList &r : linhas(SqlCacheCCusto))
+        itens.insert(r[0].toInt(), {r[1].toString(), 0, r[2]});
+    QHash<int, QString> nomes;
+    for (auto it = itens.constBegin(); it != itens.constEnd(); ++it)
+        nomes.insert(it.key(), nomeCompletoCache(it.key(), itens));
+    FCCustoList = std::move(nomes);
+}
+
+QString TCategoriaAux::GetCCustoStr(int CCustoId)
+{
+    if (CCustoId <= 0)
+        return QString();
+    if (!FCCustoList)
+        carregarCCustoCache();
+    return FCCustoList->value(CCustoId);
+}
+
+int TCategoriaAux::GetPlanContaTipo(int PlanContaID)
+{
+    const auto r = linhas(SqlPlanContaTipo, {{QStringLiteral("pId"), PlanContaID}});
+    return r.isEmpty() || nulo(r.first().first()) ? -1 : r.first().first().toInt();
+}
+
+QList<int> TCategoriaAux::GetPlanContasIds()
+{
+    qrViewPlanConta.close();
+    qrViewPlanConta.MacroByName(QStringLiteral("Condition1")).setAsString(CondicaoAtivos);
+    qrViewPlanConta.open();
+    QList<int> ids;
+    const TField &id = qrViewPlanConta.fieldByName(QStringLiteral("ID"));
+    for (qrViewPlanConta.first(); !qrViewPlanConta.eof(); qrViewPlanConta.next())
+        ids << id.asInteger();
+    return ids;
+}
+
+// ---- tree combos ---------------------------------------------------------------------------------
+
+void TCategoriaAux::ConfigurarLkpPlanoConta(TkxDBExtLookupComboBox *aControle, bool RecusarRaizes)
+{
+    TkxProperties *p = aControle->kxProperties();
+    p->KeyField = QStringLiteral("ID");
+    p->FieldList = QStringLiteral("PLANCONTA");
+    p->FieldSearch = QStringLiteral("PLANCONTA_ORIGINAL");
+    p->KeyParent = QStringLiteral("PLANCONTA_ID");
+    p->TypeField = QStringLiteral("TIPO");
+    p->RootField = QStringLiteral("ROOT");
+    p->DataSetValues = &dsViewPlanConta;
+    p->StyleRootLevel = stRootLevel;
+    // The roots take the income or expense style; this handler replaces the bold rows of the
+    // combo's own one.
+    p->ContentStyle = [this, p](int memRow) -> std::optional<kit::CellStyle> {
+        const QAbstractItemModel *m = p->dxMemData;
+        const int rootCol = kit::ModelFieldColumn(m, p->RootField);
+        const int tipoCol = kit::ModelFieldColumn(m, p->TypeField);
+        if (rootCol < 0 || tipoCol < 0 || m->index(memRow, rootCol).data(Qt::EditRole).toInt() != 1)
+            return std::nullopt;
+        return m->index(memRow, tipoCol).data(Qt::EditRole).toInt() == 1 ? stPLDespesa : stPLReceita;
+    };
+    if (RecusarRaizes && !aControle->property("talvoroLkpPlanoConta").toBool()) {
+        aControle->setProperty("talvoroLkpPlanoConta", true);
+        connect(aControle, &TkxDBExtLookupComboBox::EditValueChanged, this,
+                [this, aControle] { lkpPlanoContaPropertiesValidate(aControle); });
+    }
+}
+
+void TCategoriaAux::ConfigurarLkpCentroCusto(TkxDBExtLookupComboBox *aControle)
+{
+    TkxProperties *p = aControle->kxProperties();
+    p->KeyField = QStringLiteral("ID");
+    p->FieldList = QStringLiteral("CCUSTO");
+    p->FieldSearch = QStringLiteral("CCUSTO_ORIGINAL");
+    p->KeyParent = QStringLiteral("CCUSTO_ID");
+    p->DataSetValues = &dsViewCCusto;
+    p->StyleRootLevel = stRootLevel;
+}
+
+void TCategoriaAux::lkpPlanoContaPropertiesValidate(TkxDBExtLookupComboBox *aControle)
+{
+    const QVariant v = aControle->EditValue();
+    if (!nulo(v) && v.toInt() <= 2)
+        aControle->SetEditValue(QVariant());
+}
+
+void TCategoriaAux::PrepararLookup(TkxDBExtLookupComboBox *aControle, TDataSet &aView)
+{
+    const bool estavaAberta = aView.active();
+    if (estavaAberta)
+        aView.close();
+    aView.open();
+    aControle->PrepareControls();
+    if (!estavaAberta)
+        aView.close();
+}
+
+void TCategoriaAux::PrepareKXLookupComboBox(TkxDBExtLookupComboBox *aControle, bool DespesaPrimeiro)
+{
+    ConfigurarLkpPlanoConta(aControle);
+    qrViewPlanConta.MacroByName(QStringLiteral("Condition1")).setAsString(CondicaoAtivos);
+    TParam &ordem = qrViewPlanConta.MacroByName(QStringLiteral("OrderFields"));
+    const QString lembrada = ordem.asString();
+    if (DespesaPrimeiro)
+        ordem.setAsString(QStringLiteral("tipo desc, planconta"));
+    struct Restaurar
+    {
+        TParam &p;
+        QString v;
+        ~Restaurar() { p.setAsString(v); }
+    } restaurar{ordem, lembrada};
+    PrepararLookup(aControle, qrViewPlanConta);
+}
+
+// ---- picker trees -------------------------------------------------------------------------------
+
+namespace {
+
+QTreeWidgetItem *adicionarNo(QTreeWidget *aTree, QTreeWidgetItem *aNode, const QString &aTexto, int aEstado,
+                             TznEntity *aDado)
+{
+    if (aNode)
+        return AddCheckChild(aNode, aTexto, aEstado, aDado);
+    // The kit adds children only; a top-level node is made as a child and moved up.
+    QTreeWidgetItem temporario;
+    AddCheckChild(&temporario, aTexto, aEstado, aDado);
+    QTreeWidgetItem *no = temporario.takeChild(0);
+    aTree->addTopLevelItem(no);
+    return no;
+}
+
+} // namespace
+
+void TCategoriaAux::LerPlanContaItens(const QList<int> *anIds, QTreeWidget *aTreeView, QTreeWidgetItem *aNode,
+                                      TPlanoDeConta *aPlanContaPai, std::vector<std::unique_ptr<TznEntity>> &aObjetos)
+{
+    const QString condicao = aPlanContaPai ? QStringLiteral("pc.planconta_id = :pPai") : QStringLiteral("pc.planconta_id is null");
+    QVariantMap params;
+    if (aPlanContaPai)
+        params.insert(QStringLiteral("pPai"), aPlanContaPai->ID());
+    const auto rows = linhas(SqlItensPlanConta.arg(condicao), params);
+    for (const QVariantList &r : rows) {
+        auto item = TPlanoDeConta::CriarFromInt(r[0].toInt(), r[2].toString(), r[4].toInt());
+        TPlanoDeConta *obj = item.get();
+        aObjetos.push_back(std::move(item));
+        if (aPlanContaPai)
+            aPlanContaPai->AdicionarFilho(obj);
+        const int estado = !anIds || anIds->contains(obj->ID()) ? csMarcado : csDesmarcado;
+        QTreeWidgetItem *no = adicionarNo(aTreeView, aNode, obj->Nome(), estado, obj);
+        LerPlanContaItens(anIds, aTreeView, no, obj, aObjetos);
+        QCoreApplication::processEvents();
+    }
+}
+
+void TCategoriaAux::LerCCustosItens(const QList<int> *anIds, QTreeWidget *aTreeView, QTreeWidgetItem *aNode,
+                                    TCentroDeCusto *aCCustoPai, std::vector<std::unique_ptr<TznEntity>> &aObjetos)
+{
+    const QString condicao = aCCustoPai ? QStringLiteral("cc.ccusto_id = :pPai") : QStringLiteral("cc.ccusto_id is null");
+    QVariantMap params;
+    if (aCCustoPai)
+        params.insert(QStringLiteral("pPai"), aCCustoPai->ID());
+    const auto rows = linhas(SqlItensCCusto.arg(condicao), params);
+    for (const QVariantList &r : rows) {
+        auto item = TCentroDeCusto::Create(r[0].toInt(), r[2].toString(), aCCustoPai);
+        TCentroDeCusto *obj = item.get();
+        aObjetos.push_back(std::move(item));
+        const int estado = !anIds || anIds->contains(obj->ID()) ? csMarcado : csDesmarcado;
+        QTreeWidgetItem *no = adicionarNo(aTreeView, aNode, obj->Nome(), estado, obj);
+        LerCCustosItens(anIds, aTreeView, no, obj, aObjetos);
+        QCoreApplication::processEvents();
+    }
+}
+
+bool TCategoriaAux::SelMultiPlanConta(std::optional<QList<int>> &anIds, int aLeft, int aTop, bool alCenter)
+{
+    return TSelMultiPlanContaForm::ShowContas(aLeft, aTop, anIds, alCenter) == 1;
+}
+
+bool TCategoriaAux::SelMultiCCusto(std::optional<QList<int>> &anIds, int aLeft, int aTop, bool alCenter)
+{
+    return TSelMultiCCustoForm::ShowCCustos(aLeft, aTop, anIds, alCenter) == 1;
+}
+
+// ---- currencies ---------------------------------------------------------------------------------
+
+Money TCategoriaAux::GetCotacao(int aMoedaId)
+{
+    const auto r = linhas(SqlGetMoeda, {{QStringLiteral("pId"), aMoedaId}});
+    if (r.isEmpty())
+        return Money::fromInt(1);
+    return Money::fromDouble(r.first()[2].toDouble());
+}
+
+bool TCategoriaAux::GetMoeda(int aMoedaId, QString &Sigla, QString &Nome, Money &Cotacao)
+{
+    const auto r = linhas(SqlGetMoeda, {{QStringLiteral("pId"), aMoedaId}});
+    if (r.isEmpty()) {
+        Sigla.clear();
+        Nome.clear();
+        return false;
+    }
+    Sigla = r.first()[0].toString();
+    Nome = r.first()[1].toString();
+    Cotacao = Money::fromDouble(r.first()[2].toDouble());
+    return true;
+}
+
+void TCategoriaAux::AbrirMoedasView(bool ComTodas)
+{
+    qrViewMoedaTodos.close();
+    qrViewMoedaTodos.setSQL(ComTodas ? SqlViewMoedaTodosComTodas + SqlViewMoedaTodos : SqlViewMoedaTodos);
+    qrViewMoedaTodos.open();
+}
+
+void TCategoriaAux::FecharMoedasView()
+{
+    qrViewMoedaTodos.close();
+    qrViewMoedaTodos.setSQL(SqlViewMoedaTodos);
+}
+
+// ---- cities, account types, banks, payment types, frequencies ---------------------------------------
+
+QString TCategoriaAux::GetCidade(int anId)
+{
+    if (!qrViewCidade.active())
+        qrViewCidade.open();
+    if (!qrViewCidade.locate(QStringLiteral("ID"), anId))
+        return QString();
+    return qrViewCidade.fieldByName(QStringLiteral("NOME")).asString();
+}
+
+QString TCategoriaAux::GetCidadeEstado(int anId)
+{
+    if (!qrViewCidade.active())
+        qrViewCidade.open();
+    if (!qrViewCidade.locate(QStringLiteral("ID"), anId))
+        return QString();
+    return qrViewCidade.fieldByName(QStringLiteral("NOME")).asString() + QStringLiteral(" - ")
+           + qrViewCidade.fieldByName(QStringLiteral("SIGLA")).asString();
+}
+
+int TCategoriaAux::FindCidadeByName(const QString &aNome)
+{
+    const auto r = linhas(SqlFindCidade, {{QStringLiteral("pCidade"), aNome}});
+    return r.isEmpty() ? -1 : r.first().first().toInt();
+}
+
+int TCategoriaAux::FindCidadeByCodIBGE(int aCodigo)
+{
+    const auto r = linhas(SqlFindCidadeByCodIBGE, {{QStringLiteral("pCODIGO"), QString::number(aCodigo)}});
+    return r.isEmpty() ? -1 : r.first().first().toInt();
+}
+
+int TCategoriaAux::GetTipoContaID(const QString &aTipoContaDescricao, int aSubTipo)
+{
+    qrViewTipoConta.close();
+    qrViewTipoConta.open();
+    struct Fechar
+    {
+        TDataSet &ds;
+        ~Fechar() { ds.close(); }
+    } fechar{qrViewTipoConta};
+    if (qrViewTipoConta.locate(QStringLiteral("DESCRICAO"), aTipoContaDescricao))
+        return qrViewTipoConta.fieldByName(QStringLiteral("ID")).asInteger();
+    int novoId = -1;
+    CategoriaData->AddTipoConta(novoId, aTipoContaDescricao, aSubTipo);
+    return novoId;
+}
+
+int TCategoriaAux::GetIdTipoCartao()
+{
+    const auto r = linhas(SqlIdTipoCartao);
+    return r.isEmpty() ? -1 : r.first().first().toInt();
+}
+
+int TCategoriaAux::GetNumBanco(int aBancoID)
+{
+    if (aBancoID <= 0)
+        return 1;
+    const auto r = linhas(SqlNumBanco, {{QStringLiteral("pId"), aBancoID}});
+    if (r.isEmpty())
+        return -1;
+    if (nulo(r.first().first()))
+        return 1;
+    return r.first().first().toString().trimmed().toInt();
+}
+
+QString TCategoriaAux::GetTipoPagSigla(int aTipoPagID)
+{
+    if (aTipoPagID <= 0)
+        return QString();
+    const auto r = linhas(SqlTipoPag, {{QStringLiteral("pId"), aTipoPagID}});
+    if (r.isEmpty() || nulo(r.first().first()))
+        return QString();
+    return r.first().first().toString().left(1).toUpper();
+}
+
+QDate TCategoriaAux::ProximoVencimento(int anId, const QDate &aVencAtual, bool &Fim)
+{
+    const auto r = linhas(SqlFrequencia, {{QStringLiteral("pId"), anId}});
+    const int intervalo = r.isEmpty() || nulo(r.first().first()) ? 0 : r.first().first().toInt();
+    Fim = intervalo == 0;
+    if (Fim)
+        return QDate();
+    if (intervalo == 30)
+        return aVencAtual.addMonths(1);
+    return aVencAtual.addDays(intervalo);
+}
