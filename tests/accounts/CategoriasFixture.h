@@ -1,0 +1,78 @@
+#pragma once
+// A data file copied from the template with the connection and the two categories modules
+// on it, as the program makes them; rows go in through plain SQL.
+
+#include "TestDataFile.h"
+#include "accounts/TCategoriaAux.h"
+#include "accounts/TCategoriaData.h"
+#include "data/TConnection.h"
+#include "data/fb/FbDatabase.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
+
+#include <memory>
+
+struct CategoriasFixture
+{
+    std::unique_ptr<TestDataFile> file;
+    std::unique_ptr<TConnection> conn;
+    std::unique_ptr<TCategoriaData> data;
+    std::unique_ptr<TCategoriaAux> aux;
+
+    bool open()
+    {
+        file = std::make_unique<TestDataFile>();
+        if (!file->copyTemplate())
+            return false;
+        conn = std::make_unique<TConnection>();
+        conn->Conectar(file->path());
+        data = std::make_unique<TCategoriaData>();
+        aux = std::make_unique<TCategoriaAux>();
+        return true;
+    }
+
+    void close()
+    {
+        aux.reset();
+        data.reset();
+        conn.reset();
+        file.reset();
+    }
+
+    // Runs and commits a statement of the test's own.
+    void exec(const QString &sql)
+    {
+        conn->Transaction().startIfNeeded();
+        fb::execSql(conn->Database(), conn->Transaction(), sql);
+        conn->Transaction().commitRetaining();
+    }
+
+    // What the data file holds, as another transaction sees it (committed rows only).
+    QVariant committed(const QString &sql)
+    {
+        fb::Transaction other(conn->Database());
+        other.start();
+        const QVariant v = fb::queryValue(conn->Database(), other, sql);
+        other.commit();
+        return v;
+    }
+    int count(const QString &table, const QString &where = QString())
+    {
+        return committed(QStringLiteral("select count(*) from ") + table
+                         + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where))
+            .toInt();
+    }
+
+    // A chart item straight into the table.
+    void item(int id, const QString &nome, int tipo, int pai, int inativo = 0)
+    {
+        exec(QStringLiteral("insert into PLAN_CONTA (ID, PLANCONTA, TIPO, ROOT, PLANCONTA_ID, INATIVO, CRIADO, ATUALIZADO) "
+                            "values (%1, '%2', %3, 2, %4, %5, current_timestamp, current_timestamp)")
+                 .arg(id).arg(nome).arg(tipo).arg(pai > 0 ? QString::number(pai) : QStringLiteral("null")).arg(inativo));
+    }
+    void ccusto(int id, const QString &nome, int pai, int inativo = 0)
+    {
+        exec(QStringLiteral("insert into CENTRO_CUSTO (ID, CCUSTO, CCUSTO_ID, INATIVO) values (%1, '%2', %3, %4)")
+                 .arg(id).arg(nome).arg(pai > 0 ? QString::number(pai) : QStringLiteral("null")).arg(inativo));
+    }
+};

@@ -1,0 +1,85 @@
+// The repetition rule: the next due date of every kind, and the kinds read from numbers.
+#include "accounts/TFrequencia.h"
+
+#include <QTest>
+
+class tst_TFrequencia : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void proximoVencimento_data();
+    void proximoVencimento();
+    void serieMensalGuardaODiaEncurtado();
+    void tipoPorNumero_data();
+    void tipoPorNumero();
+};
+
+void tst_TFrequencia::proximoVencimento_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("intervalo");
+    QTest::addColumn<QDate>("de");
+    QTest::addColumn<QDate>("esperado");
+    QTest::addRow("mensal, fim de janeiro em ano bissexto") << 3 << 1 << QDate(2024, 1, 31) << QDate(2024, 2, 29);
+    QTest::addRow("mensal, fim de janeiro") << 3 << 1 << QDate(2023, 1, 31) << QDate(2023, 2, 28);
+    QTest::addRow("bimestral, 31 de dezembro") << 3 << 2 << QDate(2023, 12, 31) << QDate(2024, 2, 29);
+    QTest::addRow("semestral, vira o ano") << 3 << 6 << QDate(2024, 8, 31) << QDate(2025, 2, 28);
+    QTest::addRow("anual, 29 de fevereiro") << 4 << 1 << QDate(2024, 2, 29) << QDate(2025, 2, 28);
+    QTest::addRow("a cada 4 anos, 29 de fevereiro") << 4 << 4 << QDate(2024, 2, 29) << QDate(2028, 2, 29);
+    QTest::addRow("diário") << 1 << 1 << QDate(2024, 2, 28) << QDate(2024, 2, 29);
+    QTest::addRow("a cada 10 dias") << 1 << 10 << QDate(2024, 12, 25) << QDate(2025, 1, 4);
+    QTest::addRow("a cada 28 dias") << 1 << 28 << QDate(2024, 2, 1) << QDate(2024, 2, 29);
+    QTest::addRow("semanal") << 2 << 1 << QDate(2024, 3, 4) << QDate(2024, 3, 11);
+    QTest::addRow("a cada 15 dias, de segunda a segunda") << 2 << 2 << QDate(2024, 3, 4) << QDate(2024, 3, 18);
+    QTest::addRow("uma única vez") << 0 << 1 << QDate(2024, 3, 4) << QDate(2024, 3, 4);
+    QTest::addRow("tipo desconhecido") << 7 << 1 << QDate(2024, 3, 4) << QDate(2024, 3, 4);
+    QTest::addRow("tipo negativo") << -1 << 3 << QDate(2024, 3, 4) << QDate(2024, 3, 4);
+}
+
+void tst_TFrequencia::proximoVencimento()
+{
+    QFETCH(int, tipo);
+    QFETCH(int, intervalo);
+    QFETCH(QDate, de);
+    QFETCH(QDate, esperado);
+    QCOMPARE(TFrequencia(0, QStringLiteral("x"), tipo, intervalo, true).ProximoVencimento(de), esperado);
+}
+
+void tst_TFrequencia::serieMensalGuardaODiaEncurtado()
+{
+    const TFrequencia mensal(tfMensal, 1);
+    QDate d(2024, 1, 31);
+    QList<QDate> serie;
+    for (int i = 0; i < 3; ++i)
+        serie << (d = mensal.ProximoVencimento(d));
+    QCOMPARE(serie, (QList<QDate>{QDate(2024, 2, 29), QDate(2024, 3, 29), QDate(2024, 4, 29)}));
+}
+
+void tst_TFrequencia::tipoPorNumero_data()
+{
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<bool>("repete");
+    for (int i = 1; i <= 4; ++i)
+        QTest::addRow("%d", i) << i << i << true;
+    QTest::addRow("0") << 0 << int(tfUnica) << false;
+    QTest::addRow("5") << 5 << int(tfUnica) << false;
+    QTest::addRow("-2") << -2 << int(tfUnica) << false;
+}
+
+void tst_TFrequencia::tipoPorNumero()
+{
+    QFETCH(int, numero);
+    QFETCH(int, tipo);
+    QFETCH(bool, repete);
+    const TFrequencia f(9, QStringLiteral("Regra"), numero, 2, false);
+    QCOMPARE(f.TipoAsInteger(), tipo);
+    QCOMPARE(f.Repete(), repete);
+    QCOMPARE(f.ID(), 9);
+    QCOMPARE(f.Intervalo(), 2);
+    QVERIFY(!f.Editavel());
+}
+
+QTEST_APPLESS_MAIN(tst_TFrequencia)
+#include "tst_TFrequencia.moc"
