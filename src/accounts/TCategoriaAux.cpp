@@ -13,7 +13,6 @@
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/kxTreeList.h"
 
-#include <QCoreApplication>
 #include <QSet>
 #include <QStandardItemModel>
 #include <QTreeWidget>
@@ -344,17 +343,17 @@ void TCategoriaAux::ConfigurarLkpPlanoConta(TkxDBExtLookupComboBox *aControle, b
     p->KeyParent = QStringLiteral("PLANCONTA_ID");
     p->TypeField = QStringLiteral("TIPO");
     p->RootField = QStringLiteral("ROOT");
-    p->DataSetValues = &dsViewPlanConta;
+    p->DataSetValues = &qrViewPlanConta;
     p->StyleRootLevel = stRootLevel;
     // The roots take the income or expense style; this handler replaces the bold rows of the
     // combo's own one.
     p->ContentStyle = [this, p](int memRow) -> std::optional<kit::CellStyle> {
-        const QAbstractItemModel *m = p->dxMemData;
-        const int rootCol = kit::ModelFieldColumn(m, p->RootField);
-        const int tipoCol = kit::ModelFieldColumn(m, p->TypeField);
-        if (rootCol < 0 || tipoCol < 0 || m->index(memRow, rootCol).data(Qt::EditRole).toInt() != 1)
+        const TDataSet *m = p->dxMemData;
+        const TField *root = m ? m->findField(p->RootField) : nullptr;
+        const TField *tipo = m ? m->findField(p->TypeField) : nullptr;
+        if (!root || !tipo || m->valueAt(memRow, root->index()).toInt() != 1)
             return std::nullopt;
-        return m->index(memRow, tipoCol).data(Qt::EditRole).toInt() == 1 ? stPLDespesa : stPLReceita;
+        return m->valueAt(memRow, tipo->index()).toInt() == 1 ? stPLDespesa : stPLReceita;
     };
     if (RecusarRaizes && !aControle->property("talvoroLkpPlanoConta").toBool()) {
         aControle->setProperty("talvoroLkpPlanoConta", true);
@@ -370,7 +369,7 @@ void TCategoriaAux::ConfigurarLkpCentroCusto(TkxDBExtLookupComboBox *aControle)
     p->FieldList = QStringLiteral("CCUSTO");
     p->FieldSearch = QStringLiteral("CCUSTO_ORIGINAL");
     p->KeyParent = QStringLiteral("CCUSTO_ID");
-    p->DataSetValues = &dsViewCCusto;
+    p->DataSetValues = &qrViewCCusto;
     p->StyleRootLevel = stRootLevel;
 }
 
@@ -383,13 +382,12 @@ void TCategoriaAux::lkpPlanoContaPropertiesValidate(TkxDBExtLookupComboBox *aCon
 
 void TCategoriaAux::PrepararLookup(TkxDBExtLookupComboBox *aControle, TDataSet &aView)
 {
+    // The combo reads its view afresh and closes it; a screen that had it open keeps it.
     const bool estavaAberta = aView.active();
-    if (estavaAberta)
-        aView.close();
-    aView.open();
+    aControle->kxProperties()->DataSetValues = &aView;
     aControle->PrepareControls();
-    if (!estavaAberta)
-        aView.close();
+    if (estavaAberta && !aView.active())
+        aView.open();
 }
 
 void TCategoriaAux::PrepareKXLookupComboBox(TkxDBExtLookupComboBox *aControle, bool DespesaPrimeiro)
@@ -444,8 +442,9 @@ void TCategoriaAux::LerPlanContaItens(const QList<int> *anIds, QTreeWidget *aTre
             aPlanContaPai->AdicionarFilho(obj);
         const int estado = !anIds || anIds->contains(obj->ID()) ? csMarcado : csDesmarcado;
         QTreeWidgetItem *no = adicionarNo(aTreeView, aNode, obj->Nome(), estado, obj);
+        // No yield to the event loop here: a click on "Aplicar" while the tree is half read
+        // would return a partial list, and a chart of accounts reads in milliseconds.
         LerPlanContaItens(anIds, aTreeView, no, obj, aObjetos);
-        QCoreApplication::processEvents();
     }
 }
 
@@ -464,7 +463,6 @@ void TCategoriaAux::LerCCustosItens(const QList<int> *anIds, QTreeWidget *aTreeV
         const int estado = !anIds || anIds->contains(obj->ID()) ? csMarcado : csDesmarcado;
         QTreeWidgetItem *no = adicionarNo(aTreeView, aNode, obj->Nome(), estado, obj);
         LerCCustosItens(anIds, aTreeView, no, obj, aObjetos);
-        QCoreApplication::processEvents();
     }
 }
 

@@ -1,0 +1,254 @@
+// The lookups module through a real data file: the cache of full category names, the
+// category tree combo, and the small lookups of currencies, cities, account types, banks,
+// payment types and frequencies.
+#include "CategoriasFixture.h"
+#include "KitTestResponder.h"
+#include "kit/TkxDBExtLookupComboBox.h"
+
+#include <QAbstractItemModel>
+#include <QLineEdit>
+#include <QTest>
+
+class tst_TCategoriaAux : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void cacheDeNomes_data();
+    void cacheDeNomes();
+    void cacheAtualizadoItemAItem();
+    void tipoEIdsDoPlano();
+    void comboDoPlanoDeContas();
+    void nomeDoCentroDeCusto();
+    void moedas();
+    void cidades();
+    void tiposDeContaBancosEPagamentos();
+    void proximoVencimentoPorId_data();
+    void proximoVencimentoPorId();
+
+private:
+    CategoriasFixture fx;
+};
+
+void tst_TCategoriaAux::init()
+{
+    if (!fx.open())
+        QSKIP("the template data file is not built");
+    // Casa > Luz > Conta under the expense root, Salário under the income root, and an
+    // inactive Antigo with an active child.
+    fx.item(100, QStringLiteral("Casa"), 1, 2);
+    fx.item(101, QStringLiteral("Luz"), 1, 100);
+    fx.item(102, QStringLiteral("Conta"), 1, 101);
+    fx.item(103, QStringLiteral("Salário"), 0, 1);
+    fx.item(104, QStringLiteral("Antigo"), 1, 2, 1);
+    fx.item(105, QStringLiteral("Resto"), 1, 104);
+    fx.aux->PreparePlanContaCache(false);
+}
+
+void tst_TCategoriaAux::cleanup()
+{
+    fx.close();
+}
+
+void tst_TCategoriaAux::cacheDeNomes_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("nome");
+    QTest::addRow("raiz") << 2 << "Despesa";
+    QTest::addRow("filho da raiz") << 100 << "Casa";
+    QTest::addRow("neto da raiz") << 101 << "Casa:Luz";
+    QTest::addRow("bisneto") << 102 << "Casa:Luz:Conta";
+    QTest::addRow("receita") << 103 << "Salário";
+    QTest::addRow("inativo") << 104 << "";
+    QTest::addRow("ativo sob inativo") << 105 << "Resto";
+    QTest::addRow("zero") << 0 << "";
+    QTest::addRow("menos um") << -1 << "";
+    QTest::addRow("inexistente") << 4711 << "";
+}
+
+void tst_TCategoriaAux::cacheDeNomes()
+{
+    QFETCH(int, id);
+    QFETCH(QString, nome);
+    QCOMPARE(fx.aux->GetPlanContaStr(id), nome);
+}
+
+void tst_TCategoriaAux::cacheAtualizadoItemAItem()
+{
+    TCategoriaAux &a = *fx.aux;
+    // Renaming a parent updates its own entry only.
+    fx.exec("update PLAN_CONTA set PLANCONTA = 'Lar' where ID = 100");
+    a.UpdatePlanContaCache(100);
+    QCOMPARE(a.GetPlanContaStr(100), QStringLiteral("Lar"));
+    QCOMPARE(a.GetPlanContaStr(101), QStringLiteral("Casa:Luz"));
+    // An inactive item gets its entry once updated; an unknown id changes nothing.
+    a.UpdatePlanContaCache(104);
+    QCOMPARE(a.GetPlanContaStr(104), QStringLiteral("Antigo"));
+    a.UpdatePlanContaCache(4711);
+    QCOMPARE(a.GetPlanContaStr(4711), QString());
+    a.DeletePlanContaCache(101);
+    QCOMPARE(a.GetPlanContaStr(101), QString());
+    // The full rebuild with inactive items.
+    a.PreparePlanContaCache(true);
+    QCOMPARE(a.GetPlanContaStr(105), QStringLiteral("Antigo:Resto"));
+    QCOMPARE(a.GetPlanContaStr(102), QStringLiteral("Lar:Luz:Conta"));
+    QVERIFY(!a.qrViewPlanConta.active());
+}
+
+void tst_TCategoriaAux::tipoEIdsDoPlano()
+{
+    TCategoriaAux &a = *fx.aux;
+    QCOMPARE(a.GetPlanContaTipo(2), 1);
+    QCOMPARE(a.GetPlanContaTipo(103), 0);
+    QCOMPARE(a.GetPlanContaTipo(4711), -1);
+    // Creation order once the cache is built; inactive items left out.
+    QCOMPARE(a.GetPlanContasIds(), (QList<int>{1, 2, 100, 101, 102, 103, 105}));
+    QVERIFY(a.qrViewPlanConta.active());
+}
+
+void tst_TCategoriaAux::comboDoPlanoDeContas()
+{
+    TCategoriaAux &a = *fx.aux;
+    TkxDBExtLookupComboBox combo;
+    a.PrepareKXLookupComboBox(&combo, true);
+    QStringList lista;
+    for (int i = 0; i < combo.count(); ++i)
+        lista << combo.itemText(i);
+    // The expense tree first, items by name, indented by level; inactive items and what is
+    // under them left out.
+    QCOMPARE(lista, (QStringList{"Despesa", "  Casa", "    Luz", "      Conta", "Receita", "  Salário"}));
+    QCOMPARE(combo.model()->index(0, combo.modelColumn()).data(Qt::ForegroundRole).value<QColor>(), QColor(185, 0, 0));
+    QCOMPARE(combo.model()->index(4, combo.modelColumn()).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 171, 253));
+    QCOMPARE(a.qrViewPlanConta.MacroByName("OrderFields").asString(), QStringLiteral("id"));
+    QCOMPARE(a.qrViewPlanConta.MacroByName("Condition1").asString(), QStringLiteral("inativo = 0"));
+    QVERIFY(!a.qrViewPlanConta.active());
+
+    combo.SetEditValue(102);
+    QCOMPARE(combo.OverlayEdit()->text(), QStringLiteral("Despesa:Casa:Luz:Conta"));
+    combo.SetEditValue(101);
+    QCOMPARE(combo.OverlayEdit()->text(), QStringLiteral("Despesa:Casa:Luz"));
+    // The two roots are refused without a message.
+    KitTestResponder user;
+    for (int raiz : {1, 2}) {
+        combo.SetEditValue(raiz);
+        QVERIFY(combo.EditValue().isNull());
+        QCOMPARE(combo.OverlayEdit()->text(), QString());
+    }
+    QCOMPARE(user.Requests().size(), 0);
+
+    // Without expense first the order in force is creation order.
+    TkxDBExtLookupComboBox porId;
+    a.PrepareKXLookupComboBox(&porId, false);
+    QCOMPARE(porId.itemText(0), QStringLiteral("Receita"));
+}
+
+void tst_TCategoriaAux::nomeDoCentroDeCusto()
+{
+    fx.ccusto(500, QStringLiteral("Obra"), 0);
+    fx.ccusto(501, QStringLiteral("Material"), 500);
+    QCOMPARE(fx.aux->GetCCustoStr(501), QStringLiteral("Obra:Material"));
+    QCOMPARE(fx.aux->GetCCustoStr(500), QStringLiteral("Obra"));
+    QCOMPARE(fx.aux->GetCCustoStr(0), QString());
+    QCOMPARE(fx.aux->GetCCustoStr(4711), QString());
+}
+
+void tst_TCategoriaAux::moedas()
+{
+    TCategoriaAux &a = *fx.aux;
+    fx.exec("insert into MOEDA (ID, NOME, SIGLA, COTACAO) values (7, 'Dólar', 'US$', 5.1234)");
+    QCOMPARE(a.GetCotacao(7), Money::fromRaw(51234));
+    QCOMPARE(a.GetCotacao(1), Money::fromInt(1));
+    QCOMPARE(a.GetCotacao(4711), Money::fromInt(1));
+
+    QString sigla = "x", nome = "y";
+    Money cotacao = Money::fromInt(3);
+    QVERIFY(!a.GetMoeda(4711, sigla, nome, cotacao));
+    QVERIFY(sigla.isEmpty() && nome.isEmpty());
+    QCOMPARE(cotacao, Money::fromInt(3));
+    QVERIFY(a.GetMoeda(7, sigla, nome, cotacao));
+    QCOMPARE(sigla, QStringLiteral("US$"));
+    QCOMPARE(nome, QStringLiteral("Dólar"));
+    QCOMPARE(cotacao, Money::fromRaw(51234));
+
+    a.AbrirMoedasView(true);
+    QCOMPARE(a.qrViewMoedaTodos.recordCount(), 3);
+    QVERIFY(a.qrViewMoedaTodos.locate("ID", -1));
+    QCOMPARE(a.qrViewMoedaTodos.fieldByName("SIGLA").asString(), QStringLiteral("(Todas)"));
+    a.FecharMoedasView();
+    a.AbrirMoedasView(false);
+    QCOMPARE(a.qrViewMoedaTodos.recordCount(), 2);
+    a.FecharMoedasView();
+}
+
+void tst_TCategoriaAux::cidades()
+{
+    TCategoriaAux &a = *fx.aux;
+    fx.exec("insert into ESTADO (ID, SIGLA, NOME) values (990, 'ZZ', 'Zeta')");
+    fx.exec("insert into CIDADE (ID, NOME, CODIGO_IBGE, ESTADO_ID) values (990001, 'Vila Ária', '9900001', 990)");
+    a.qrViewCidade.close();
+    QCOMPARE(a.GetCidade(990001), QStringLiteral("Vila Ária"));
+    QCOMPARE(a.GetCidadeEstado(990001), QStringLiteral("Vila Ária - ZZ"));
+    QCOMPARE(a.GetCidade(-3), QString());
+    QCOMPARE(a.GetCidadeEstado(-3), QString());
+    QCOMPARE(a.FindCidadeByName(QStringLiteral("VILA ária")), 990001);
+    QCOMPARE(a.FindCidadeByName(QStringLiteral("Vila")), -1);
+    QCOMPARE(a.FindCidadeByCodIBGE(9900001), 990001);
+    QCOMPARE(a.FindCidadeByCodIBGE(1), -1);
+}
+
+void tst_TCategoriaAux::tiposDeContaBancosEPagamentos()
+{
+    TCategoriaAux &a = *fx.aux;
+    QCOMPARE(a.GetTipoContaID(QStringLiteral("Dinheiro"), 0), 1);
+    const int novo = a.GetTipoContaID(QStringLiteral("dinheiro"), 3);
+    QVERIFY(novo > 4);
+    QCOMPARE(fx.count("TIPOCONTA", QStringLiteral("ID = %1 and DESCRICAO = 'dinheiro' and SUB_TIPO = 3").arg(novo)), 1);
+    QVERIFY(!a.qrViewTipoConta.active());
+    QCOMPARE(a.GetIdTipoCartao(), fx.committed("select min(ID) from TIPOCONTA where SUB_TIPO = 2").toInt());
+    fx.exec("delete from TIPOCONTA where SUB_TIPO = 2 and ID not in (select TIPOCONTA_ID from CONTA)");
+    if (fx.count("TIPOCONTA", "SUB_TIPO = 2") == 0)
+        QCOMPARE(a.GetIdTipoCartao(), -1);
+
+    fx.exec("insert into BANCO (ID, COD_COMP, NOME) values (900, '341', 'Banco Um')");
+    fx.exec("insert into BANCO (ID, COD_COMP, NOME) values (901, null, 'Banco Dois')");
+    QCOMPARE(a.GetNumBanco(900), 341);
+    QCOMPARE(a.GetNumBanco(901), 1);
+    QCOMPARE(a.GetNumBanco(0), 1);
+    QCOMPARE(a.GetNumBanco(4711), -1);
+
+    fx.exec("insert into TIPOPAGAMENTO (ID, DESCRICAO) values (80, 'pix')");
+    fx.exec("insert into TIPOPAGAMENTO (ID, DESCRICAO) values (81, null)");
+    QCOMPARE(a.GetTipoPagSigla(80), QStringLiteral("P"));
+    QCOMPARE(a.GetTipoPagSigla(81), QString());
+    QCOMPARE(a.GetTipoPagSigla(0), QString());
+    QCOMPARE(a.GetTipoPagSigla(4711), QString());
+}
+
+void tst_TCategoriaAux::proximoVencimentoPorId_data()
+{
+    QTest::addColumn<int>("intervalo");
+    QTest::addColumn<QDate>("esperado");  // invalid: the rule ends (interval 0)
+    QTest::addRow("30: um mês de calendário") << 30 << QDate(2024, 2, 29);
+    QTest::addRow("31: trinta e um dias") << 31 << QDate(2024, 3, 2);
+    QTest::addRow("1: um dia") << 1 << QDate(2024, 2, 1);
+    QTest::addRow("0: fim") << 0 << QDate();
+}
+
+void tst_TCategoriaAux::proximoVencimentoPorId()
+{
+    QFETCH(int, intervalo);
+    QFETCH(QDate, esperado);
+    fx.exec(QStringLiteral("insert into FREQUENCIA (ID, NOME, FREQUENCIA, TIPO, VISIVEL) values (90, 'x', %1, 1, 1)")
+                .arg(intervalo));
+    bool fim = false;
+    const QDate proximo = fx.aux->ProximoVencimento(90, QDate(2024, 1, 31), fim);
+    QCOMPARE(fim, !esperado.isValid());
+    if (!fim)
+        QCOMPARE(proximo, esperado);
+}
+
+QTEST_MAIN(tst_TCategoriaAux)
+#include "tst_TCategoriaAux.moc"
