@@ -136,7 +136,6 @@ TCategoriaAux::TCategoriaAux(QObject *parent)
       dsViewPotencial(&qrViewPotencial), dsViewSitCredito(&qrViewSitCredito), dsCargo(&qrCargo),
       dsViewDre(&qrViewDRE), dsViewMoedaTodos(&qrViewMoedaTodos)
 {
-    setObjectName(QStringLiteral("CategoriaAux"));
     CategoriaAux = this;
 
     struct View

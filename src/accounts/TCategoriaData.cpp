@@ -174,7 +174,6 @@ private:
 
 TCategoriaData::TCategoriaData(QObject *parent) : QObject(parent)
 {
-    setObjectName(QStringLiteral("CategoriaData"));
     CategoriaData = this;
 
     updPlanConta = TUpdateSQL(SqlInsPlanConta, SqlUpdPlanConta, SqlDelPlanConta);

@@ -1,13 +1,10 @@
 #include "accounts/TCotacaoForm.h"
 
 #include "accounts/TCategoriaAux.h"
+#include "app/TConfigData.h"
 #include "kit/Gateway.h"
 #include "kit/TznButton.h"
 #include "kit/kxDialogs.h"
-#if __has_include("app/TConfigData.h")
-#include "app/TConfigData.h"
-#define TALVORO_TEM_CONFIG 1
-#endif
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -42,11 +39,7 @@ QString formatar(Money aValor, int aMin, int aMax)
 
 QString siglaMoedaPadrao()
 {
-#ifdef TALVORO_TEM_CONFIG
     return ConfigData ? ConfigData->MoedaDefSigla() : QString();
-#else
-    return QString();
-#endif
 }
 
 } // namespace
