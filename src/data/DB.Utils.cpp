@@ -24,10 +24,7 @@ TConnection &shared()
 
 QString SqlIdentifier(const QString &aName)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    if (!plain.match(aName).hasMatch())
-        throw fb::Error(QStringLiteral("Nome inválido: %1").arg(aName));
-    return aName;
+    return fb::plainIdentifier(aName);
 }
 
 void EditarDataSet(TDataSet &aQuery)

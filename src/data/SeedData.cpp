@@ -26,10 +26,7 @@ QString &folderOverride()
 
 QString checkedIdentifier(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    if (!plain.match(name).hasMatch())
-        throw fb::Error(QStringLiteral("Nome inválido: %1").arg(name));
-    return name.toUpper();
+    return fb::plainIdentifier(name).toUpper();
 }
 
 // RFC 4180: fields split at commas, a field in double quotes may hold commas, line breaks

@@ -32,13 +32,10 @@ const QString MsgOtherTransaction = QStringLiteral(
     "O conjunto de dados %1 não pertence à conexão e à transação padrão do arquivo de dados.");
 const QString SqlDBVersao = QStringLiteral("select V1, V2, V3, V4 from DB_VERSAO");
 
-// Table and generator names reach SQL as identifiers; only plain names are accepted.
+// Table and generator names reach SQL as identifiers.
 QString checkedIdentifier(const QString &name)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    if (!plain.match(name).hasMatch())
-        throw fb::Error(QStringLiteral("Nome inválido: %1").arg(name));
-    return name.toUpper();
+    return fb::plainIdentifier(name).toUpper();
 }
 
 } // namespace

@@ -40,13 +40,6 @@ void THIBScript::ExecuteSQL(const QString &aSQL)
     st.execute();
 }
 
-static QString messageOf(const std::exception &e)
-{
-    if (const auto *fe = dynamic_cast<const fb::Error *>(&e))
-        return fe->message();
-    return QString::fromUtf8(e.what());
-}
-
 void THIBScript::ExecuteFrom(int aIndex)
 {
     if (!FDatabase || !FTransaction)
@@ -72,7 +65,7 @@ void THIBScript::ExecuteFrom(int aIndex)
                 } catch (const std::exception &) {
                 }
             }
-            FErrors << QStringLiteral("# %1 -> %2").arg(i).arg(messageOf(e));
+            FErrors << QStringLiteral("# %1 -> %2").arg(i).arg(fb::errorText(e));
             failed = true;
         }
         FHasError = failed;

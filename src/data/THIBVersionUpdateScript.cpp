@@ -15,23 +15,6 @@ const QString SqlObjExiste = QStringLiteral(
 const QString SqlDropObj = QStringLiteral("Drop %1 %2");
 const QString SqlAtualizarVersao = QStringLiteral("update %1  set %2 = %3, %4 = %5, %6 = %7, %8 = %9");
 
-QString messageOf(const std::exception &e)
-{
-    if (const auto *fe = dynamic_cast<const fb::Error *>(&e))
-        return fe->message();
-    return QString::fromUtf8(e.what());
-}
-
-// Object and column names come from the steps' own definitions; only plain names pass.
-QString identifier(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    const QString trimmed = name.trimmed();
-    if (!plain.match(trimmed).hasMatch())
-        throw fb::Error(QStringLiteral("Nome inválido: %1").arg(name));
-    return trimmed;
-}
-
 int wholeNumber(const QString &text)
 {
     bool ok = false;
@@ -59,9 +42,9 @@ void THIBVersionUpdateScript::ExecuteScript()
     try {
         FTransaction->startIfNeeded();
         fb::Statement st(*FDatabase, *FTransaction);
-        st.prepare(SqlLerVersao.arg(identifier(FieldNames.Major), identifier(FieldNames.Minor),
-                                    identifier(FieldNames.Release), identifier(FieldNames.Build),
-                                    identifier(VersionTable)));
+        st.prepare(SqlLerVersao.arg(fb::plainIdentifier(FieldNames.Major), fb::plainIdentifier(FieldNames.Minor),
+                                    fb::plainIdentifier(FieldNames.Release), fb::plainIdentifier(FieldNames.Build),
+                                    fb::plainIdentifier(VersionTable)));
         st.execute();
         if (st.fetch()) {
             FCurMajor = st.asInt(0);
@@ -71,7 +54,7 @@ void THIBVersionUpdateScript::ExecuteScript()
             st.closeCursor();
         }
     } catch (const std::exception &e) {
-        FErrors << QStringLiteral("# Ler TB Versao:  -> ") + messageOf(e);
+        FErrors << QStringLiteral("# Ler TB Versao:  -> ") + fb::errorText(e);
     }
     Run();
 }
@@ -111,14 +94,14 @@ bool THIBVersionUpdateScript::DropObjects(const QStringList &names, const QStrin
                                               {{QStringLiteral("pName"), name.trimmed()}});
             exists = n.toInt() > 0;
         } catch (const std::exception &e) {
-            FErrors << QStringLiteral("# Has Obj:  -> ") + messageOf(e);
+            FErrors << QStringLiteral("# Has Obj:  -> ") + fb::errorText(e);
             FHasError = true;
         }
         if (!exists)
             continue;
         try {
             FTransaction->startIfNeeded();
-            fb::execSql(*FDatabase, *FTransaction, SqlDropObj.arg(kind, identifier(name)));
+            fb::execSql(*FDatabase, *FTransaction, SqlDropObj.arg(kind, fb::plainIdentifier(name)));
             FTransaction->commit();
         } catch (const std::exception &e) {
             if (FTransaction->isActive()) {
@@ -127,7 +110,7 @@ bool THIBVersionUpdateScript::DropObjects(const QStringList &names, const QStrin
                 } catch (const std::exception &) {
                 }
             }
-            FErrors << QStringLiteral("# Drop Obj: -> ") + messageOf(e);
+            FErrors << QStringLiteral("# Drop Obj: -> ") + fb::errorText(e);
             FHasError = true;
             return false;
         }
@@ -140,11 +123,11 @@ void THIBVersionUpdateScript::UpdateVersion(int aBuild)
     try {
         FTransaction->startIfNeeded();
         fb::execSql(*FDatabase, *FTransaction,
-                    SqlAtualizarVersao.arg(identifier(VersionTable))
-                        .arg(identifier(FieldNames.Major)).arg(VersionNumber.Major)
-                        .arg(identifier(FieldNames.Minor)).arg(VersionNumber.Minor)
-                        .arg(identifier(FieldNames.Release)).arg(VersionNumber.Release)
-                        .arg(identifier(FieldNames.Build)).arg(aBuild));
+                    SqlAtualizarVersao.arg(fb::plainIdentifier(VersionTable))
+                        .arg(fb::plainIdentifier(FieldNames.Major)).arg(VersionNumber.Major)
+                        .arg(fb::plainIdentifier(FieldNames.Minor)).arg(VersionNumber.Minor)
+                        .arg(fb::plainIdentifier(FieldNames.Release)).arg(VersionNumber.Release)
+                        .arg(fb::plainIdentifier(FieldNames.Build)).arg(aBuild));
         if (Commit)
             FTransaction->commit();
     } catch (const std::exception &e) {
@@ -154,7 +137,7 @@ void THIBVersionUpdateScript::UpdateVersion(int aBuild)
             } catch (const std::exception &) {
             }
         }
-        FErrors << QStringLiteral("# Atualizar TB Versao:  -> ") + messageOf(e);
+        FErrors << QStringLiteral("# Atualizar TB Versao:  -> ") + fb::errorText(e);
     }
 }
 

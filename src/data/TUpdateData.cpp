@@ -25,21 +25,6 @@ const QString SqlCriarTbVersao = QStringLiteral(
 const QString SqlLerVersao = QStringLiteral("select %1, %2, %3, %4 from %5");
 const QString TbVersao = QStringLiteral("DB_VERSAO");
 
-QString messageOf(const std::exception &e)
-{
-    if (const auto *fe = dynamic_cast<const fb::Error *>(&e))
-        return fe->message();
-    return QString::fromUtf8(e.what());
-}
-
-QString identifier(const QString &name)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
-    if (!plain.match(name).hasMatch())
-        throw fb::Error(QStringLiteral("Nome inválido: %1").arg(name));
-    return name;
-}
-
 } // namespace
 
 TUpdateData::TUpdateData(QObject *parent) : QObject(parent)
@@ -87,9 +72,9 @@ TVersionNumber TUpdateData::LerTbVersao(const QString &aTable, const TFieldNames
     TVersionNumber v;
     try {
         fb::Statement st(Connection->Database(), Connection->Transaction());
-        st.prepare(SqlLerVersao.arg(identifier(aFieldNames.Major), identifier(aFieldNames.Minor),
-                                    identifier(aFieldNames.Release), identifier(aFieldNames.Build),
-                                    identifier(aTable)));
+        st.prepare(SqlLerVersao.arg(fb::plainIdentifier(aFieldNames.Major), fb::plainIdentifier(aFieldNames.Minor),
+                                    fb::plainIdentifier(aFieldNames.Release), fb::plainIdentifier(aFieldNames.Build),
+                                    fb::plainIdentifier(aTable)));
         st.execute();
         if (st.fetch()) {
             v.Major = st.asInt(0);
@@ -99,7 +84,7 @@ TVersionNumber TUpdateData::LerTbVersao(const QString &aTable, const TFieldNames
             st.closeCursor();
         }
     } catch (const std::exception &e) {
-        throw fb::Error(QStringLiteral("# Ler TB Versao: %1 -> %2").arg(aTable, messageOf(e)));
+        throw fb::Error(QStringLiteral("# Ler TB Versao: %1 -> %2").arg(aTable, fb::errorText(e)));
     }
     return v;
 }
@@ -129,7 +114,7 @@ void TUpdateData::ExecutarScript(THIBVersionUpdateScript &aHIBScript)
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
     } catch (const std::exception &e) {
-        const QString mensagem = MensagemErro(aHIBScript.VersionNumber, messageOf(e));
+        const QString mensagem = MensagemErro(aHIBScript.VersionNumber, fb::errorText(e));
         ErrosRegistrados << mensagem;
         if (OnErro)
             OnErro(mensagem);

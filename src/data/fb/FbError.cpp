@@ -1,12 +1,30 @@
 #include "FbError.h"
 #include "FbPrivate.h"
 
+#include <QRegularExpression>
+
 namespace fb {
 
 Error::Error(const QString &message, int sqlCode, long gdsCode)
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode),
       m_gdsCode(gdsCode)
 {
+}
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *fe = dynamic_cast<const Error *>(&e))
+        return fe->message();
+    return QString::fromUtf8(e.what());
+}
+
+QString plainIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    const QString trimmed = name.trimmed();
+    if (!plain.match(trimmed).hasMatch())
+        throw Error(QStringLiteral("Nome inválido: %1").arg(name));
+    return trimmed;
 }
 
 namespace detail {

@@ -22,4 +22,11 @@ private:
     long m_gdsCode;
 };
 
+// The message of any error: Firebird's own text for fb::Error, what() for the rest.
+QString errorText(const std::exception &e);
+
+// A table, column or generator name that reaches SQL as an identifier: only plain names
+// (letters, digits, "_", "$") pass; anything else raises. Returns the name trimmed.
+QString plainIdentifier(const QString &name);
+
 } // namespace fb
