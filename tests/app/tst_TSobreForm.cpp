@@ -76,6 +76,7 @@ private Q_SLOTS:
         m_file = std::make_unique<TestDataFile>();
         QVERIFY(m_file->copyTemplate());
         const QString schema = versionOf(m_file->path());
+        QCOMPARE(schema, QStringLiteral("6.0.19.999"));
         m_connection = std::make_unique<TConnection>();
         m_connection->Conectar(m_file->path());
 
@@ -111,9 +112,6 @@ private Q_SLOTS:
             QTest::mouseClick(form->btOk, Qt::LeftButton);
         }));
         QVERIFY(checked);
-        // The complete schema carries this version.
-        if (schema.startsWith("6."))
-            QCOMPARE(schema, QStringLiteral("6.0.19.999"));
     }
 
     void unreadableSchemaStillOpens()
