@@ -5,6 +5,7 @@
 #include "accounts/TPlanoDeConta.h"
 #include "accounts/TSelMultiCCustoForm.h"
 #include "accounts/TSelMultiPlanContaForm.h"
+#include "app/TConfigData.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
 #include "data/fb/FbError.h"
@@ -14,6 +15,7 @@
 #include "kit/kxTreeList.h"
 
 #include <QSet>
+#include <functional>
 #include <QStandardItemModel>
 #include <QTreeWidget>
 
@@ -74,6 +76,74 @@ const QString SqlItensCCusto = QStringLiteral(
     "select cc.id, cc.ccusto_id, cc.ccusto from centro_custo cc\n"
     "where cc.inativo = 0 and %1\n"
     "order by cc.ccusto");
+
+// ---- period totals ------------------------------------------------------------------------------
+// Macros (each followed by a blank): DateCondition and VencCondition are built from two dates
+// and constants, Condition1 from the type, OrderFields is a constant list.
+
+const QString SqlPlanContaTotalLanc = QStringLiteral(
+    "select p.id, p.planconta, p.tipo, p.root, p.planconta_id,\n"
+    "  coalesce((select sum(lanc.valor) from lancamentos lanc\n"
+    "            join conta c on c.id = lanc.conta_id\n"
+    "            where lanc.planconta_id = p.id and lanc.status in (0, 1) and c.show_res_fin = 1\n"
+    "              and lanc.fatura_id is null and %DateCondition ), 0)\n"
+    "+ coalesce((select sum(div.valor) from lancamentos_div div\n"
+    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
+    "            join conta c on c.id = lanc.conta_id\n"
+    "            where div.planconta_id = p.id and div.valor > 0 and lanc.status in (0, 1) and c.show_res_fin = 1\n"
+    "              and lanc.fatura_id is null and %DateCondition ), 0)\n"
+    "+ coalesce((select sum(abs(div.valor)) from lancamentos_div div\n"
+    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
+    "            join conta c on c.id = lanc.conta_id\n"
+    "            where div.planconta_id = p.id and div.valor < 0 and lanc.status in (0, 1) and c.show_res_fin = 1\n"
+    "              and lanc.fatura_id is null and %DateCondition ), 0)\n"
+    "+ coalesce((select sum(lanc.valor) from lancamentos lanc\n"
+    "            join conta c on c.id = lanc.conta_id\n"
+    "            join fatura_conta ft on ft.id = lanc.fatura_id\n"
+    "            where lanc.planconta_id = p.id and lanc.status in (0, 1) and c.show_res_fin = 1\n"
+    "              and %VencCondition ), 0)\n"
+    "+ coalesce((select sum(div.valor) from lancamentos_div div\n"
+    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
+    "            join conta c on c.id = lanc.conta_id\n"
+    "            join fatura_conta ft on ft.id = lanc.fatura_id\n"
+    "            where div.planconta_id = p.id and div.valor > 0 and lanc.status in (0, 1) and c.show_res_fin = 1\n"
+    "              and %VencCondition ), 0)\n"
+    "+ coalesce((select sum(abs(div.valor)) from lancamentos_div div\n"
+    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
+    "            join conta c on c.id = lanc.conta_id\n"
+    "            join fatura_conta ft on ft.id = lanc.fatura_id\n"
+    "            where div.planconta_id = p.id and div.valor < 0 and lanc.status in (0, 1) and c.show_res_fin = 1\n"
+    "              and %VencCondition ), 0) as TOTAL\n"
+    "from plan_conta p\n"
+    "where %Condition1 \n"
+    "order by %OrderFields \n");
+
+const QString SqlSemCatTotalLanc = QStringLiteral(
+    "select\n"
+    "  coalesce((select sum(lanc.valor) from lancamentos lanc\n"
+    "            join conta c on c.id = lanc.conta_id\n"
+    "            where %Condition1 and lanc.planconta_id is null\n"
+    "              and not exists (select 1 from lancamentos_div d where d.lancamento_id = lanc.id)\n"
+    "              and lanc.status in (0, 1) and c.show_res_fin = 1\n"
+    "              and lanc.fatura_id is null and %DateCondition ), 0)\n"
+    "+ coalesce((select sum(abs(div.valor)) from lancamentos_div div\n"
+    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
+    "            join conta c on c.id = lanc.conta_id\n"
+    "            where %Condition1 and div.planconta_id is null and lanc.status in (0, 1) and c.show_res_fin = 1\n"
+    "              and lanc.fatura_id is null and %DateCondition ), 0)\n"
+    "+ coalesce((select sum(lanc.valor) from lancamentos lanc\n"
+    "            join conta c on c.id = lanc.conta_id\n"
+    "            join fatura_conta ft on ft.id = lanc.fatura_id\n"
+    "            where %Condition1 and lanc.planconta_id is null\n"
+    "              and not exists (select 1 from lancamentos_div d where d.lancamento_id = lanc.id)\n"
+    "              and lanc.status in (0, 1) and c.show_res_fin = 1 and %VencCondition ), 0)\n"
+    "+ coalesce((select sum(abs(div.valor)) from lancamentos_div div\n"
+    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
+    "            join conta c on c.id = lanc.conta_id\n"
+    "            join fatura_conta ft on ft.id = lanc.fatura_id\n"
+    "            where %Condition1 and div.planconta_id is null and lanc.status in (0, 1) and c.show_res_fin = 1\n"
+    "              and %VencCondition ), 0) as TOTAL\n"
+    "from rdb$database\n");
 
 const QString CondicaoAtivos = QStringLiteral("inativo = 0");
 
@@ -221,6 +291,12 @@ TCategoriaAux::TCategoriaAux(QObject *parent)
             .setAsString(QString(2 * ds.fieldByName(QStringLiteral("Nivel")).asInteger(), QLatin1Char(' '))
                          + ds.fieldByName(QStringLiteral("PlanConta")).asString());
     };
+
+    qrPlanContaTotalLanc.setObjectName(QStringLiteral("qrPlanContaTotalLanc"));
+    qrPlanContaTotalLanc.setHSQL(SqlPlanContaTotalLanc);
+    qrPlanContaTotalLanc.MacroByName(QStringLiteral("OrderFields")).setAsString(QStringLiteral("tipo, planconta"));
+    qrSemCatTotalLanc.setObjectName(QStringLiteral("qrSemCatTotalLanc"));
+    qrSemCatTotalLanc.setHSQL(SqlSemCatTotalLanc);
 
     qrViewCidade.open();
     PreparePlanContaCache(false);
@@ -404,6 +480,138 @@ void TCategoriaAux::PrepareKXLookupComboBox(TkxDBExtLookupComboBox *aControle, b
         ~Restaurar() { p.setAsString(v); }
     } restaurar{ordem, lembrada};
     PrepararLookup(aControle, qrViewPlanConta);
+}
+
+// ---- period totals ----------------------------------------------------------------------------
+
+void TCategoriaAux::PreparePlanContaTreeRec(const QDate &De, const QDate &Ate)
+{
+    PreparePlanContaTree(0, mdtPlanContaRec, De, Ate);
+}
+
+void TCategoriaAux::PreparePlanContaTreeDesp(const QDate &De, const QDate &Ate)
+{
+    PreparePlanContaTree(1, mdtPlanContaDesp, De, Ate);
+}
+
+void TCategoriaAux::PreparePlanContaTree(int aTipo, TDataSet &aTabela, const QDate &De, const QDate &Ate)
+{
+    aTabela.close();
+    aTabela.open();
+    qrPlanContaTotalLanc.close();
+
+    const QString de = De.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString ate = Ate.toString(QStringLiteral("yyyy-MM-dd"));
+    const QString condData = QStringLiteral("lanc.Data >= '%1' and lanc.Data <= '%2'").arg(de, ate);
+    QString condVenc = ConfigData && ConfigData->UsarVencFatResDesp()
+        ? QStringLiteral("ft.vencimento >= '%1' and ft.Vencimento <= '%2'").arg(de, ate)
+        : condData;
+    if (ConfigData && ConfigData->UsarFatFechadaRel())
+        condVenc += QStringLiteral(" and  ft.situacao <> 0");
+
+    qrPlanContaTotalLanc.MacroByName(QStringLiteral("DateCondition")).setAsString(condData);
+    qrPlanContaTotalLanc.MacroByName(QStringLiteral("VencCondition")).setAsString(condVenc);
+    if (aTipo >= 0)
+        qrPlanContaTotalLanc.MacroByName(QStringLiteral("Condition1")).setAsString(QStringLiteral("Tipo = %1").arg(aTipo));
+    qrPlanContaTotalLanc.open();
+    struct Fechar
+    {
+        TDataSet &ds;
+        ~Fechar() { ds.close(); }
+    } fechar{qrPlanContaTotalLanc};
+
+    // The rows as a tree: rows without a parent are roots, children in the query's order.
+    struct Linha
+    {
+        int id;
+        QString nome;
+        int tipo;
+        int root;
+        QVariant pai;
+        Money total;
+    };
+    std::vector<Linha> linhasLidas;
+    TDataSet &q = qrPlanContaTotalLanc;
+    for (q.first(); !q.eof(); q.next())
+        linhasLidas.push_back({q.fieldByName(QStringLiteral("ID")).asInteger(), q.fieldByName(QStringLiteral("PLANCONTA")).asString(),
+                               q.fieldByName(QStringLiteral("TIPO")).asInteger(), q.fieldByName(QStringLiteral("ROOT")).asInteger(),
+                               q.fieldByName(QStringLiteral("PLANCONTA_ID")).value(),
+                               Money::fromDouble(q.fieldByName(QStringLiteral("TOTAL")).asFloat())});
+    QHash<int, QList<int>> filhos;  // parent id -> rows, in query order
+    QList<int> raizes;
+    for (int i = 0; i < int(linhasLidas.size()); ++i) {
+        if (nulo(linhasLidas[size_t(i)].pai))
+            raizes << i;
+        else
+            filhos[linhasLidas[size_t(i)].pai.toInt()] << i;
+    }
+
+    QHash<int, int> posicao;  // id -> row of the memory table
+    QHash<int, int> paiNaTabela;
+    std::vector<Money> totais;
+    QSet<int> escritos;
+    std::function<void(int, int)> escrever = [&](int i, int nivel) {
+        const Linha &l = linhasLidas[size_t(i)];
+        if (escritos.contains(l.id))
+            return;  // a parent chain that loops is written once
+        escritos.insert(l.id);
+        const QList<int> meus = filhos.value(l.id);
+        aTabela.append();
+        aTabela.fieldByName(QStringLiteral("ID")).setAsInteger(l.id);
+        aTabela.fieldByName(QStringLiteral("PlanConta")).setAsString(l.nome);
+        aTabela.fieldByName(QStringLiteral("PlanContaID")).setAsInteger(nulo(l.pai) ? 0 : l.pai.toInt());
+        aTabela.fieldByName(QStringLiteral("Tipo")).setAsInteger(l.tipo);
+        aTabela.fieldByName(QStringLiteral("Root")).setAsInteger(l.root);
+        aTabela.fieldByName(QStringLiteral("Filhos")).setAsInteger(int(meus.size()));
+        aTabela.fieldByName(QStringLiteral("Nivel")).setAsInteger(nivel);
+        aTabela.fieldByName(QStringLiteral("SubTotal")).setAsMoney(l.total);
+        aTabela.post();
+        posicao.insert(l.id, aTabela.currentRow());
+        if (!nulo(l.pai))
+            paiNaTabela.insert(l.id, l.pai.toInt());
+        totais.push_back(l.total);
+        for (int f : meus)
+            escrever(f, nivel + 1);
+    };
+    for (int r : raizes)
+        escrever(r, 0);
+
+    // Each row's own amount goes into every ancestor in the table.
+    for (const Linha &l : linhasLidas) {
+        QSet<int> vistos{l.id};
+        for (auto it = paiNaTabela.constFind(l.id); it != paiNaTabela.constEnd() && posicao.contains(*it)
+                                                    && !vistos.contains(*it);
+             it = paiNaTabela.constFind(*it)) {
+            vistos.insert(*it);
+            totais[size_t(posicao.value(*it))] += l.total;
+        }
+    }
+    for (int row = 0; row < int(totais.size()); ++row) {
+        aTabela.moveTo(row);
+        aTabela.edit();
+        aTabela.fieldByName(QStringLiteral("Total")).setAsMoney(totais[size_t(row)]);
+        aTabela.post();
+    }
+
+    qrSemCatTotalLanc.close();
+    qrSemCatTotalLanc.MacroByName(QStringLiteral("DateCondition")).setAsString(condData);
+    qrSemCatTotalLanc.MacroByName(QStringLiteral("VencCondition")).setAsString(condVenc);
+    qrSemCatTotalLanc.MacroByName(QStringLiteral("Condition1")).setAsString(QStringLiteral("lanc.tipo = %1").arg(aTipo));
+    qrSemCatTotalLanc.open();
+    const Money semCategoria = Money::fromDouble(qrSemCatTotalLanc.fieldByName(QStringLiteral("TOTAL")).asFloat());
+    qrSemCatTotalLanc.close();
+    aTabela.append();
+    aTabela.fieldByName(QStringLiteral("ID")).setAsInteger(-1);
+    aTabela.fieldByName(QStringLiteral("PlanConta")).setAsString(QStringLiteral("(Não Informado)"));
+    aTabela.fieldByName(QStringLiteral("PlanContaID")).setAsInteger(-1);
+    aTabela.fieldByName(QStringLiteral("Tipo")).setAsInteger(aTipo);
+    aTabela.fieldByName(QStringLiteral("Root")).setAsInteger(1);
+    aTabela.fieldByName(QStringLiteral("Filhos")).setAsInteger(0);
+    aTabela.fieldByName(QStringLiteral("Nivel")).setAsInteger(1);
+    aTabela.fieldByName(QStringLiteral("SubTotal")).setAsMoney(semCategoria);
+    aTabela.fieldByName(QStringLiteral("Total")).setAsMoney(semCategoria);
+    aTabela.post();
+    aTabela.first();
 }
 
 // ---- picker trees -------------------------------------------------------------------------------

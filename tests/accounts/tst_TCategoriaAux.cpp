@@ -3,6 +3,7 @@
 // payment types and frequencies.
 #include "CategoriasFixture.h"
 #include "KitTestResponder.h"
+#include "app/TConfigData.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 
 #include <QAbstractItemModel>
@@ -26,6 +27,8 @@ private slots:
     void moedas();
     void cidades();
     void tiposDeContaBancosEPagamentos();
+    void totaisDoPeriodo();
+    void totaisPorVencimentoDaFatura();
     void proximoVencimentoPorId_data();
     void proximoVencimentoPorId();
 
@@ -225,6 +228,104 @@ void tst_TCategoriaAux::tiposDeContaBancosEPagamentos()
     QCOMPARE(a.GetTipoPagSigla(81), QString());
     QCOMPARE(a.GetTipoPagSigla(0), QString());
     QCOMPARE(a.GetTipoPagSigla(4711), QString());
+}
+
+namespace {
+
+const QString Lanc = QStringLiteral(
+    "insert into LANCAMENTOS (ID, CONTA_ID, TIPO, STATUS, RECONCILIADO, PLANCONTA_ID, DATA, VALOR, FATURA_ID) "
+    "values (%1, %2, 1, %3, 0, %4, '%5', %6, %7)");
+const QString Div = QStringLiteral(
+    "insert into LANCAMENTOS_DIV (ID, LANCAMENTO_ID, PLANCONTA_ID, VALOR) values (%1, %2, %3, %4)");
+
+struct LinhaTotal
+{
+    int id, nivel, filhos;
+    double subTotal, total;
+};
+
+QList<LinhaTotal> linhasDe(TDataSet &t)
+{
+    QList<LinhaTotal> r;
+    for (t.first(); !t.eof(); t.next())
+        r.append({t.fieldByName("ID").asInteger(), t.fieldByName("Nivel").asInteger(), t.fieldByName("Filhos").asInteger(),
+                  t.fieldByName("SubTotal").asFloat(), t.fieldByName("Total").asFloat()});
+    return r;
+}
+
+} // namespace
+
+void tst_TCategoriaAux::totaisDoPeriodo()
+{
+    const QString n = QStringLiteral("null");
+    fx.exec("insert into CONTA (ID, TIPOCONTA_ID, NOME, INATIVO, MOEDA_ID, SHOW_LISTAS, SHOW_RES_FIN, SHOW_PROJ_PROG, ASSOCIAR_FAT_AUTO, PAGAR_FATURA) values (2, 1, 'Oculta', 0, 1, 1, 0, 1, 0, 0)");
+    for (const QString &sql : {
+             Lanc.arg("901", "1", "0", "100", "2024-01-10", "10", n),   // Casa
+             Lanc.arg("902", "1", "1", "101", "2024-01-11", "5", n),    // Luz, cleared
+             Lanc.arg("903", "1", "2", "101", "2024-01-11", "7", n),    // cancelled: left out
+             Lanc.arg("904", "1", "0", n, "2024-01-12", "5", n),        // split below
+             Div.arg("905", "904", "102", "3"), Div.arg("906", "904", "102", "-2"), Div.arg("907", "904", n, "4"),
+             Lanc.arg("908", "1", "0", n, "2024-01-13", "6", n),        // no category, no split
+             Lanc.arg("909", "1", "0", "104", "2024-01-14", "8", n),    // inactive item: counted
+             Lanc.arg("910", "1", "0", "100", "2024-02-10", "50", n),   // after the period
+             Lanc.arg("911", "2", "0", "100", "2024-01-10", "100", n),  // account left out of summaries
+         })
+        fx.exec(sql);
+    TCategoriaAux &a = *fx.aux;
+    a.PreparePlanContaTreeDesp(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    const QList<LinhaTotal> desp = linhasDe(a.mdtPlanContaDesp);
+    const QList<LinhaTotal> esperado{{2, 0, 2, 0, 28}, {104, 1, 1, 8, 8}, {105, 2, 0, 0, 0}, {100, 1, 1, 10, 20},
+                                     {101, 2, 1, 5, 10}, {102, 3, 0, 5, 5}, {-1, 1, 0, 10, 10}};
+    QCOMPARE(desp.size(), esperado.size());
+    for (int i = 0; i < esperado.size(); ++i) {
+        const QString linha = QStringLiteral("linha %1").arg(i);
+        QVERIFY2(desp[i].id == esperado[i].id, qPrintable(linha));
+        QVERIFY2(desp[i].nivel == esperado[i].nivel, qPrintable(linha));
+        QVERIFY2(desp[i].filhos == esperado[i].filhos, qPrintable(linha));
+        QVERIFY2(qFuzzyCompare(desp[i].subTotal + 1, esperado[i].subTotal + 1), qPrintable(linha));
+        QVERIFY2(qFuzzyCompare(desp[i].total + 1, esperado[i].total + 1), qPrintable(linha));
+    }
+    a.mdtPlanContaDesp.last();
+    QCOMPARE(a.mdtPlanContaDesp.fieldByName("PlanConta").asString(), QStringLiteral("(Não Informado)"));
+    QVERIFY(!a.qrPlanContaTotalLanc.active());
+
+    // A period without income: every item and the uncategorised row at 0.
+    a.PreparePlanContaTreeRec(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    const QList<LinhaTotal> rec = linhasDe(a.mdtPlanContaRec);
+    QCOMPARE(rec.size(), 3);
+    for (const LinhaTotal &l : rec)
+        QVERIFY(l.subTotal == 0 && l.total == 0);
+    QVERIFY(a.mdtPlanContaRec.locate("ID", 103));
+    QCOMPARE(a.mdtPlanContaRec.fieldByName("PlanContaText").asString(), QStringLiteral("  Salário"));
+    QCOMPARE(a.mdtPlanContaRec.fieldByName("PlanContaID").asInteger(), 1);
+
+    // Run again: the table starts empty.
+    a.PreparePlanContaTreeDesp(QDate(2024, 2, 1), QDate(2024, 2, 29));
+    QCOMPARE(a.mdtPlanContaDesp.recordCount(), 7);
+    QVERIFY(a.mdtPlanContaDesp.locate("ID", 2));
+    QCOMPARE(a.mdtPlanContaDesp.fieldByName("Total").asFloat(), 50.0);
+}
+
+void tst_TCategoriaAux::totaisPorVencimentoDaFatura()
+{
+    fx.exec("insert into FATURA_CONTA (ID, CONTA_ID, VENCIMENTO, SITUACAO) values (700, 1, '2024-01-15', 0)");
+    fx.exec(Lanc.arg("901", "1", "0", "101", "2023-12-20", "20", "700"));
+    auto luz = [this] {
+        fx.aux->PreparePlanContaTreeDesp(QDate(2024, 1, 1), QDate(2024, 1, 31));
+        fx.aux->mdtPlanContaDesp.locate("ID", 101);
+        return fx.aux->mdtPlanContaDesp.fieldByName("SubTotal").asFloat();
+    };
+    QCOMPARE(luz(), 0.0);  // by the purchase's date
+    fx.exec("update CONFIG set USAR_VENCFATURA_RESFIN = 1");
+    {
+        TConfigData config;
+        QCOMPARE(luz(), 20.0);  // by the invoice's due date
+    }
+    fx.exec("update CONFIG set FAT_FECHADA_REL = 1");
+    TConfigData config;
+    QCOMPARE(luz(), 0.0);  // open invoices left out
+    fx.exec("update FATURA_CONTA set SITUACAO = 1 where ID = 700");
+    QCOMPARE(luz(), 20.0);
 }
 
 void tst_TCategoriaAux::proximoVencimentoPorId_data()

@@ -8,6 +8,7 @@
 #include "accounts/TCotacaoForm.h"
 #include "accounts/TFrequencia.h"
 #include "accounts/TPlanoDeConta.h"
+#include "app/TConfigData.h"
 #include "data/Abort.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
@@ -710,6 +711,7 @@ void tst_TCategoriaData::categoriaDeClienteETipoDeConta()
 void tst_TCategoriaData::confirmarCotacao()
 {
     fx.exec("insert into MOEDA (ID, NOME, SIGLA, COTACAO) values (7, 'Dólar', 'US$', 5.1)");
+    TConfigData config;
     KitTestResponder user;
     user.Ok(QStringLiteral("O Valor da Cotação a ser utilizada deve ser maior que 0,00."));
     user.Ok(QStringLiteral("O Valor da Cotação a ser utilizada deve ser maior que 0,00."));
@@ -721,6 +723,8 @@ void tst_TCategoriaData::confirmarCotacao()
                  QStringLiteral("Você está utilizando uma moeda diferente da padrão para Lançamento. É necessário "
                                 "confirmar a cotação utilizada nesta movimentação."));
         QCOMPARE(Find<QLabel>(dlg, "lblMoedaMov")->text(), QStringLiteral("Moeda utilizada para Lançamento: US$"));
+        QCOMPARE(Find<QLabel>(dlg, "lblMoedaPadraoSigla")->text(), QStringLiteral("R$"));
+        QCOMPARE(Find<QLabel>(dlg, "lblCotacaoAtualValor")->text(), QStringLiteral("R$ 5,10"));
         QCOMPARE(Find<QLineEdit>(dlg, "cedCotacao")->text(), QStringLiteral("5,10"));
         QVERIFY(!Find<QCheckBox>(dlg, "chkAtualizar")->isChecked());
         for (const char *recusada : {"0,02", "0,01"}) {
