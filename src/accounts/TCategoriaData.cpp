@@ -811,7 +811,7 @@ bool TCategoriaData::DeleteItem(TDataSet *aDataSet)
         return false;
     } catch (const std::exception &e) {
         // A database error must not look like a plain refusal.
-        MostrarErro(QString::fromUtf8(e.what()));
+        MostrarErro(fb::errorText(e));
         return false;
     }
 }

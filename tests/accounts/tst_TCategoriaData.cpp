@@ -525,6 +525,15 @@ void tst_TCategoriaData::catalogoProtegidoEmUso_data()
                        "insert into CARTEIRA_COBRANCA (ID, BANCO_ID, CODIGO, ATIVA) values (901, 900, '1', 1)",
                        "insert into INSTRUCOES_COBRANCA (ID, BANCO_ID, CODIGO, DESCRICAO) values (902, 900, '01', 'x')"}
         << 900 << QStringList{"Tem certeza de que deseja apagar \"Banco Teste\"?"} << true;
+    QTest::addRow("banco com carteira de uma conta: nada é apagado")
+        << "qrBanco"
+        << QStringList{"insert into BANCO (ID, COD_COMP, NOME) values (900, '999', 'Banco Teste')",
+                       "insert into CARTEIRA_COBRANCA (ID, BANCO_ID, CODIGO, ATIVA) values (901, 900, '1', 1)",
+                       "insert into INSTRUCOES_COBRANCA (ID, BANCO_ID, CODIGO, DESCRICAO) values (902, 900, '01', 'x')",
+                       "insert into CONTA_DADOS_COB (ID, CONTA_ID, ACEITE, CARTEIRA_COB_ID) values (903, 1, 0, 901)"}
+        << 900
+        << QStringList{"Tem certeza de que deseja apagar \"Banco Teste\"?", "Ocorreu um erro ao tentar  apagar o banco."}
+        << false;
     QTest::addRow("banco de um favorecido")
         << "qrBanco"
         << QStringList{"insert into BANCO (ID, COD_COMP, NOME) values (900, '999', 'Banco Teste')",
@@ -560,6 +569,7 @@ void tst_TCategoriaData::catalogoProtegidoEmUso()
     QVERIFY(q->locate("ID", id));
     const QString tabela = q->sql().section(QStringLiteral(" from "), 1).section(QLatin1Char(' '), 0, 0);
 
+    const int instrucoes = fx.count("INSTRUCOES_COBRANCA", "BANCO_ID = 900");
     KitTestResponder user;
     for (const QString &m : mensagens) {
         if (m.startsWith(QStringLiteral("NÃO:")))
@@ -574,10 +584,10 @@ void tst_TCategoriaData::catalogoProtegidoEmUso()
     QCOMPARE(user.Requests().size(), mensagens.size());
     QCOMPARE(fx.count(tabela, QStringLiteral("ID = %1").arg(id)), excluido ? 0 : 1);
     QCOMPARE(q->locate("ID", id), !excluido);
-    if (catalogo == QLatin1String("qrBanco") && excluido) {
+    // The bank's collection rows go with it, or stay with it.
+    QCOMPARE(fx.count("INSTRUCOES_COBRANCA", "BANCO_ID = 900"), excluido ? 0 : instrucoes);
+    if (excluido)
         QCOMPARE(fx.count("CARTEIRA_COBRANCA", "BANCO_ID = 900"), 0);
-        QCOMPARE(fx.count("INSTRUCOES_COBRANCA", "BANCO_ID = 900"), 0);
-    }
 }
 
 void tst_TCategoriaData::cotacaoZeroRecusadaNoCatalogo()
