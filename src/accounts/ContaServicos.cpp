@@ -2,6 +2,7 @@
 
 #include "accounts/TFaturaContaData.h"
 #include "accounts/TransacaoUnica.h"
+#include "app/TConfigData.h"
 #include "data/BrFormat.h"
 #include "data/TConnection.h"
 
@@ -52,11 +53,16 @@ QVariantMap novaLinha(int anIdConta, int aTipo, const QString &aDescricao, const
 
 int MoedaPadraoId()
 {
+    if (ConfigData)
+        return ConfigData->MoedaDefID();
     const QVariant v = ConsultarValor(SqlMoedaPadrao);
     return v.isNull() ? 0 : v.toInt();
 }
 
-bool CalculaSaldoCartaoConfig() { return ConsultarValor(SqlSaldoCartao).toInt() == 1; }
+bool CalculaSaldoCartaoConfig()
+{
+    return ConfigData ? ConfigData->CalculaSaldoCartao() : ConsultarValor(SqlSaldoCartao).toInt() == 1;
+}
 
 int IdTipoCartao()
 {

@@ -11,7 +11,8 @@
 #include <QDate>
 #include <QString>
 
-// Configuration: CONFIG.MOEDA_DEF_ID (0 when empty) and CONFIG.SALDO_CARTAO = 1.
+// Configuration: the configuration module's values, or without it CONFIG.MOEDA_DEF_ID (0
+// when empty) and CONFIG.SALDO_CARTAO = 1.
 int MoedaPadraoId();
 bool CalculaSaldoCartaoConfig();
 
