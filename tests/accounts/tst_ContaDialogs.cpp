@@ -232,7 +232,10 @@ void tst_ContaDialogs::primeiroPassoValida()
             clicar(d, "btContinuar");
             escolher(tipo, f.tipoDe(5));
             clicar(d, "btContinuar");
+            // The bank's list dropped down; close it before the next click.
+            QTRY_VERIFY(QApplication::activePopupWidget());
             Find<QComboBox>(d, "cbBanco")->hidePopup();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
             Find<QComboBox>(d, "cbBanco")->setCurrentIndex(0);
             Find<QComboBox>(d, "cbMoeda")->setCurrentIndex(-1);
             clicar(d, "btContinuar");
