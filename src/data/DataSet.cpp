@@ -198,7 +198,7 @@ void TField::clear()
 {
     m_ds->checkWritable(*this);
     m_ds->store().setNull(m_ds->activeSlot(), m_index);
-    m_ds->fieldWritten();
+    m_ds->fieldWritten(*this);
 }
 
 void TField::setAsLargeInt(qint64 v)
@@ -207,7 +207,7 @@ void TField::setAsLargeInt(qint64 v)
         return setValue(QVariant(v));
     m_ds->checkWritable(*this);
     m_ds->store().setInt(m_ds->activeSlot(), m_index, v);
-    m_ds->fieldWritten();
+    m_ds->fieldWritten(*this);
 }
 
 void TField::setAsFloat(double v)
@@ -216,7 +216,7 @@ void TField::setAsFloat(double v)
         return setValue(QVariant(v));
     m_ds->checkWritable(*this);
     m_ds->store().setReal(m_ds->activeSlot(), m_index, v);
-    m_ds->fieldWritten();
+    m_ds->fieldWritten(*this);
 }
 
 void TField::setAsBoolean(bool v) { setValue(QVariant(v)); }
@@ -231,7 +231,7 @@ void TField::setAsString(const QString &v)
         m_ds->store().setNull(m_ds->activeSlot(), m_index);
     else
         m_ds->store().setText(m_ds->activeSlot(), m_index, v);
-    m_ds->fieldWritten();
+    m_ds->fieldWritten(*this);
 }
 
 void TField::setAsDate(const QDate &v) { setValue(v.isValid() ? QVariant(v) : QVariant()); }
@@ -246,7 +246,7 @@ void TField::setValue(const QVariant &v)
     const int slot = m_ds->activeSlot();
     if (v.isNull() || !v.isValid()) {
         s.setNull(slot, m_index);
-        m_ds->fieldWritten();
+        m_ds->fieldWritten(*this);
         return;
     }
     auto invalid = [&] { return fb::Error(MsgInvalidValue.arg(v.toString(), m_name)); };
@@ -335,7 +335,7 @@ void TField::setValue(const QVariant &v)
     case ftUnknown:
         throw invalid();
     }
-    m_ds->fieldWritten();
+    m_ds->fieldWritten(*this);
 }
 
 // ---------------------------------------------------------------- TDataSet
@@ -512,10 +512,14 @@ void TDataSet::checkWritable(const TField &f) const
         throw fb::Error(MsgReadOnly.arg(f.m_name));
 }
 
-void TDataSet::fieldWritten()
+void TDataSet::fieldWritten(TField &f)
 {
-    if (m_state == dsEdit && m_cur >= 0 && !controlsDisabled())
+    if (controlsDisabled())
+        return;
+    if (m_state == dsEdit && m_cur >= 0)
         emit rowChanged(m_cur);
+    if (m_state == dsEdit || m_state == dsInsert)
+        emit fieldChanged(&f);
 }
 
 void TDataSet::setState(TDataSetState s)

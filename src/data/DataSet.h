@@ -195,6 +195,8 @@ signals:
     void rowChanged(int row);
     void currentRowChanged(int row);
     void stateChanged(TDataSetState state);
+    // A field of the row being edited or inserted was written (by a control or by code).
+    void fieldChanged(TField *field);
 
 protected:
     enum class WriteKind { Insert, Modify, Delete };
@@ -241,7 +243,7 @@ private:
     };
 
     int activeSlot() const;
-    void fieldWritten();
+    void fieldWritten(TField &f);
     int newRowSlot(TUpdateStatus status);
     void releaseOrig(int slot);
     void removeViewRow(int row);

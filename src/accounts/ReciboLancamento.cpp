@@ -1,0 +1,9 @@
+#include "ReciboLancamento.h"
+
+namespace {
+TReciboLancamento g_recibo;
+}
+
+void RegistrarReciboLancamento(const TReciboLancamento &aRecibo) { g_recibo = aRecibo; }
+
+const TReciboLancamento &ReciboLancamento() { return g_recibo; }

@@ -1,0 +1,837 @@
+#include "TLancamentoData.h"
+#include "ILancObserver.h"
+#include "LancamentoVizinhos.h"
+#include "ReciboLancamento.h"
+
+#include "data/Abort.h"
+#include "data/BrFormat.h"
+#include "data/DB.Utils.h"
+#include "data/TConnection.h"
+#include "data/fb/FbError.h"
+#include "data/fb/FbStatement.h"
+#include "kit/znDialogs.h"
+
+#include <QDateTime>
+
+TLancamentoData *LancamentoData = nullptr;
+
+namespace {
+
+// The list of an account or invoice: the list view (a transfer twice) with the stored row's
+// import and carry marks, the payee's registered name and the counts the screens show.
+const QString SqlListLancamentos = QStringLiteral(
+    "select lanc.*, l.IMPORTADO, l.RES_FATURA, cli.RAZAO_SOCIAL as CLI_RAZAOSOCIAL,\n"
+    "  case when lanc.TIPO = 2\n"
+    "       then (select count(*) from HISTORICO_TRANSF ht where ht.LANCAMENTO_ID = lanc.ID)\n"
+    "       else (select count(*) from HISTORICO_PROG hp where hp.LANCAMENTO_ID = lanc.ID) end as TEM_PROGRAMACAO,\n"
+    "  (select count(*) from LANCAMENTOS_DIV d where d.LANCAMENTO_ID = lanc.ID) as TEM_DIV,\n"
+    "  (select count(*) from LANCAMENTOS_ANEXOS a where a.REL_ID = lanc.ID) as QTDEANEXO\n"
+    "from LANCAMENTOSLIST lanc\n"
+    "join LANCAMENTOS l on l.ID = lanc.ID\n"
+    "left join CLIENTE cli on cli.ID = lanc.CLIENTE_ID\n"
+    "where %Condition1\n"
+    "order by %OrderFields");
+
+const QString SqlLancamentos = QStringLiteral(
+    "select lanc.*, cli.NOME as CLI_NOMEFANTASIA,\n"
+    "  case when cli.NOME is null or cli.NOME = '' then cli.RAZAO_SOCIAL else cli.NOME end as CLI_NOMESTR,\n"
+    "  ct.NOME as CONTA_ORIGEM\n"
+    "from LANCAMENTOS lanc\n"
+    "left join CLIENTE cli on cli.ID = lanc.CLIENTE_ID\n"
+    "left join CONTA ct on ct.ID = lanc.CONTA_TRANSF_ID\n"
+    "where %Condition1\n"
+    "order by %OrderFields");
+
+const QString SqlInsLancamentos = QStringLiteral(
+    "insert into LANCAMENTOS (ID, CONTA_ID, TIPO, DESCRICAO, PLANCONTA_ID, CCUSTO_ID, STATUS, CLIENTE_ID,"
+    " FAVORECIDO, NUMERO, DATA, VALOR, CONTA_TRANSF_ID, LANCAMENTO_ID, COMPENSACAO, OBSERVACOES, COMPETENCIA,"
+    " COTACAO, CRIADO, ATUALIZADO, ORIGEM_ID, TRANSFERENCIA, IMPORTADO, RECONCILIADO, TIPO_ORIGEM, FATURA_ID,"
+    " FATURA_TRANSF_ID, QTDE_PARCELAS, NUM_PARCELA, TEM_DIVIDIDO, RES_FATURA)"
+    " values (:ID, :CONTA_ID, :TIPO, :DESCRICAO, :PLANCONTA_ID, :CCUSTO_ID, :STATUS, :CLIENTE_ID,"
+    " :FAVORECIDO, :NUMERO, :DATA, :VALOR, :CONTA_TRANSF_ID, :LANCAMENTO_ID, :COMPENSACAO, :OBSERVACOES,"
+    " :COMPETENCIA, :COTACAO, :CRIADO, :ATUALIZADO, :ORIGEM_ID, :TRANSFERENCIA, :IMPORTADO, :RECONCILIADO,"
+    " :TIPO_ORIGEM, :FATURA_ID, :FATURA_TRANSF_ID, :QTDE_PARCELAS, :NUM_PARCELA, :TEM_DIVIDIDO, :RES_FATURA)");
+
+const QString SqlUpdLancamentos = QStringLiteral(
+    "update LANCAMENTOS set ID = :ID, CONTA_ID = :CONTA_ID, TIPO = :TIPO, DESCRICAO = :DESCRICAO,"
+    " PLANCONTA_ID = :PLANCONTA_ID, CCUSTO_ID = :CCUSTO_ID, STATUS = :STATUS, CLIENTE_ID = :CLIENTE_ID,"
+    " FAVORECIDO = :FAVORECIDO, NUMERO = :NUMERO, DATA = :DATA, VALOR = :VALOR,"
+    " CONTA_TRANSF_ID = :CONTA_TRANSF_ID, LANCAMENTO_ID = :LANCAMENTO_ID, COMPENSACAO = :COMPENSACAO,"
+    " OBSERVACOES = :OBSERVACOES, COMPETENCIA = :COMPETENCIA, COTACAO = :COTACAO, ATUALIZADO = :ATUALIZADO,"
+    " ORIGEM_ID = :ORIGEM_ID, TRANSFERENCIA = :TRANSFERENCIA, RECONCILIADO = :RECONCILIADO,"
+    " TIPO_ORIGEM = :TIPO_ORIGEM, FATURA_ID = :FATURA_ID, FATURA_TRANSF_ID = :FATURA_TRANSF_ID,"
+    " QTDE_PARCELAS = :QTDE_PARCELAS, NUM_PARCELA = :NUM_PARCELA, TEM_DIVIDIDO = :TEM_DIVIDIDO,"
+    " RES_FATURA = :RES_FATURA"
+    " where ID = :OLD_ID");
+
+const QString SqlDelLancamentos = QStringLiteral("delete from LANCAMENTOS where ID = :OLD_ID");
+
+const QString SqlLancamentosDiv = QStringLiteral(
+    "select d.*, p.TIPO as PCONTATIPO\n"
+    "from LANCAMENTOS_DIV d\n"
+    "left join PLAN_CONTA p on p.ID = d.PLANCONTA_ID\n"
+    "where d.LANCAMENTO_ID = :pLancId\n"
+    "order by d.ID");
+
+const QString SqlInsLancamentosDiv = QStringLiteral(
+    "insert into LANCAMENTOS_DIV (ID, PLANCONTA_ID, CCUSTO_ID, DESCRICAO, VALOR, CRIADO, ATUALIZADO,"
+    " LANCAMENTO_ID, PROGRAMACAO_ID, TIPODOC_ID, NUMERODOC, CLIENTE_ID)"
+    " values (:ID, :PLANCONTA_ID, :CCUSTO_ID, :DESCRICAO, :VALOR, :CRIADO, :ATUALIZADO,"
+    " :LANCAMENTO_ID, :PROGRAMACAO_ID, :TIPODOC_ID, :NUMERODOC, :CLIENTE_ID)");
+
+const QString SqlUpdLancamentosDiv = QStringLiteral(
+    "update LANCAMENTOS_DIV set ID = :ID, PLANCONTA_ID = :PLANCONTA_ID, CCUSTO_ID = :CCUSTO_ID,"
+    " DESCRICAO = :DESCRICAO, VALOR = :VALOR, CRIADO = :CRIADO, ATUALIZADO = :ATUALIZADO,"
+    " LANCAMENTO_ID = :LANCAMENTO_ID, PROGRAMACAO_ID = :PROGRAMACAO_ID, TIPODOC_ID = :TIPODOC_ID,"
+    " NUMERODOC = :NUMERODOC, CLIENTE_ID = :CLIENTE_ID"
+    " where ID = :OLD_ID");
+
+// The apportionment editor deletes lines too.
+const QString SqlDelLancamentosDiv = QStringLiteral("delete from LANCAMENTOS_DIV where ID = :OLD_ID");
+
+const QString SqlHistoricoProg = QStringLiteral(
+    "select h.*, p.ORIGEM, p.ORIGEM_ID,\n"
+    "  case when r.NOME is null or r.NOME = '' then r.RAZAO_SOCIAL else r.NOME end as RESP_NOME\n"
+    "from HISTORICO_PROG h\n"
+    "left join PROGRAMACAO p on p.ID = h.PROGRAMACAO_ID\n"
+    "left join CLIENTE r on r.ID = p.RESPONSAVEL_ID\n"
+    "where h.LANCAMENTO_ID = :pId");
+
+const QString SqlQtdeAgOrigem = QStringLiteral("select count(*) from HISTORICO_PROG where LANCAMENTO_ID = :pId");
+
+const QString SqlLancamentoOrigem = QStringLiteral("select * from LANCAMENTOS where ID = :pId");
+
+const QString CondicaoNovo = QStringLiteral("lanc.id = -1");
+
+const QString MsgValorZero = QStringLiteral("O valor não pode ser 0.");
+const QString MsgSemOrigem = QStringLiteral("Transferência sem conta de origem.");
+const QString MsgSemDestino = QStringLiteral("Transferência sem conta de destino.");
+
+TLancamentoData::TEditorLancamento g_editorLancamento;
+TLancamentoData::TEditorTransferencia g_editorTransferencia;
+TLancamentoData::TSelecionarFatura g_selecionarFatura;
+
+QString dataSql(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+void setIfPositive(TDataSet &ds, const char *aField, int aValue)
+{
+    if (aValue > 0)
+        ds.fieldByName(QString::fromLatin1(aField)).setAsInteger(aValue);
+}
+
+TField &F(TDataSet &ds, const char *aName) { return ds.fieldByName(QString::fromLatin1(aName)); }
+
+// Closes a dataset on every way out of an operation.
+struct Fechar
+{
+    QList<TDataSet *> sets;
+    ~Fechar()
+    {
+        for (TDataSet *ds : sets)
+            if (ds && ds->active())
+                ds->close();
+    }
+};
+
+} // namespace
+
+TLancamentoData::TLancamentoData(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("TLancamentoData"));
+    LancamentoData = this;
+
+    qrListLancamentos.setObjectName(QStringLiteral("qrListLancamentos"));
+    qrListLancamentos.setHSQL(SqlListLancamentos);
+    qrListLancamentos.MacroByName(QStringLiteral("OrderFields")).setValue(QStringLiteral("lanc.data, lanc.id"));
+    qrListLancamentos.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(QStringLiteral("#,#,#,#,0.00"));
+    qrListLancamentos.addCalcField(QStringLiteral("PlanContaStr"), ftString, 200);
+    qrListLancamentos.addCalcField(QStringLiteral("CCustoStr"), ftString, 100);
+    qrListLancamentos.addCalcField(QStringLiteral("FavorecidoText"), ftString, 200);
+    qrListLancamentos.addCalcField(QStringLiteral("ValorReal"), ftFloat);
+    qrListLancamentos.addCalcField(QStringLiteral("DataMes"), ftDate);
+    qrListLancamentos.addCalcField(QStringLiteral("ReceitaSum"), ftFloat);
+    const QString fmtSaldo = QStringLiteral("#,#,#,#,0.00;(#,#,#,#,0.00)");
+    qrListLancamentos.addCalcField(QStringLiteral("Receita"), ftFloat).setDisplayFormat(fmtSaldo);
+    qrListLancamentos.addCalcField(QStringLiteral("Despesa"), ftFloat).setDisplayFormat(fmtSaldo);
+    qrListLancamentos.addCalcField(QStringLiteral("Saldo"), ftFloat).setDisplayFormat(fmtSaldo);
+    qrListLancamentos.addCalcField(QStringLiteral("TipoStr"), ftString, 1);
+    qrListLancamentos.beforeOpen = [this](TDataSet &) { FPrimeiraLinha = true; };
+    qrListLancamentos.onCalcFields = [this](TDataSet &ds) { listCalcFields(ds); };
+
+    upLancamentos = TUpdateSQL(SqlInsLancamentos, SqlUpdLancamentos, SqlDelLancamentos);
+    qrLancamentos.setObjectName(QStringLiteral("qrLancamentos"));
+    qrLancamentos.setHSQL(SqlLancamentos);
+    qrLancamentos.MacroByName(QStringLiteral("OrderFields")).setValue(QStringLiteral("lanc.id"));
+    qrLancamentos.setUpdateObject(&upLancamentos);
+    qrLancamentos.setCachedUpdates(true);
+    qrLancamentos.afterInsert = [](TDataSet &ds) {
+        F(ds, "RECONCILIADO").setAsInteger(0);
+        F(ds, "STATUS").setAsInteger(slNormal);
+        F(ds, "TRANSFERENCIA").setAsInteger(0);
+        F(ds, "IMPORTADO").setAsInteger(0);
+    };
+    qrLancamentos.beforePost = [](TDataSet &ds) {
+        if (F(ds, "TEM_DIVIDIDO").isNull())
+            F(ds, "TEM_DIVIDIDO").setAsInteger(0);
+    };
+
+    upLancamentosDiv = TUpdateSQL(SqlInsLancamentosDiv, SqlUpdLancamentosDiv, SqlDelLancamentosDiv);
+    qrLancamentosDiv.setObjectName(QStringLiteral("qrLancamentosDiv"));
+    qrLancamentosDiv.setSQL(SqlLancamentosDiv);
+    qrLancamentosDiv.setUpdateObject(&upLancamentosDiv);
+    qrLancamentosDiv.setCachedUpdates(true);
+    qrLancamentosDiv.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(QStringLiteral("#,#,#,#,0.00"));
+    qrLancamentosDiv.addCalcField(QStringLiteral("PlanContaStr"), ftString, 200);
+    qrLancamentosDiv.addCalcField(QStringLiteral("CCustoStr"), ftString, 100);
+    qrLancamentosDiv.onCalcFields = [this](TDataSet &ds) { divCalcFields(ds); };
+    qrLancamentosDiv.beforePost = [](TDataSet &ds) {
+        if (F(ds, "VALOR").asMoney().isZero()) {
+            InformationDialog(MsgValorZero, QString(), QStringLiteral("OK"), QString());
+            Abort();
+        }
+        if (F(ds, "ID").asInteger() <= 0)
+            F(ds, "ID").setAsInteger(Connection->IdGenerator());
+        // A line's category may have changed here: its kind is what the sign checks read.
+        TField &tipo = F(ds, "PCONTATIPO");
+        const int planConta = F(ds, "PLANCONTA_ID").isNull() ? -1 : F(ds, "PLANCONTA_ID").asInteger();
+        const int t = planConta > 0 ? PlanContaTipo(planConta) : -1;
+        if (t < 0)
+            tipo.clear();
+        else
+            tipo.setAsInteger(t);
+    };
+
+    qrHistoricoProg.setObjectName(QStringLiteral("qrHistoricoProg"));
+    qrHistoricoProg.setSQL(SqlHistoricoProg);
+
+    g_editorLancamento = g_editorLancamento ? g_editorLancamento : TEditorLancamento();
+}
+
+TLancamentoData::~TLancamentoData()
+{
+    if (LancamentoData == this)
+        LancamentoData = nullptr;
+}
+
+void TLancamentoData::SetEditorLancamento(TEditorLancamento anEditor) { g_editorLancamento = std::move(anEditor); }
+
+void TLancamentoData::SetEditorTransferencia(TEditorTransferencia anEditor)
+{
+    g_editorTransferencia = std::move(anEditor);
+}
+
+void TLancamentoData::SetSelecionarFatura(TSelecionarFatura aSelecionar) { g_selecionarFatura = std::move(aSelecionar); }
+
+// ---------------------------------------------------------------------------------------
+// Lists
+
+void TLancamentoData::ColocarLancEmEdicao(const QList<int> &anId)
+{
+    qrLancamentos.close();
+    QString cond = QStringLiteral("lanc.id ");
+    if (anId.size() == 1)
+        cond += QStringLiteral(" = ") + QString::number(anId.first());
+    else
+        cond += QStringLiteral(" in ( ") + ListaIdsParaSQL(anId) + QStringLiteral(")");
+    qrLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(cond);
+    qrLancamentos.open();
+}
+
+void TLancamentoData::AbrirListaLancamentos(int anIDConta, bool UsarData, const QDate &De, const QDate &Ate,
+                                            int Status, int Reconciliado, bool SemClassificacao)
+{
+    QString cond = QStringLiteral("lanc.conta_id = ") + QString::number(anIDConta);
+    if (UsarData)
+        cond += QStringLiteral(" and ( lanc.Data >= '") + dataSql(De) + QStringLiteral("' and lanc.data <= '")
+            + dataSql(Ate) + QStringLiteral("')");
+    if (Status >= 0)
+        cond += QStringLiteral(" and lanc.status = ") + QString::number(Status);
+    if (Reconciliado >= 0)
+        cond += QStringLiteral(" and lanc.reconciliado = ") + QString::number(Reconciliado);
+    if (SemClassificacao)
+        cond += QStringLiteral(
+            " and ( ((lanc.planconta_id is null) or (lanc.ccusto_id is null)) and lanc.tipo in (0,1)  ) ");
+    AbrirLista(cond);
+}
+
+void TLancamentoData::AbrirListaLancFatura(int anIdConta, int anIDFatura, bool UsarData, const QDate &De,
+                                           const QDate &Ate, int Status, int Reconciliado)
+{
+    const QString fat = QString::number(anIDFatura);
+    QString cond = QStringLiteral("(( lanc.fatura_id = ") + fat + QStringLiteral(") or ( lanc.fatura_transf_id = ")
+        + fat + QStringLiteral("))") + QStringLiteral(" and lanc.conta_id = ") + QString::number(anIdConta);
+    if (UsarData)
+        cond += QStringLiteral(" and ( lanc.Data >= '") + dataSql(De) + QStringLiteral("' and lanc.data <= '")
+            + dataSql(Ate) + QStringLiteral("')");
+    if (Status >= 0)
+        cond += QStringLiteral(" and lanc.status = ") + QString::number(Status);
+    if (Reconciliado >= 0)
+        cond += QStringLiteral(" and lanc.reconciliado = ") + QString::number(Reconciliado);
+    AbrirLista(cond);
+}
+
+void TLancamentoData::AbrirLista(const QString &aCondicao)
+{
+    const int lembrado = qrListLancamentos.active() && !qrListLancamentos.isEmpty()
+        ? F(qrListLancamentos, "ID").asInteger()
+        : -1;
+    qrListLancamentos.disableControls();
+    try {
+        qrListLancamentos.close();
+        qrListLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(aCondicao);
+        qrListLancamentos.open();
+        if (lembrado < 0 || !qrListLancamentos.locate(QStringLiteral("ID"), lembrado))
+            qrListLancamentos.first();
+    } catch (...) {
+        qrListLancamentos.enableControls();
+        throw;
+    }
+    qrListLancamentos.enableControls();
+}
+
+void TLancamentoData::AtualizarListaLancamentos(int anId)
+{
+    if (!qrListLancamentos.active())
+        return;
+    qrListLancamentos.disableControls();
+    try {
+        qrListLancamentos.close();
+        qrListLancamentos.open();
+        if (anId >= 0)
+            qrListLancamentos.locate(QStringLiteral("ID"), anId);
+    } catch (...) {
+        qrListLancamentos.enableControls();
+        throw;
+    }
+    qrListLancamentos.enableControls();
+}
+
+QString TLancamentoData::DataMesTexto(const QDate &aDataMes, const QDate &aHoje)
+{
+    if (!aDataMes.isValid())
+        return QString();
+    QString texto = BrFormat::monthName(aDataMes.month());
+    if (aDataMes.year() != aHoje.year())
+        texto += QLatin1Char('/') + QString::number(aDataMes.year());
+    return texto;
+}
+
+void TLancamentoData::listCalcFields(TDataSet &ds)
+{
+    const int tipo = F(ds, "TIPO").asInteger();
+    const Money valor = F(ds, "VALOR").asMoney();
+
+    if (tipo == tlTransferencia || tipo == tlTransfEntrada) {
+        F(ds, "PlanContaStr").setAsString(QStringLiteral("<Transferência>"));
+        F(ds, "CCustoStr").setAsString(QStringLiteral("<Transferência>"));
+    } else if (F(ds, "TEM_DIV").asInteger() >= 1) {
+        F(ds, "PlanContaStr").setAsString(QStringLiteral("(rateio...)"));
+        F(ds, "CCustoStr").setAsString(QStringLiteral("(rateio...)"));
+    } else {
+        F(ds, "PlanContaStr").setAsString(PlanContaStr(F(ds, "PLANCONTA_ID").asInteger()));
+        F(ds, "CCustoStr").setAsString(CCustoStr(F(ds, "CCUSTO_ID").asInteger()));
+    }
+
+    QString favorecido = F(ds, "CLI_NOMEFANTASIA").asString();
+    if (favorecido.isEmpty())
+        favorecido = F(ds, "CLI_RAZAOSOCIAL").asString();
+    if (tipo == tlTransferencia)
+        favorecido = QStringLiteral("> para: %1").arg(F(ds, "CONTA_DESTINO").asString());
+    else if (tipo == tlTransfEntrada)
+        favorecido = QStringLiteral("< de: %1").arg(F(ds, "CONTA_ORIGEM").asString());
+    F(ds, "FavorecidoText").setAsString(favorecido);
+
+    Money valorReal = valor;
+    const QDate data = F(ds, "DATA").asDate();
+    if (data.isValid())
+        F(ds, "DataMes").setAsDate(QDate(data.year(), data.month(), 1));
+    F(ds, "ReceitaSum").setAsFloat(0);
+    if (tipo == tlReceita) {
+        F(ds, "Receita").setAsMoney(valor);
+        if (F(ds, "RES_FATURA").asInteger() != 1)
+            F(ds, "ReceitaSum").setAsMoney(valor);
+    } else if (tipo == tlTransfEntrada) {
+        double q = F(ds, "COTACAO").asFloat();
+        if (q <= 0)
+            q = 1;
+        // As the balance views do: a null TRANSFERENCIA leaves the amount unchanged.
+        const TField &transf = F(ds, "TRANSFERENCIA");
+        Money receita = valor;
+        if (!transf.isNull())
+            receita = transf.asInteger() != 0 ? valor.times(q) : valor / Money::fromDouble(q);
+        F(ds, "Receita").setAsMoney(receita);
+        valorReal = receita;
+    } else if (tipo == tlDespesa || tipo == tlTransferencia) {
+        F(ds, "Despesa").setAsMoney(-valor);
+        valorReal = -valor;
+    }
+    F(ds, "ValorReal").setAsMoney(valorReal);
+
+    if (FPrimeiraLinha) {
+        FPrimeiraLinha = false;
+        FSaldoAtual = SaldoConta(F(ds, "CONTA_ID").asInteger(), data.addDays(-1));
+        FUltimoSaldo = FSaldoAtual;
+    }
+    Money saldo;
+    if (F(ds, "STATUS").asInteger() == slCancelado) {
+        saldo = FUltimoSaldo;
+    } else {
+        saldo = valorReal + FSaldoAtual;
+        FSaldoAtual = saldo;
+        FUltimoSaldo = saldo;
+    }
+    F(ds, "Saldo").setAsMoney(saldo);
+    F(ds, "TipoStr").setAsString(saldo < Money() ? QStringLiteral("D") : QStringLiteral("C"));
+}
+
+void TLancamentoData::divCalcFields(TDataSet &ds)
+{
+    F(ds, "PlanContaStr").setAsString(PlanContaStr(F(ds, "PLANCONTA_ID").asInteger()));
+    F(ds, "CCustoStr").setAsString(CCustoStr(F(ds, "CCUSTO_ID").asInteger()));
+}
+
+int TLancamentoData::QtdeAgOrigem(int anIdLanc)
+{
+    return fb::queryValue(Connection->Database(), Connection->Transaction(), SqlQtdeAgOrigem,
+                          {{QStringLiteral("pId"), anIdLanc}})
+        .toInt();
+}
+
+// ---------------------------------------------------------------------------------------
+// New transactions
+
+Money TLancamentoData::CotacaoPadrao(int aContaId)
+{
+    const int moeda = ContaMoedaID(aContaId);
+    if (moeda != MoedaDefID())
+        return Cotacao(moeda);
+    return Money::fromInt(1);
+}
+
+void TLancamentoData::AbrirNovoLancamento()
+{
+    qrLancamentos.close();
+    qrLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(CondicaoNovo);
+    qrLancamentos.open();
+    qrLancamentos.append();
+}
+
+void TLancamentoData::AbrirDivVazio()
+{
+    qrLancamentosDiv.close();
+    qrLancamentosDiv.paramByName(QStringLiteral("pLancId")).setValue(Connection->IdGenerator());
+    qrLancamentosDiv.open();
+}
+
+QList<TDataSet *> TLancamentoData::DataSetsDoLancamento()
+{
+    QList<TDataSet *> sets{&qrLancamentos, &qrLancamentosDiv};
+    if (TIBQuery *recibos = ReciboLancamento().qrRecibos)
+        sets << recibos;
+    if (TDataSet *anexos = AnexosDoLancamento())
+        sets << anexos;
+    return sets;
+}
+
+void TLancamentoData::GravarLancamento()
+{
+    EditarDataSet(qrLancamentos);
+    const QDateTime agora = QDateTime::currentDateTime();
+    F(qrLancamentos, "CRIADO").setAsDateTime(agora);
+    F(qrLancamentos, "ATUALIZADO").setAsDateTime(agora);
+    if (qrLancamentosDiv.active()) {
+        qrLancamentosDiv.checkBrowseMode();
+        F(qrLancamentos, "TEM_DIVIDIDO").setAsInteger(qrLancamentosDiv.isEmpty() ? 0 : 1);
+    }
+    Connection->ApplyUpdates(DataSetsDoLancamento());
+}
+
+bool TLancamentoData::EditarEGravar(int aTipo, bool PagarFatura)
+{
+    bool gravado = false;
+    const TGravar gravar = [this, &gravado] {
+        GravarLancamento();
+        gravado = true;
+    };
+    int resultado = 0;
+    if (aTipo == tlTransferencia) {
+        if (!g_editorTransferencia)
+            throw fb::Error(QStringLiteral("O editor de transferências não está disponível."));
+        resultado = g_editorTransferencia(true, PagarFatura, gravar);
+    } else {
+        if (!g_editorLancamento)
+            throw fb::Error(QStringLiteral("O editor de lançamentos não está disponível."));
+        resultado = g_editorLancamento(true, false, gravar);
+    }
+    if (resultado != 1)
+        return false;
+    if (!gravado)
+        GravarLancamento();
+    return true;
+}
+
+void TLancamentoData::FecharDataSetsDoLancamento()
+{
+    for (TDataSet *ds : DataSetsDoLancamento())
+        if (ds->active())
+            ds->close();
+}
+
+int TLancamentoData::AdicionarLancamento(int aTipo, int aContaId, int aFaturaId, int aTipoOrigem, int anIdOrigem,
+                                         Money aValor, const QString &aDescricao, int aContaTransfId,
+                                         int aPlanContaId, int aCCustoId)
+{
+    // Whatever happens, the editor's datasets are closed and the observers told.
+    struct AoFim
+    {
+        TLancamentoData *d;
+        int tipo;
+        ~AoFim()
+        {
+            d->FecharDataSetsDoLancamento();
+            d->NotificarObservadores(tipo);
+        }
+    } aoFim{this, aTipo};
+
+    qrLancamentos.close();
+    qrLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(CondicaoNovo);
+    AbrirDivVazio();
+    qrLancamentos.open();
+    qrLancamentos.append();
+
+    F(qrLancamentos, "STATUS").setAsInteger(slNormal);
+    F(qrLancamentos, "TRANSFERENCIA").setAsInteger(0);
+    F(qrLancamentos, "TIPO").setAsInteger(aTipo);
+    F(qrLancamentos, "RECONCILIADO").setAsInteger(0);
+    F(qrLancamentos, "DATA").setAsDate(QDate::currentDate());
+    F(qrLancamentos, "COTACAO").setAsMoney(CotacaoPadrao(aContaId));
+    F(qrLancamentos, "VALOR").setAsMoney(aValor);
+    AtribuirTextoLimitado(F(qrLancamentos, "DESCRICAO"), aDescricao);
+    F(qrLancamentos, "NUM_PARCELA").setAsInteger(1);
+    F(qrLancamentos, "QTDE_PARCELAS").setAsInteger(1);
+    F(qrLancamentos, "TEM_DIVIDIDO").setAsInteger(0);
+    const int id = Connection->IdGenerator();
+    F(qrLancamentos, "ID").setAsInteger(id);
+    F(qrLancamentos, "TIPO_ORIGEM").setAsInteger(aTipoOrigem);
+    F(qrLancamentos, "RES_FATURA").setAsInteger(0);
+    setIfPositive(qrLancamentos, "ORIGEM_ID", anIdOrigem);
+    setIfPositive(qrLancamentos, "CONTA_ID", aContaId);
+    setIfPositive(qrLancamentos, "CONTA_TRANSF_ID", aContaTransfId);
+    setIfPositive(qrLancamentos, "PLANCONTA_ID", aPlanContaId);
+    setIfPositive(qrLancamentos, "CCUSTO_ID", aCCustoId);
+    setIfPositive(qrLancamentos, "FATURA_ID", aFaturaId);
+
+    if (!EditarEGravar(aTipo, aTipoOrigem == toPagamentoFatura))
+        return -1;
+    AtualizarListaLancamentos(id);
+    return id;
+}
+
+int TLancamentoData::NovaDespesa(int anIDConta, int anIDFatura)
+{
+    return AdicionarLancamento(tlDespesa, anIDConta, anIDFatura, toNenhuma, -1, Money(), QString(), -1, -1, -1);
+}
+
+int TLancamentoData::NovaReceita(int anIDConta, int anIDFatura, int aTipoOrigem, int anIDOrigem, Money aValor,
+                                 const QString &aDescricao)
+{
+    return AdicionarLancamento(tlReceita, anIDConta, anIDFatura, aTipoOrigem, anIDOrigem, aValor, aDescricao, -1, -1,
+                               -1);
+}
+
+// A template contributes nothing yet: fixed category and cost-centre ids would point at rows
+// that a user's chart does not have.
+int TLancamentoData::NovaReceitaDeModelo(int /*anIdModelo*/, int anIDConta, int anIDFatura, int aTipoOrigem,
+                                         int anIDOrigem, Money aValor, const QString &aDescricao)
+{
+    return AdicionarLancamento(tlReceita, anIDConta, anIDFatura, aTipoOrigem, anIDOrigem, aValor, aDescricao, -1, -1,
+                               -1);
+}
+
+int TLancamentoData::NovaTransferencia(int anIDContaDe, int anIdContaPara, int anIDFatura, int aTipoOrigem,
+                                       int anIDOrigem, Money aValor, const QString &aDescricao)
+{
+    return AdicionarLancamento(tlTransferencia, anIDContaDe, anIDFatura, aTipoOrigem, anIDOrigem, aValor, aDescricao,
+                               anIdContaPara, -1, -1);
+}
+
+bool TLancamentoData::NovaTransferencia(int anIDContaDe, int anIdContaPara, const QString &aDescricao,
+                                        const QString &aNumero, const QString &aNotas, const QDate &aData,
+                                        const QDate &aCompetencia, Money aValor, int &IdLanc)
+{
+    Q_UNUSED(aCompetencia);
+    Fechar fechar{{ReciboLancamento().qrRecibos, &qrLancamentosDiv, &qrLancamentos}};
+    if (anIDContaDe <= 0)
+        throw fb::Error(MsgSemOrigem);
+    if (anIdContaPara <= 0)
+        throw fb::Error(MsgSemDestino);
+    AbrirNovoLancamento();
+    F(qrLancamentos, "TRANSFERENCIA").setAsInteger(0);
+    F(qrLancamentos, "TIPO").setAsInteger(tlTransferencia);
+    F(qrLancamentos, "STATUS").setAsInteger(slNormal);
+    F(qrLancamentos, "DATA").setAsDate(aData);
+    F(qrLancamentos, "VALOR").setAsMoney(aValor);
+    F(qrLancamentos, "COTACAO").setAsFloat(1);
+    F(qrLancamentos, "TEM_DIVIDIDO").setAsInteger(0);
+    F(qrLancamentos, "RES_FATURA").setAsInteger(0);
+    F(qrLancamentos, "CONTA_ID").setAsInteger(anIDContaDe);
+    F(qrLancamentos, "CONTA_TRANSF_ID").setAsInteger(anIdContaPara);
+    AtribuirTextoLimitado(F(qrLancamentos, "NUMERO"), aNumero);
+    AtribuirTextoLimitado(F(qrLancamentos, "DESCRICAO"), aDescricao);
+    AtribuirTextoLimitado(F(qrLancamentos, "OBSERVACOES"), aNotas);
+    SetCriadoAtualizado(qrLancamentos);
+    const bool ok = Connection->ApplyUpdates(&qrLancamentos);
+    IdLanc = F(qrLancamentos, "ID").asInteger();
+    return ok;
+}
+
+int TLancamentoData::NovaTransfFatura(int anIDContaDe, int anIdContaPara, int anIDFaturaDest, int anIDFatura,
+                                      const QDate &aData, Money aValor, const QString &aDescricao,
+                                      const QString &aNumero, const QString &anObs, int anIDFatPgto)
+{
+    int resultado = -1;
+    try {
+        Fechar fechar{{&qrLancamentos}};
+        AbrirNovoLancamento();
+        F(qrLancamentos, "STATUS").setAsInteger(slNormal);
+        F(qrLancamentos, "TRANSFERENCIA").setAsInteger(0);
+        F(qrLancamentos, "TIPO").setAsInteger(tlTransferencia);
+        F(qrLancamentos, "RECONCILIADO").setAsInteger(0);
+        F(qrLancamentos, "DATA").setAsDate(aData);
+        F(qrLancamentos, "COTACAO").setAsFloat(1);
+        F(qrLancamentos, "VALOR").setAsMoney(aValor);
+        AtribuirTextoLimitado(F(qrLancamentos, "DESCRICAO"), aDescricao);
+        AtribuirTextoLimitado(F(qrLancamentos, "NUMERO"), aNumero);
+        AtribuirTextoLimitado(F(qrLancamentos, "OBSERVACOES"), anObs);
+        const int id = Connection->IdGenerator();
+        F(qrLancamentos, "ID").setAsInteger(id);
+        F(qrLancamentos, "TIPO_ORIGEM").setAsInteger(toPagamentoFatura);
+        F(qrLancamentos, "ORIGEM_ID").setAsInteger(anIDFatura);
+        F(qrLancamentos, "TEM_DIVIDIDO").setAsInteger(0);
+        F(qrLancamentos, "RES_FATURA").setAsInteger(0);
+        F(qrLancamentos, "CONTA_ID").setAsInteger(anIDContaDe);
+        F(qrLancamentos, "CONTA_TRANSF_ID").setAsInteger(anIdContaPara);
+        F(qrLancamentos, "FATURA_ID").setAsInteger(anIDFaturaDest);
+        if (anIDFatPgto >= 0)
+            F(qrLancamentos, "FATURA_TRANSF_ID").setAsInteger(anIDFatPgto);
+        SetCriadoAtualizado(qrLancamentos);
+        try {
+            Connection->ApplyUpdates(&qrLancamentos);
+            resultado = id;
+        } catch (...) {
+            qrLancamentos.cancelUpdates();
+        }
+        if (resultado > 0)
+            AtualizarListaLancamentos(resultado);
+    } catch (...) {
+        resultado = -1;
+    }
+    NotificarObservadores(tlTransferencia);
+    return resultado;
+}
+
+bool TLancamentoData::NovoLancamento(int anIdCliente, int anIdPlanoConta, int anIdCCusto, int aTipo, int anIDConta,
+                                     const QString &aDescricao, const QString &aNotas, const QString &aNumero,
+                                     const QDate &aData, const QDate &aCompetencia, Money aValor, int &IdLanc,
+                                     bool ShowForm, int aTipoOrigem, int anIdOrigem, int aFaturaId, Money aCotacao)
+{
+    Fechar fechar{{&qrLancamentos}};
+    qrLancamentos.close();
+    int fatura = aFaturaId;
+    if (fatura == -1 && ContaCartao(anIDConta)) {
+        if (!g_selecionarFatura || !g_selecionarFatura(anIDConta, aData, fatura))
+            return false;
+    }
+    AbrirDivVazio();
+    fechar.sets << &qrLancamentosDiv;
+    qrLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(CondicaoNovo);
+    qrLancamentos.open();
+    qrLancamentos.append();
+    const int id = Connection->IdGenerator();
+    F(qrLancamentos, "STATUS").setAsInteger(slNormal);
+    F(qrLancamentos, "ID").setAsInteger(id);
+    F(qrLancamentos, "TRANSFERENCIA").setAsInteger(0);
+    F(qrLancamentos, "IMPORTADO").setAsInteger(0);
+    F(qrLancamentos, "TIPO").setAsInteger(aTipo);
+    F(qrLancamentos, "DATA").setAsDate(aData);
+    F(qrLancamentos, "VALOR").setAsMoney(aValor);
+    if (aCompetencia.isValid())
+        F(qrLancamentos, "COMPETENCIA").setAsDate(aCompetencia);
+    F(qrLancamentos, "TEM_DIVIDIDO").setAsInteger(0);
+    F(qrLancamentos, "COTACAO").setAsMoney(aCotacao.isZero() ? CotacaoPadrao(anIDConta) : aCotacao);
+    F(qrLancamentos, "RES_FATURA").setAsInteger(0);
+    if (fatura >= 0)
+        F(qrLancamentos, "FATURA_ID").setAsInteger(fatura);
+    if (aTipoOrigem >= 0) {
+        F(qrLancamentos, "TIPO_ORIGEM").setAsInteger(aTipoOrigem);
+        if (anIdOrigem >= 0)
+            F(qrLancamentos, "ORIGEM_ID").setAsInteger(anIdOrigem);
+    }
+    AtribuirTextoLimitado(F(qrLancamentos, "NUMERO"), aNumero);
+    AtribuirTextoLimitado(F(qrLancamentos, "DESCRICAO"), aDescricao);
+    AtribuirTextoLimitado(F(qrLancamentos, "OBSERVACOES"), aNotas);
+    setIfPositive(qrLancamentos, "CONTA_ID", anIDConta);
+    setIfPositive(qrLancamentos, "PLANCONTA_ID", anIdPlanoConta);
+    setIfPositive(qrLancamentos, "CCUSTO_ID", anIdCCusto);
+    setIfPositive(qrLancamentos, "CLIENTE_ID", anIdCliente);
+    SetCriadoAtualizado(qrLancamentos);
+
+    IdLanc = -1;
+    if (ShowForm) {
+        // What the editor adds (split lines, receipt, attachments) is written with the entry.
+        struct AoFim
+        {
+            TLancamentoData *d;
+            ~AoFim() { d->FecharDataSetsDoLancamento(); }
+        } aoFim{this};
+        if (!EditarEGravar(aTipo, false))
+            return false;
+        IdLanc = id;
+        return true;
+    }
+    const bool ok = Connection->ApplyUpdates(&qrLancamentos);
+    if (ok)
+        IdLanc = id;
+    return ok;
+}
+
+bool TLancamentoData::NovoLancamentoDiv(int aLancId, int aPlanContaId, int aCCustoId, Money aValor,
+                                        const QString &aDescricao)
+{
+    Fechar fechar{{&qrLancamentosDiv}};
+    try {
+        qrLancamentosDiv.close();
+        qrLancamentosDiv.paramByName(QStringLiteral("pLancId")).setValue(aLancId);
+        qrLancamentosDiv.open();
+        qrLancamentosDiv.append();
+        F(qrLancamentosDiv, "ID").setAsInteger(Connection->IdGenerator());
+        F(qrLancamentosDiv, "LANCAMENTO_ID").setAsInteger(aLancId);
+        setIfPositive(qrLancamentosDiv, "PLANCONTA_ID", aPlanContaId);
+        setIfPositive(qrLancamentosDiv, "CCUSTO_ID", aCCustoId);
+        F(qrLancamentosDiv, "VALOR").setAsMoney(aValor);
+        AtribuirTextoLimitado(F(qrLancamentosDiv, "DESCRICAO"), aDescricao);
+        SetCriadoAtualizado(qrLancamentosDiv);
+        qrLancamentosDiv.post();
+        return Connection->ApplyUpdates(&qrLancamentosDiv);
+    } catch (...) {
+        if (qrLancamentosDiv.active()) {
+            if (qrLancamentosDiv.state() != dsBrowse)
+                qrLancamentosDiv.cancel();
+            qrLancamentosDiv.cancelUpdates();
+        }
+        return false;
+    }
+}
+
+void TLancamentoData::AdicionarLancRapido(Money aValor, const QDate &aData, const QString &aHistorico, int aTipo,
+                                          int anIdConta)
+{
+    Fechar fechar{{&qrLancamentos}};
+    AbrirNovoLancamento();
+    F(qrLancamentos, "STATUS").setAsInteger(slNormal);
+    F(qrLancamentos, "TRANSFERENCIA").setAsInteger(0);
+    F(qrLancamentos, "IMPORTADO").setAsInteger(0);
+    F(qrLancamentos, "TIPO").setAsInteger(aTipo);
+    F(qrLancamentos, "DATA").setAsDate(aData);
+    F(qrLancamentos, "COMPETENCIA").setAsDate(aData);
+    F(qrLancamentos, "VALOR").setAsMoney(aValor);
+    AtribuirTextoLimitado(F(qrLancamentos, "DESCRICAO"), aHistorico);
+    F(qrLancamentos, "COTACAO").setAsMoney(CotacaoPadrao(anIdConta));
+    F(qrLancamentos, "TEM_DIVIDIDO").setAsInteger(1);
+    F(qrLancamentos, "RES_FATURA").setAsInteger(0);
+    setIfPositive(qrLancamentos, "CONTA_ID", anIdConta);
+    SetCriadoAtualizado(qrLancamentos);
+    Connection->ApplyUpdates(&qrLancamentos);
+}
+
+int TLancamentoData::DuplicarLancamentos(int anIdParaCopiar)
+{
+    QList<QPair<QString, QVariant>> origem;
+    {
+        fb::Statement st(Connection->Database(), Connection->Transaction());
+        st.prepare(SqlLancamentoOrigem);
+        st.setParam(QStringLiteral("pId"), anIdParaCopiar);
+        st.execute();
+        if (!st.fetch())
+            return 0;
+        for (int i = 0; i < st.columnCount(); ++i)
+            origem << qMakePair(st.column(i).name, st.value(i));
+        st.closeCursor();
+    }
+
+    int novoId = 0;
+    int tipo = tlReceita;
+    {
+        struct AoFim
+        {
+            TLancamentoData *d;
+            ~AoFim() { d->FecharDataSetsDoLancamento(); }
+        } aoFim{this};
+        AbrirNovoLancamento();
+        for (const auto &[nome, valor] : std::as_const(origem))
+            if (TField *f = qrLancamentos.findField(nome); f && !f->isCalculated())
+                f->setValue(valor);
+        tipo = F(qrLancamentos, "TIPO").asInteger();
+        const QString descricao = QStringLiteral("(Cópia) ") + F(qrLancamentos, "DESCRICAO").asString();
+        F(qrLancamentos, "DESCRICAO").setAsString(descricao.left(100));
+        novoId = Connection->IdGenerator();
+        F(qrLancamentos, "ID").setAsInteger(novoId);
+        const QDateTime agora = QDateTime::currentDateTime();
+        F(qrLancamentos, "CRIADO").setAsDateTime(agora);
+        F(qrLancamentos, "ATUALIZADO").setAsDateTime(agora);
+        const int cliente = F(qrLancamentos, "CLIENTE_ID").isNull() ? -1 : F(qrLancamentos, "CLIENTE_ID").asInteger();
+        if (cliente > 0)
+            F(qrLancamentos, "CLI_NOMESTR").setAsString(ClienteNome(cliente));
+        qrLancamentos.post();
+
+        // The split lines of the copy (the source's are read, then the copy's buffer is opened).
+        qrLancamentosDiv.close();
+        qrLancamentosDiv.paramByName(QStringLiteral("pLancId")).setValue(anIdParaCopiar);
+        qrLancamentosDiv.open();
+        QList<QList<QPair<QString, QVariant>>> linhas;
+        for (qrLancamentosDiv.first(); !qrLancamentosDiv.eof(); qrLancamentosDiv.next()) {
+            QList<QPair<QString, QVariant>> valores;
+            for (int i = 0; i < qrLancamentosDiv.fieldCount(); ++i) {
+                const TField &f = qrLancamentosDiv.field(i);
+                if (!f.isCalculated())
+                    valores << qMakePair(f.fieldName(), f.value());
+            }
+            linhas << valores;
+        }
+        qrLancamentosDiv.close();
+        qrLancamentosDiv.paramByName(QStringLiteral("pLancId")).setValue(novoId);
+        qrLancamentosDiv.open();
+        for (const auto &valores : std::as_const(linhas)) {
+            qrLancamentosDiv.append();
+            for (const auto &[nome, valor] : valores)
+                qrLancamentosDiv.fieldByName(nome).setValue(valor);
+            F(qrLancamentosDiv, "ID").setAsInteger(Connection->IdGenerator());
+            F(qrLancamentosDiv, "LANCAMENTO_ID").setAsInteger(novoId);
+            F(qrLancamentosDiv, "CRIADO").setAsDateTime(agora);
+            F(qrLancamentosDiv, "ATUALIZADO").setAsDateTime(agora);
+            qrLancamentosDiv.post();
+        }
+
+        EditarEGravar(tipo, false);
+        AtualizarListaLancamentos(novoId);
+    }
+    return novoId;
+}
+
+// ---------------------------------------------------------------------------------------
+// Observers
+
+void TLancamentoData::AddLancObserver(ILancObserver *anObserver)
+{
+    if (anObserver && !FLancObservers.contains(anObserver))
+        FLancObservers << anObserver;
+}
+
+void TLancamentoData::RemoveLancObserver(ILancObserver *anObserver) { FLancObservers.removeAll(anObserver); }
+
+void TLancamentoData::NotificarObservadores(int aTipo)
+{
+    const QList<ILancObserver *> observers = FLancObservers;
+    for (ILancObserver *o : observers)
+        o->NovoLancamento(aTipo);
+}

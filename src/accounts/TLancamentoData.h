@@ -1,0 +1,122 @@
+#pragma once
+// Transactions and transfers (LANCAMENTOS) with their split lines (LANCAMENTOS_DIV): the
+// edit queries the editors work on, the list of an account or invoice with its running
+// balance, the operations that create transactions, and the observers of new ones.
+
+#include "data/Money.h"
+#include "data/THIBQuery.h"
+#include "data/TUpdateSQL.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <functional>
+
+class ILancObserver;
+
+// LANCAMENTOS.TIPO (3 is the receiving side of a transfer in the list view, never stored).
+enum TipoLancamento { tlReceita = 0, tlDespesa = 1, tlTransferencia = 2, tlTransfEntrada = 3 };
+// LANCAMENTOS.STATUS
+enum StatusLancamento { slNormal = 0, slCompensado = 1, slCancelado = 2 };
+// LANCAMENTOS.TIPO_ORIGEM (ORIGEM_ID says which row).
+enum TipoOrigemLancamento { toNenhuma = 0, toPagamentoFatura = 1, toParcelaDespesa = 6 };
+
+class TLancamentoData : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TLancamentoData(QObject *parent = nullptr);
+    ~TLancamentoData() override;
+
+    // Reopens qrLancamentos on one transaction ("lanc.id = n") or several ("lanc.id  in ( a,b)").
+    void ColocarLancEmEdicao(const QList<int> &anId);
+    void AbrirListaLancamentos(int anIDConta, bool UsarData, const QDate &De, const QDate &Ate, int Status,
+                               int Reconciliado, bool SemClassificacao);
+    void AbrirListaLancFatura(int anIdConta, int anIDFatura, bool UsarData, const QDate &De, const QDate &Ate,
+                              int Status, int Reconciliado);
+    int QtdeAgOrigem(int anIdLanc);
+    // The month heading of a list row: "março", or "março/2023" outside the current year.
+    static QString DataMesTexto(const QDate &aDataMes, const QDate &aHoje = QDate::currentDate());
+
+    // New transactions through their editors; the new id, or -1 when not saved. The
+    // observers are told the type whether the dialog was confirmed or not.
+    int NovaDespesa(int anIDConta, int anIDFatura);
+    int NovaReceita(int anIDConta, int anIDFatura, int aTipoOrigem, int anIDOrigem, Money aValor,
+                    const QString &aDescricao);
+    int NovaReceitaDeModelo(int anIdModelo, int anIDConta, int anIDFatura, int aTipoOrigem, int anIDOrigem,
+                            Money aValor, const QString &aDescricao);
+    int NovaTransferencia(int anIDContaDe, int anIdContaPara, int anIDFatura, int aTipoOrigem, int anIDOrigem,
+                          Money aValor, const QString &aDescricao);
+
+    // New transactions without a dialog.
+    bool NovaTransferencia(int anIDContaDe, int anIdContaPara, const QString &aDescricao, const QString &aNumero,
+                           const QString &aNotas, const QDate &aData, const QDate &aCompetencia, Money aValor,
+                           int &IdLanc);
+    int NovaTransfFatura(int anIDContaDe, int anIdContaPara, int anIDFaturaDest, int anIDFatura, const QDate &aData,
+                         Money aValor, const QString &aDescricao, const QString &aNumero, const QString &anObs,
+                         int anIDFatPgto);
+    bool NovoLancamento(int anIdCliente, int anIdPlanoConta, int anIdCCusto, int aTipo, int anIDConta,
+                        const QString &aDescricao, const QString &aNotas, const QString &aNumero, const QDate &aData,
+                        const QDate &aCompetencia, Money aValor, int &IdLanc, bool ShowForm, int aTipoOrigem,
+                        int anIdOrigem, int aFaturaId, Money aCotacao);
+    bool NovoLancamentoDiv(int aLancId, int aPlanContaId, int aCCustoId, Money aValor, const QString &aDescricao);
+    void AdicionarLancRapido(Money aValor, const QDate &aData, const QString &aHistorico, int aTipo, int anIdConta);
+    // A copy of the transaction in its editor; the copy's id (also when cancelled), 0 when
+    // the source does not exist.
+    int DuplicarLancamentos(int anIdParaCopiar);
+
+    void AddLancObserver(ILancObserver *anObserver);
+    void RemoveLancObserver(ILancObserver *anObserver);
+
+    // The quote of a new transaction on the account: 1, or the stored quote of the
+    // account's currency when that is not the default currency.
+    Money CotacaoPadrao(int aContaId);
+
+    // The editors, shown modally on the current row of qrLancamentos. aGravar, when given,
+    // is run on confirmation while the dialog is still open: when it fails the editor shows
+    // the error and stays open. Each returns the modal result (1 saved).
+    using TGravar = std::function<void()>;
+    using TEditorLancamento = std::function<int(bool Novo, bool ExibirConta, const TGravar &aGravar)>;
+    using TEditorTransferencia = std::function<int(bool Novo, bool PagarFatura, const TGravar &aGravar)>;
+    // The credit-card invoice chooser: true and the invoice when the user picked one.
+    using TSelecionarFatura = std::function<bool(int anIDConta, const QDate &aData, int &anIDFatura)>;
+    // The transaction editor is this library's own; the transfer editor and the invoice
+    // chooser register themselves when they exist (tests install their own).
+    static void SetEditorLancamento(TEditorLancamento anEditor);
+    static void SetEditorTransferencia(TEditorTransferencia anEditor);
+    static void SetSelecionarFatura(TSelecionarFatura aSelecionar);
+
+    THIBQuery qrListLancamentos;
+    THIBQuery qrLancamentos;
+    TIBQuery qrLancamentosDiv;
+    TIBQuery qrHistoricoProg;
+    TUpdateSQL upLancamentos;
+    TUpdateSQL upLancamentosDiv;
+
+private:
+    int AdicionarLancamento(int aTipo, int aContaId, int aFaturaId, int aTipoOrigem, int anIdOrigem, Money aValor,
+                            const QString &aDescricao, int aContaTransfId, int aPlanContaId, int aCCustoId);
+    void NotificarObservadores(int aTipo);
+    void AtualizarListaLancamentos(int anId);
+    void AbrirLista(const QString &aCondicao);
+    void AbrirNovoLancamento();
+    void AbrirDivVazio();
+    QList<TDataSet *> DataSetsDoLancamento();
+    // Stamps the current row (putting it back in edit when the editor posted it) and
+    // writes the transaction with its split lines, receipts and attachments.
+    void GravarLancamento();
+    // Shows the editor of the type with the save as its confirmation; true when saved.
+    bool EditarEGravar(int aTipo, bool PagarFatura);
+    void FecharDataSetsDoLancamento();
+
+    void listCalcFields(TDataSet &ds);
+    void divCalcFields(TDataSet &ds);
+
+    Money FSaldoAtual;
+    Money FUltimoSaldo;
+    QList<ILancObserver *> FLancObservers;
+    bool FPrimeiraLinha = true;
+};
+
+// The one global instance (set while a TLancamentoData exists).
+extern TLancamentoData *LancamentoData;

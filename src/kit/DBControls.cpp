@@ -1,0 +1,282 @@
+#include "DBControls.h"
+#include "TkxDBExtLookupComboBox.h"
+
+#include "data/BrFormat.h"
+#include "data/DB.Utils.h"
+#include "data/DataSet.h"
+#include "data/Money.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace kit {
+
+namespace {
+const char *const LinkProperty = "kitDBLink";
+}
+
+DBLink::DBLink(QWidget *aControl, TDataSet *aDataSet, const QString &aFieldName)
+    : QObject(aControl), m_control(aControl), m_ds(aDataSet), m_field(aFieldName)
+{
+    aControl->setProperty(LinkProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    watch();
+}
+
+DBLink *DBLink::Of(const QWidget *aControl)
+{
+    if (!aControl)
+        return nullptr;
+    return qobject_cast<DBLink *>(aControl->property(LinkProperty).value<QObject *>());
+}
+
+TField *DBLink::Field() const { return m_ds && m_ds->active() ? m_ds->findField(m_field) : nullptr; }
+
+void DBLink::watch()
+{
+    auto refresh = [this] {
+        if (!m_writing)
+            Refresh();
+    };
+    connect(m_ds, &TDataSet::currentRowChanged, this, refresh);
+    connect(m_ds, &TDataSet::resetDone, this, refresh);
+    connect(m_ds, &TDataSet::stateChanged, this, refresh);
+    connect(m_ds, &TDataSet::rowChanged, this, [this, refresh](int row) {
+        if (m_ds && row == m_ds->currentRow())
+            refresh();
+    });
+    connect(m_ds, &TDataSet::fieldChanged, this, [this, refresh](TField *f) {
+        if (f && f->fieldName().compare(m_field, Qt::CaseInsensitive) == 0)
+            refresh();
+    });
+}
+
+void DBLink::Refresh()
+{
+    TField *f = Field();
+    Show(f && !(m_ds->isEmpty() && m_ds->state() == dsBrowse) ? f->value() : QVariant());
+}
+
+void DBLink::Write(const QVariant &aValue)
+{
+    TField *f = Field();
+    if (!f)
+        return;
+    m_writing = true;
+    try {
+        EditarDataSet(*m_ds);
+        f->setValue(aValue);
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+    emit Written();
+}
+
+namespace {
+
+class TextLink : public DBLink
+{
+public:
+    TextLink(QLineEdit *e, TDataSet *ds, const QString &field) : DBLink(e, ds, field), m_edit(e)
+    {
+        connect(e, &QLineEdit::textEdited, this, [this](const QString &t) {
+            Write(t.isEmpty() ? QVariant() : QVariant(t));
+        });
+        Refresh();
+    }
+
+protected:
+    void Show(const QVariant &v) override
+    {
+        const QString t = v.isValid() ? v.toString() : QString();
+        if (m_edit->text() != t)
+            m_edit->setText(t);
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
+class ValorLink : public DBLink
+{
+public:
+    ValorLink(QLineEdit *e, TDataSet *ds, const QString &field) : DBLink(e, ds, field), m_edit(e)
+    {
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        connect(e, &QLineEdit::textEdited, this, [this](const QString &t) {
+            if (t.trimmed().isEmpty()) {
+                Write(QVariant());
+                return;
+            }
+            if (const auto m = Money::fromText(t))
+                Write(m->toDouble());
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this] { Refresh(); });
+        Refresh();
+    }
+
+protected:
+    void Show(const QVariant &v) override
+    {
+        const QString t = v.isValid() ? Money::fromDouble(v.toDouble()).toString(2) : QString();
+        if (m_edit->text() != t)
+            m_edit->setText(t);
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
+class DataLink : public DBLink
+{
+public:
+    DataLink(QLineEdit *e, TDataSet *ds, const QString &field) : DBLink(e, ds, field), m_edit(e)
+    {
+        e->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+        connect(e, &QLineEdit::textEdited, this, [this](const QString &t) {
+            if (t.trimmed().isEmpty()) {
+                Write(QVariant());
+                return;
+            }
+            const QDate d = BrFormat::parseDate(t.trimmed());
+            if (d.isValid())
+                Write(d);
+        });
+        connect(e, &QLineEdit::editingFinished, this, [this] { Refresh(); });
+        Refresh();
+    }
+
+protected:
+    void Show(const QVariant &v) override
+    {
+        const QString t = v.isValid() ? BrFormat::formatDate(v.toDate()) : QString();
+        if (m_edit->text() != t)
+            m_edit->setText(t);
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
+class MemoLink : public DBLink
+{
+public:
+    MemoLink(QPlainTextEdit *e, TDataSet *ds, const QString &field) : DBLink(e, ds, field), m_memo(e)
+    {
+        connect(e, &QPlainTextEdit::textChanged, this, [this] {
+            if (m_showing)
+                return;
+            const QString t = m_memo->toPlainText();
+            Write(t.isEmpty() ? QVariant() : QVariant(t));
+        });
+        Refresh();
+    }
+
+protected:
+    void Show(const QVariant &v) override
+    {
+        const QString t = v.isValid() ? v.toString() : QString();
+        if (m_memo->toPlainText() == t)
+            return;
+        m_showing = true;
+        m_memo->setPlainText(t);
+        m_showing = false;
+    }
+
+private:
+    QPlainTextEdit *m_memo;
+    bool m_showing = false;
+};
+
+class ListaLink : public DBLink
+{
+public:
+    ListaLink(QComboBox *c, TDataSet *ds, const QString &field) : DBLink(c, ds, field), m_combo(c)
+    {
+        connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+            if (m_showing)
+                return;
+            const QVariant key = i >= 0 ? m_combo->itemData(i, Qt::UserRole) : QVariant();
+            Write(key);
+        });
+        Refresh();
+    }
+
+protected:
+    void Show(const QVariant &v) override
+    {
+        const int i = v.isValid() ? m_combo->findData(v.toInt(), Qt::UserRole) : -1;
+        if (m_combo->currentIndex() == i)
+            return;
+        m_showing = true;
+        m_combo->setCurrentIndex(i);
+        m_showing = false;
+    }
+
+private:
+    QComboBox *m_combo;
+    bool m_showing = false;
+};
+
+class ArvoreLink : public DBLink
+{
+public:
+    ArvoreLink(TkxDBExtLookupComboBox *c, TDataSet *ds, const QString &field) : DBLink(c, ds, field), m_combo(c)
+    {
+        connect(c, &TkxDBExtLookupComboBox::EditValueChanged, this, [this](const QVariant &v) {
+            if (!m_showing)
+                Write(v.isValid() && !v.isNull() ? v : QVariant());
+        });
+        Refresh();
+    }
+
+protected:
+    void Show(const QVariant &v) override
+    {
+        if (m_combo->EditValue() == v)
+            return;
+        m_showing = true;
+        m_combo->SetEditValue(v);
+        m_showing = false;
+    }
+
+private:
+    TkxDBExtLookupComboBox *m_combo;
+    bool m_showing = false;
+};
+
+} // namespace
+
+DBLink *LigarTexto(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName)
+{
+    return new TextLink(anEdit, &aDataSet, aFieldName);
+}
+
+DBLink *LigarValor(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName)
+{
+    return new ValorLink(anEdit, &aDataSet, aFieldName);
+}
+
+DBLink *LigarData(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName)
+{
+    return new DataLink(anEdit, &aDataSet, aFieldName);
+}
+
+DBLink *LigarMemo(QPlainTextEdit *aMemo, TDataSet &aDataSet, const QString &aFieldName)
+{
+    return new MemoLink(aMemo, &aDataSet, aFieldName);
+}
+
+DBLink *LigarLista(QComboBox *aCombo, TDataSet &aDataSet, const QString &aFieldName)
+{
+    return new ListaLink(aCombo, &aDataSet, aFieldName);
+}
+
+DBLink *LigarArvore(TkxDBExtLookupComboBox *aCombo, TDataSet &aDataSet, const QString &aFieldName)
+{
+    return new ArvoreLink(aCombo, &aDataSet, aFieldName);
+}
+
+} // namespace kit

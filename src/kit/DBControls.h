@@ -1,0 +1,70 @@
+#pragma once
+// Editing widgets bound to a field of a dataset, as the record editors use them: the
+// widget shows the field of the dataset's active row, and what the user types is written
+// straight into the row (the dataset is put into edit first). Writes made by code show at
+// once in the widget.
+
+#include "data/DataSet.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+class TkxDBExtLookupComboBox;
+
+namespace kit {
+
+class DBLink : public QObject
+{
+    Q_OBJECT
+public:
+    DBLink(QWidget *aControl, TDataSet *aDataSet, const QString &aFieldName);
+
+    TDataSet *DataSet() const { return m_ds; }
+    QString FieldName() const { return m_field; }
+    TField *Field() const;
+    QWidget *Control() const { return m_control; }
+    // The link of a bound widget, or nullptr.
+    static DBLink *Of(const QWidget *aControl);
+
+    // The widget shows the field of the active row (empty when the dataset is closed).
+    void Refresh();
+    // Writes into the active row (edit state first, unless inserting); the widget is left as it is.
+    void Write(const QVariant &aValue);
+
+signals:
+    // The user changed the field through the widget.
+    void Written();
+
+protected:
+    virtual void Show(const QVariant &aValue) = 0;
+    bool Writing() const { return m_writing; }
+
+private:
+    void watch();
+
+    QPointer<QWidget> m_control;
+    QPointer<TDataSet> m_ds;
+    QString m_field;
+    bool m_writing = false;
+};
+
+// Text, written as it is typed (a blank text is a null field).
+DBLink *LigarTexto(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName);
+// Money "1.234,56": written while typed whenever the text is an amount, shown formatted
+// when the edit is left; an empty edit is a null field.
+DBLink *LigarValor(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName);
+// A date "dd/mm/aaaa" (also d/m/aa): written when the text is a date; an empty edit is null.
+DBLink *LigarData(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName);
+DBLink *LigarMemo(QPlainTextEdit *aMemo, TDataSet &aDataSet, const QString &aFieldName);
+// A list whose items carry their key (an integer) in Qt::UserRole; no current item is null.
+DBLink *LigarLista(QComboBox *aCombo, TDataSet &aDataSet, const QString &aFieldName);
+// The tree lookup combo's value.
+DBLink *LigarArvore(TkxDBExtLookupComboBox *aCombo, TDataSet &aDataSet, const QString &aFieldName);
+
+} // namespace kit

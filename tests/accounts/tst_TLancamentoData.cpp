@@ -1,0 +1,556 @@
+// The transactions module through a real data file: the list of an account with its running
+// balance and calculated columns, the edit query's conditions, and the operations that create
+// transactions without the real editor (a stand-in editor answers instead).
+#include "DadosLancamento.h"
+#include "KitTestResponder.h"
+
+#include "accounts/ILancObserver.h"
+#include "data/DB.Utils.h"
+#include "data/fb/FbError.h"
+
+#include <QTest>
+
+namespace {
+
+struct Observador : ILancObserver
+{
+    QList<int> tipos;
+    void NovoLancamento(int Tipo) override { tipos << Tipo; }
+};
+
+// The list's rows as (id, tipo, Saldo) read through the dataset.
+QList<QVariantList> linhasDaLista(TDataSet &ds, const QStringList &campos)
+{
+    QList<QVariantList> out;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QVariantList l;
+        for (const QString &c : campos)
+            l << ds.fieldByName(c).value();
+        out << l;
+    }
+    return out;
+}
+
+const QDate Hoje = QDate::currentDate();
+
+} // namespace
+
+class tst_TLancamentoData : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void listaComSaldoCorrente();
+    void listaDeTransferencia();
+    void listaDaFatura();
+    void dataMesTexto_data();
+    void dataMesTexto();
+    void colocarEmEdicao_data();
+    void colocarEmEdicao();
+
+    void novaDespesaCancelada();
+    void novaReceitaConfirmada();
+    void cotacaoDaConta_data();
+    void cotacaoDaConta();
+    void falhaAoGravarPermiteNovaTentativa();
+    void observadorUmaVez();
+
+    void novoLancamentoSemDialogo();
+    void novoLancamentoNoCartaoPedeFatura();
+    void novoLancamentoDiv();
+    void linhaDeRateioComValorZero();
+    void transferenciaSemDialogo();
+    void transferenciaSemConta_data();
+    void transferenciaSemConta();
+    void pagamentoDeFatura();
+    void duplicar();
+
+private:
+    std::unique_ptr<DadosLancamento> d;
+    std::unique_ptr<KitTestResponder> user;
+};
+
+void tst_TLancamentoData::init()
+{
+    d = std::make_unique<DadosLancamento>();
+    user = std::make_unique<KitTestResponder>();
+}
+
+void tst_TLancamentoData::cleanup()
+{
+    TLancamentoData::SetEditorLancamento({});
+    TLancamentoData::SetEditorTransferencia({});
+    TLancamentoData::SetSelecionarFatura({});
+    QCOMPARE(user->Pending(), 0);
+    user.reset();
+    d.reset();
+}
+
+void tst_TLancamentoData::listaComSaldoCorrente()
+{
+    const int banco = d->conta(QStringLiteral("Banco"));
+    const QDate d0(2024, 3, 1);
+    d->lancamento(tlReceita, banco, d0.addDays(-10), 1000);                       // before the period
+    const int a = d->lancamento(tlDespesa, banco, d0, 100);
+    const int b = d->lancamento(tlReceita, banco, d0.addDays(1), 50, slCancelado);  // cancelled: balance stays
+    const int c = d->lancamento(tlReceita, banco, d0.addDays(2), 20.5);
+    const int e = d->lancamento(tlReceita, banco, d0.addDays(3), 300, slNormal, -1, 1, 0, 1);  // invoice carry
+
+    d->lanc->AbrirListaLancamentos(banco, true, d0, d0.addDays(30), -1, -1, false);
+    TDataSet &ds = d->lanc->qrListLancamentos;
+    const QList<QVariantList> got =
+        linhasDaLista(ds, {QStringLiteral("ID"), QStringLiteral("Saldo"), QStringLiteral("TipoStr"),
+                           QStringLiteral("Receita"), QStringLiteral("ReceitaSum"), QStringLiteral("Despesa"),
+                           QStringLiteral("ValorReal")});
+    QCOMPARE(got.size(), 4);
+    // The first row starts from the balance up to the day before it, whatever the period.
+    QCOMPARE(got[0], (QVariantList{a, 900.0, QStringLiteral("C"), QVariant(), 0.0, -100.0, -100.0}));
+    QCOMPARE(got[1], (QVariantList{b, 900.0, QStringLiteral("C"), 50.0, 50.0, QVariant(), 50.0}));
+    QCOMPARE(got[2], (QVariantList{c, 920.5, QStringLiteral("C"), 20.5, 20.5, QVariant(), 20.5}));
+    // The carry of an invoice's balance is income, but not in the income sum.
+    QCOMPARE(got[3], (QVariantList{e, 1220.5, QStringLiteral("C"), 300.0, 0.0, QVariant(), 300.0}));
+    ds.first();
+    QCOMPARE(ds.fieldByName(QStringLiteral("Saldo")).displayText(), QStringLiteral("900,00"));
+    QCOMPARE(ds.fieldByName(QStringLiteral("Despesa")).displayText(), QStringLiteral("(100,00)"));
+    QCOMPARE(ds.fieldByName(QStringLiteral("DataMes")).asDate(), QDate(2024, 3, 1));
+
+    // A negative balance reads "D"; a cancelled first row shows the starting balance.
+    const int conta2 = d->conta(QStringLiteral("Carteira"), 0);
+    d->lancamento(tlDespesa, conta2, d0, 10, slCancelado);
+    d->lancamento(tlDespesa, conta2, d0.addDays(1), 10);
+    d->lanc->AbrirListaLancamentos(conta2, false, QDate(), QDate(), -1, -1, false);
+    const QList<QVariantList> neg = linhasDaLista(ds, {QStringLiteral("Saldo"), QStringLiteral("TipoStr")});
+    QCOMPARE(neg, (QList<QVariantList>{{0.0, QStringLiteral("C")}, {-10.0, QStringLiteral("D")}}));
+
+    // Filters by status; the list stays on the remembered row when it is still there.
+    d->lanc->AbrirListaLancamentos(banco, false, QDate(), QDate(), -1, -1, false);
+    QVERIFY(ds.locate(QStringLiteral("ID"), c));
+    d->lanc->AbrirListaLancamentos(banco, false, QDate(), QDate(), slNormal, -1, false);
+    QCOMPARE(ds.recordCount(), 4);
+    QCOMPARE(ds.fieldByName(QStringLiteral("ID")).asInteger(), c);
+}
+
+void tst_TLancamentoData::listaDeTransferencia()
+{
+    const int real = d->conta(QStringLiteral("Conta em reais"));
+    const int usd = d->moeda(QStringLiteral("US$"), 5);
+    const int dolar = d->conta(QStringLiteral("Conta em dólares"), 1, usd);
+    const int cat = d->categoria(QStringLiteral("Mercado"), 2, 1);
+    const int sub = d->categoria(QStringLiteral("Feira"), cat, 1);
+    const int cli = d->cliente(QStringLiteral("Sacolão"));
+    const QDate dia(2024, 5, 10);
+    const int t = d->lancamento(tlTransferencia, real, dia, 500, 0, dolar, 5, 0);
+    const int e = d->lancamento(tlDespesa, real, dia.addDays(1), 30);
+    d->exec(QStringLiteral("update LANCAMENTOS set PLANCONTA_ID = :p, CLIENTE_ID = :c where ID = :id"),
+            {{QStringLiteral("p"), sub}, {QStringLiteral("c"), cli}, {QStringLiteral("id"), e}});
+
+    TDataSet &ds = d->lanc->qrListLancamentos;
+    const QStringList campos{QStringLiteral("ID"), QStringLiteral("TIPO"), QStringLiteral("FavorecidoText"),
+                             QStringLiteral("PlanContaStr"), QStringLiteral("ValorReal"), QStringLiteral("Saldo")};
+    d->lanc->AbrirListaLancamentos(real, false, QDate(), QDate(), -1, -1, false);
+    QCOMPARE(linhasDaLista(ds, campos),
+             (QList<QVariantList>{
+                 {t, 2, QStringLiteral("> para: Conta em dólares"), QStringLiteral("<Transferência>"), -500.0, -500.0},
+                 {e, 1, QStringLiteral("Sacolão"), QStringLiteral("Mercado:Feira"), -30.0, -530.0}}));
+    // On the receiving side the amount is converted by the quote.
+    d->lanc->AbrirListaLancamentos(dolar, false, QDate(), QDate(), -1, -1, false);
+    QCOMPARE(linhasDaLista(ds, campos),
+             (QList<QVariantList>{
+                 {t, 3, QStringLiteral("< de: Conta em reais"), QStringLiteral("<Transferência>"), 100.0, 100.0}}));
+    d->exec(QStringLiteral("update LANCAMENTOS set TRANSFERENCIA = 1 where ID = :id"), {{QStringLiteral("id"), t}});
+    d->lanc->AbrirListaLancamentos(dolar, false, QDate(), QDate(), -1, -1, false);
+    QCOMPARE(ds.fieldByName(QStringLiteral("Receita")).asFloat(), 2500.0);
+    // A split entry shows "(rateio...)" instead of its category.
+    d->lanc->NovoLancamentoDiv(e, cat, -1, Money::fromInt(30), QStringLiteral("Linha"));
+    d->lanc->AbrirListaLancamentos(real, false, QDate(), QDate(), -1, -1, false);
+    QVERIFY(ds.locate(QStringLiteral("ID"), e));
+    QCOMPARE(ds.fieldByName(QStringLiteral("PlanContaStr")).asString(), QStringLiteral("(rateio...)"));
+    QCOMPARE(ds.fieldByName(QStringLiteral("TEM_DIV")).asInteger(), 1);
+}
+
+void tst_TLancamentoData::listaDaFatura()
+{
+    const int banco = d->conta(QStringLiteral("Banco"));
+    const int cartao = d->conta(QStringLiteral("Cartão"), 2, 1, 10, 3);
+    const int fat = d->fatura(cartao, QDate(2024, 6, 10));
+    const int outra = d->fatura(cartao, QDate(2024, 7, 10));
+    const int compra = d->lancamento(tlDespesa, cartao, QDate(2024, 5, 20), 80);
+    const int fora = d->lancamento(tlDespesa, cartao, QDate(2024, 6, 5), 15);
+    d->exec(QStringLiteral("update LANCAMENTOS set FATURA_ID = :f where ID = :id"),
+            {{QStringLiteral("f"), fat}, {QStringLiteral("id"), compra}});
+    d->exec(QStringLiteral("update LANCAMENTOS set FATURA_ID = :f where ID = :id"),
+            {{QStringLiteral("f"), outra}, {QStringLiteral("id"), fora}});
+    const int pgto = d->lanc->NovaTransfFatura(banco, cartao, fat, fat, QDate(2024, 6, 10), Money::fromInt(80),
+                                               QStringLiteral("Pagamento"), QString(), QString(), -1);
+    QVERIFY(pgto > 0);
+    d->lanc->AbrirListaLancFatura(cartao, fat, false, QDate(), QDate(), -1, -1);
+    TDataSet &ds = d->lanc->qrListLancamentos;
+    QCOMPARE(linhasDaLista(ds, {QStringLiteral("ID"), QStringLiteral("TIPO")}),
+             (QList<QVariantList>{{compra, 1}, {pgto, 3}}));
+}
+
+void tst_TLancamentoData::dataMesTexto_data()
+{
+    QTest::addColumn<QDate>("mes");
+    QTest::addColumn<QString>("esperado");
+    QTest::addRow("mês deste ano") << QDate(2024, 3, 1) << QStringLiteral("março");
+    QTest::addRow("mês de outro ano") << QDate(2023, 12, 1) << QStringLiteral("dezembro/2023");
+}
+
+void tst_TLancamentoData::dataMesTexto()
+{
+    QFETCH(QDate, mes);
+    QFETCH(QString, esperado);
+    QCOMPARE(TLancamentoData::DataMesTexto(mes, QDate(2024, 7, 15)), esperado);
+}
+
+void tst_TLancamentoData::colocarEmEdicao_data()
+{
+    QTest::addColumn<int>("quantos");
+    QTest::addColumn<QString>("condicao");
+    QTest::addRow("um") << 1 << QStringLiteral("lanc.id  = %1");
+    QTest::addRow("vários") << 3 << QStringLiteral("lanc.id  in ( %1,%2,%3)");
+}
+
+void tst_TLancamentoData::colocarEmEdicao()
+{
+    QFETCH(int, quantos);
+    QFETCH(QString, condicao);
+    const int conta = d->conta(QStringLiteral("Banco"));
+    QList<int> ids;
+    QString esperado = condicao;
+    for (int i = 0; i < quantos; ++i) {
+        ids << d->lancamento(tlDespesa, conta, Hoje, 10 + i);
+        esperado = esperado.arg(ids.last());
+    }
+    d->lancamento(tlDespesa, conta, Hoje, 99);
+    d->lanc->ColocarLancEmEdicao(ids);
+    QCOMPARE(d->lanc->qrLancamentos.MacroByName(QStringLiteral("Condition1")).asString(), esperado);
+    QCOMPARE(d->lanc->qrLancamentos.recordCount(), quantos);
+}
+
+void tst_TLancamentoData::novaDespesaCancelada()
+{
+    Observador obs;
+    d->lanc->AddLancObserver(&obs);
+    int idNoEditor = 0;
+    TLancamentoData::SetEditorLancamento([&](bool novo, bool exibirConta, const TLancamentoData::TGravar &) {
+        TDataSet &q = d->lanc->qrLancamentos;
+        // The new row exists, with its id, before the editor shows it.
+        idNoEditor = q.fieldByName(QStringLiteral("ID")).asInteger();
+        [&] {
+            QVERIFY(novo);
+            QVERIFY(!exibirConta);
+            QCOMPARE(q.state(), dsInsert);
+            QCOMPARE(q.fieldByName(QStringLiteral("TIPO")).asInteger(), 1);
+            QCOMPARE(q.fieldByName(QStringLiteral("STATUS")).asInteger(), 0);
+            QCOMPARE(q.fieldByName(QStringLiteral("DATA")).asDate(), Hoje);
+            QCOMPARE(q.fieldByName(QStringLiteral("COTACAO")).asFloat(), 1.0);
+            QCOMPARE(q.fieldByName(QStringLiteral("QTDE_PARCELAS")).asInteger(), 1);
+            QVERIFY(q.fieldByName(QStringLiteral("CONTA_ID")).isNull());
+            QVERIFY(q.fieldByName(QStringLiteral("FATURA_ID")).isNull());
+        }();
+        q.fieldByName(QStringLiteral("VALOR")).setAsFloat(10);
+        return 2;
+    });
+    QCOMPARE(d->lanc->NovaDespesa(-1, -1), -1);
+    QVERIFY(idNoEditor > 0);
+    QCOMPARE(obs.tipos, QList<int>{1});
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 0);
+    QVERIFY(!d->lanc->qrLancamentos.active());
+    QVERIFY(!d->lanc->qrLancamentosDiv.active());
+}
+
+void tst_TLancamentoData::novaReceitaConfirmada()
+{
+    Observador obs;
+    d->lanc->AddLancObserver(&obs);
+    const int conta = d->conta(QStringLiteral("Banco"));
+    const int cat = d->categoria(QStringLiteral("Salário"), 1, 0);
+    d->lanc->AbrirListaLancamentos(conta, false, QDate(), QDate(), -1, -1, false);
+    QDateTime antes;
+    TLancamentoData::SetEditorLancamento([&](bool, bool, const TLancamentoData::TGravar &gravar) {
+        TDataSet &q = d->lanc->qrLancamentos;
+        q.fieldByName(QStringLiteral("PLANCONTA_ID")).setAsInteger(cat);
+        q.post();  // an editor may post; the save puts the row back in edit to stamp it
+        antes = QDateTime::currentDateTime().addMSecs(-1);
+        gravar();
+        return 1;
+    });
+    const int id = d->lanc->NovaReceita(conta, -1, 0, -1, Money::fromText(QStringLiteral("1.234,56")).value(),
+                                        QStringLiteral("Pagamento"));
+    QVERIFY(id > 0);
+    QCOMPARE(obs.tipos, QList<int>{0});
+    const QList<QVariantList> r = d->rows(
+        QStringLiteral("select TIPO, CONTA_ID, VALOR, DESCRICAO, PLANCONTA_ID, CRIADO, ATUALIZADO, TEM_DIVIDIDO,"
+                       " RECONCILIADO, IMPORTADO from LANCAMENTOS where ID = :id"),
+        {{QStringLiteral("id"), id}});
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r[0].mid(0, 5), (QVariantList{0, conta, 1234.56, QStringLiteral("Pagamento"), cat}));
+    QCOMPARE(r[0][5], r[0][6]);
+    QVERIFY(r[0][5].toDateTime() >= antes.addSecs(-1));
+    QCOMPARE(r[0].mid(7), (QVariantList{0, 0, 0}));
+    // The list the screen shows was reopened on the new row.
+    QCOMPARE(d->lanc->qrListLancamentos.fieldByName(QStringLiteral("ID")).asInteger(), id);
+}
+
+void tst_TLancamentoData::cotacaoDaConta_data()
+{
+    QTest::addColumn<bool>("outraMoeda");
+    QTest::addColumn<bool>("semConta");
+    QTest::addColumn<double>("esperada");
+    QTest::addRow("moeda padrão") << false << false << 1.0;
+    QTest::addRow("outra moeda") << true << false << 5.4321;
+    QTest::addRow("sem conta") << false << true << 1.0;
+}
+
+void tst_TLancamentoData::cotacaoDaConta()
+{
+    QFETCH(bool, outraMoeda);
+    QFETCH(bool, semConta);
+    QFETCH(double, esperada);
+    const int moeda = outraMoeda ? d->moeda(QStringLiteral("€"), 5.4321) : 1;
+    const int conta = semConta ? -1 : d->conta(QStringLiteral("Conta"), 1, moeda);
+    double cotacao = 0;
+    TLancamentoData::SetEditorLancamento([&](bool, bool, const TLancamentoData::TGravar &) {
+        cotacao = d->lanc->qrLancamentos.fieldByName(QStringLiteral("COTACAO")).asFloat();
+        return 2;
+    });
+    d->lanc->NovaReceita(conta, -1, 0, -1, Money(), QString());
+    QCOMPARE(cotacao, esperada);
+}
+
+void tst_TLancamentoData::falhaAoGravarPermiteNovaTentativa()
+{
+    const int conta = d->conta(QStringLiteral("Banco"));
+    const int cat = d->categoria(QStringLiteral("Aluguel"), 2, 1);
+    bool primeiraFalhou = false;
+    TLancamentoData::SetEditorLancamento([&](bool, bool, const TLancamentoData::TGravar &gravar) {
+        TDataSet &q = d->lanc->qrLancamentos;
+        TDataSet &div = d->lanc->qrLancamentosDiv;
+        const int id = q.fieldByName(QStringLiteral("ID")).asInteger();
+        q.fieldByName(QStringLiteral("VALOR")).setAsFloat(100);
+        div.append();
+        div.fieldByName(QStringLiteral("LANCAMENTO_ID")).setAsInteger(id);
+        div.fieldByName(QStringLiteral("PLANCONTA_ID")).setAsInteger(cat);
+        div.fieldByName(QStringLiteral("VALOR")).setAsFloat(100);
+        div.post();
+        // An invoice that does not exist breaks the foreign key: nothing may land.
+        q.fieldByName(QStringLiteral("FATURA_ID")).setAsInteger(987654);
+        try {
+            gravar();
+        } catch (const fb::Error &) {
+            primeiraFalhou = true;
+        }
+        if (d->committed(QStringLiteral("select count(*) from LANCAMENTOS_DIV")).toInt() != 0)
+            return 2;
+        EditarDataSet(q);
+        q.fieldByName(QStringLiteral("FATURA_ID")).clear();
+        gravar();
+        return 1;
+    });
+    const int id = d->lanc->NovaDespesa(conta, -1);
+    QVERIFY(primeiraFalhou);
+    QVERIFY(id > 0);
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 1);
+    QCOMPARE(d->committed(QStringLiteral("select TEM_DIVIDIDO from LANCAMENTOS")).toInt(), 1);
+    QCOMPARE(d->committed(QStringLiteral("select sum(VALOR) from LANCAMENTOS_DIV where LANCAMENTO_ID = :id"),
+                          {{QStringLiteral("id"), id}})
+                 .toDouble(),
+             100.0);
+}
+
+void tst_TLancamentoData::observadorUmaVez()
+{
+    Observador a, b;
+    d->lanc->AddLancObserver(&a);
+    d->lanc->AddLancObserver(&a);
+    d->lanc->AddLancObserver(&b);
+    TLancamentoData::SetEditorLancamento([](bool, bool, const TLancamentoData::TGravar &) { return 2; });
+    d->lanc->NovaReceita(-1, -1, 0, -1, Money(), QString());
+    QCOMPARE(a.tipos, QList<int>{0});
+    QCOMPARE(b.tipos, QList<int>{0});
+    d->lanc->RemoveLancObserver(&a);
+    d->lanc->NovaDespesa(-1, -1);
+    QCOMPARE(a.tipos, QList<int>{0});
+    QCOMPARE(b.tipos, (QList<int>{0, 1}));
+}
+
+void tst_TLancamentoData::novoLancamentoSemDialogo()
+{
+    Observador obs;
+    d->lanc->AddLancObserver(&obs);
+    const int usd = d->moeda(QStringLiteral("US$"), 4.9);
+    const int conta = d->conta(QStringLiteral("Conta"), 1, usd);
+    const int cli = d->cliente(QStringLiteral("Fulano"));
+    int id = 0;
+    QVERIFY(d->lanc->NovoLancamento(cli, -1, 0, 1, conta, QStringLiteral("Conta de luz"), QStringLiteral("nota"),
+                                    QStringLiteral("12"), QDate(2024, 2, 3), QDate(2024, 2, 1), Money::fromInt(70),
+                                    id, false, 0, -1, -1, Money()));
+    QVERIFY(id > 0);
+    int id2 = 0;
+    QVERIFY(d->lanc->NovoLancamento(-1, -1, -1, 0, conta, QString(), QString(), QString(), QDate(2024, 2, 3),
+                                    QDate(), Money::fromInt(5), id2, false, 0, -1, -1, Money::fromInt(2)));
+    const QList<QVariantList> r = d->rows(
+        QStringLiteral("select ID, CLIENTE_ID, PLANCONTA_ID, CCUSTO_ID, TIPO, DESCRICAO, OBSERVACOES, NUMERO, DATA,"
+                       " COMPETENCIA, VALOR, COTACAO, TIPO_ORIGEM from LANCAMENTOS order by ID"));
+    QCOMPARE(r.size(), 2);
+    QCOMPARE(r[0], (QVariantList{id, cli, QVariant(), QVariant(), 1, QStringLiteral("Conta de luz"),
+                                 QStringLiteral("nota"), QStringLiteral("12"), QDate(2024, 2, 3), QDate(2024, 2, 1),
+                                 70.0, 4.9, 0}));
+    QCOMPARE(r[1][11], 2.0);
+    QVERIFY(obs.tipos.isEmpty());
+}
+
+void tst_TLancamentoData::novoLancamentoNoCartaoPedeFatura()
+{
+    const int cartao = d->conta(QStringLiteral("Cartão"), 2, 1, 10, 3);
+    const int fat = d->fatura(cartao, QDate(2024, 3, 10));
+    int perguntas = 0;
+    bool aceitar = false;
+    TLancamentoData::SetSelecionarFatura([&](int conta, const QDate &data, int &fatura) {
+        ++perguntas;
+        [&] {
+            QCOMPARE(conta, cartao);
+            QCOMPARE(data, QDate(2024, 2, 20));
+        }();
+        fatura = fat;
+        return aceitar;
+    });
+    int id = 0;
+    QVERIFY(!d->lanc->NovoLancamento(-1, -1, -1, 1, cartao, QString(), QString(), QString(), QDate(2024, 2, 20),
+                                     QDate(), Money::fromInt(9), id, false, 0, -1, -1, Money()));
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 0);
+    aceitar = true;
+    QVERIFY(d->lanc->NovoLancamento(-1, -1, -1, 1, cartao, QString(), QString(), QString(), QDate(2024, 2, 20),
+                                    QDate(), Money::fromInt(9), id, false, 0, -1, -1, Money()));
+    QCOMPARE(perguntas, 2);
+    QCOMPARE(d->committed(QStringLiteral("select FATURA_ID from LANCAMENTOS where ID = :id"),
+                          {{QStringLiteral("id"), id}})
+                 .toInt(),
+             fat);
+}
+
+void tst_TLancamentoData::novoLancamentoDiv()
+{
+    const int conta = d->conta(QStringLiteral("Banco"));
+    const int cat = d->categoria(QStringLiteral("Mercado"), 2, 1);
+    const int lanc = d->lancamento(tlDespesa, conta, Hoje, 50);
+    QVERIFY(d->lanc->NovoLancamentoDiv(lanc, cat, -1, Money::fromInt(30), QString(120, QLatin1Char('x'))));
+    QVERIFY(d->lanc->NovoLancamentoDiv(lanc, -1, -1, Money::fromInt(20), QStringLiteral("sem categoria")));
+    const QList<QVariantList> r = d->rows(QStringLiteral(
+        "select PLANCONTA_ID, CCUSTO_ID, VALOR, char_length(DESCRICAO) from LANCAMENTOS_DIV order by VALOR desc"));
+    QCOMPARE(r, (QList<QVariantList>{{cat, QVariant(), 30.0, 100}, {QVariant(), QVariant(), 20.0, 13}}));
+    QVERIFY(!d->lanc->qrLancamentosDiv.active());
+}
+
+void tst_TLancamentoData::linhaDeRateioComValorZero()
+{
+    const int conta = d->conta(QStringLiteral("Banco"));
+    const int lanc = d->lancamento(tlDespesa, conta, Hoje, 50);
+    user->Ok(QStringLiteral("O valor não pode ser 0."));
+    QVERIFY(!d->lanc->NovoLancamentoDiv(lanc, -1, -1, Money(), QStringLiteral("zero")));
+    QCOMPARE(user->Last().kind, kit::MessageKind::Information);
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS_DIV")).toInt(), 0);
+}
+
+void tst_TLancamentoData::transferenciaSemDialogo()
+{
+    const int de = d->conta(QStringLiteral("De"));
+    const int para = d->conta(QStringLiteral("Para"));
+    int id = 0;
+    QVERIFY(d->lanc->NovaTransferencia(de, para, QStringLiteral("Reserva"), QStringLiteral("7"), QStringLiteral("n"),
+                                       QDate(2024, 1, 2), QDate(2024, 1, 1), Money::fromInt(250), id));
+    const QList<QVariantList> r = d->rows(
+        QStringLiteral("select ID, TIPO, CONTA_ID, CONTA_TRANSF_ID, VALOR, COTACAO, TRANSFERENCIA, RECONCILIADO,"
+                       " IMPORTADO, DESCRICAO, CRIADO from LANCAMENTOS"));
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r[0].mid(0, 10), (QVariantList{id, 2, de, para, 250.0, 1.0, 0, 0, 0, QStringLiteral("Reserva")}));
+    QVERIFY(!r[0][10].isNull());
+}
+
+void tst_TLancamentoData::transferenciaSemConta_data()
+{
+    QTest::addColumn<bool>("semOrigem");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addRow("sem origem") << true << QStringLiteral("Transferência sem conta de origem.");
+    QTest::addRow("sem destino") << false << QStringLiteral("Transferência sem conta de destino.");
+}
+
+void tst_TLancamentoData::transferenciaSemConta()
+{
+    QFETCH(bool, semOrigem);
+    QFETCH(QString, mensagem);
+    const int conta = d->conta(QStringLiteral("Conta"));
+    int id = 0;
+    try {
+        d->lanc->NovaTransferencia(semOrigem ? -1 : conta, semOrigem ? conta : 0, QString(), QString(), QString(),
+                                   Hoje, Hoje, Money::fromInt(1), id);
+        QFAIL("no error");
+    } catch (const fb::Error &e) {
+        QCOMPARE(QString::fromUtf8(e.what()), mensagem);
+    }
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 0);
+}
+
+void tst_TLancamentoData::pagamentoDeFatura()
+{
+    Observador obs;
+    d->lanc->AddLancObserver(&obs);
+    const int banco = d->conta(QStringLiteral("Banco"));
+    const int cartao = d->conta(QStringLiteral("Cartão"), 2, 1, 10, 3);
+    const int fat = d->fatura(cartao, QDate(2024, 6, 10));
+    const int id = d->lanc->NovaTransfFatura(banco, cartao, fat, fat, QDate(2024, 6, 9), Money::fromInt(80),
+                                             QStringLiteral("Pagamento"), QString(), QString(), -1);
+    QVERIFY(id > 0);
+    QCOMPARE(d->rows(QStringLiteral("select TIPO, TIPO_ORIGEM, ORIGEM_ID, FATURA_ID, FATURA_TRANSF_ID from LANCAMENTOS")),
+             (QList<QVariantList>{{2, 1, fat, fat, QVariant()}}));
+    // A failure writes nothing and answers -1; the observers hear of both.
+    QCOMPARE(d->lanc->NovaTransfFatura(banco, cartao, 987654, fat, QDate(2024, 6, 9), Money::fromInt(1), QString(),
+                                       QString(), QString(), -1),
+             -1);
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 1);
+    QCOMPARE(obs.tipos, (QList<int>{2, 2}));
+}
+
+void tst_TLancamentoData::duplicar()
+{
+    QCOMPARE(d->lanc->DuplicarLancamentos(12345), 0);
+    const int conta = d->conta(QStringLiteral("Banco"));
+    const int cat = d->categoria(QStringLiteral("Mercado"), 2, 1);
+    const int cli = d->cliente(QStringLiteral("Padaria"));
+    const int orig = d->lancamento(tlDespesa, conta, QDate(2024, 4, 1), 40, slCompensado);
+    d->exec(QStringLiteral("update LANCAMENTOS set DESCRICAO = 'Pão', RECONCILIADO = 1, CLIENTE_ID = :c where ID = :id"),
+            {{QStringLiteral("c"), cli}, {QStringLiteral("id"), orig}});
+    d->lanc->NovoLancamentoDiv(orig, cat, -1, Money::fromInt(25), QStringLiteral("a"));
+    d->lanc->NovoLancamentoDiv(orig, cat, -1, Money::fromInt(15), QStringLiteral("b"));
+
+    QString nomeNoEditor;
+    int resposta = 2;
+    TLancamentoData::SetEditorLancamento([&](bool novo, bool, const TLancamentoData::TGravar &) {
+        nomeNoEditor = d->lanc->qrLancamentos.fieldByName(QStringLiteral("CLI_NOMESTR")).asString();
+        return novo ? resposta : 0;
+    });
+    const int cancelada = d->lanc->DuplicarLancamentos(orig);
+    QVERIFY(cancelada > 0 && cancelada != orig);
+    QCOMPARE(nomeNoEditor, QStringLiteral("Padaria"));
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 1);
+
+    resposta = 1;
+    const int copia = d->lanc->DuplicarLancamentos(orig);
+    QCOMPARE(d->rows(QStringLiteral("select DESCRICAO, STATUS, RECONCILIADO, CLIENTE_ID, VALOR from LANCAMENTOS"
+                                    " where ID = :id"),
+                     {{QStringLiteral("id"), copia}}),
+             (QList<QVariantList>{{QStringLiteral("(Cópia) Pão"), 1, 1, cli, 40.0}}));
+    QCOMPARE(d->rows(QStringLiteral("select DESCRICAO, VALOR from LANCAMENTOS_DIV where LANCAMENTO_ID = :id"
+                                    " order by DESCRICAO"),
+                     {{QStringLiteral("id"), copia}}),
+             (QList<QVariantList>{{QStringLiteral("a"), 25.0}, {QStringLiteral("b"), 15.0}}));
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS_DIV")).toInt(), 4);
+}
+
+QTEST_MAIN(tst_TLancamentoData)
+#include "tst_TLancamentoData.moc"
