@@ -18,10 +18,13 @@
 #include "accounts/TContaData.h"
 #include "accounts/TContasController.h"
 #include "accounts/TFaturaContaData.h"
+#include "accounts/TLancamentoData.h"
 #include "app/App.InitMod.h"
 #include "app/TConfigController.h"
 #include "app/TConfigData.h"
 #include "app/TTalvoroMainForm.h"
+#include "contacts/TAnexosData.h"
+#include "contacts/TClienteData.h"
 #include "contacts/TConfigCliForController.h"
 #include "contacts/TEmpresaData.h"
 #include "contacts/TPessoasController.h"
@@ -42,8 +45,11 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TTarefasData"), [](QObject *o) -> QObject * { return new TTarefasData(o); }},
         {QStringLiteral("TContaData"), [](QObject *o) -> QObject * { return new TContaData(o); }},
         {QStringLiteral("TContasController"), [](QObject *o) -> QObject * { return new TContasController(o); }},
+        {QStringLiteral("TClienteData"), [](QObject *o) -> QObject * { return new TClienteData(o); }},
         {QStringLiteral("TPessoasController"), [](QObject *o) -> QObject * { return new TPessoasController(o); }},
+        {QStringLiteral("TLancamentoData"), [](QObject *o) -> QObject * { return new TLancamentoData(o); }},
         {QStringLiteral("TFaturaContaData"), [](QObject *o) -> QObject * { return new TFaturaContaData(o); }},
+        {QStringLiteral("TAnexosData"), [](QObject *o) -> QObject * { return new TAnexosData(o); }},
     };
 }
 
