@@ -1,5 +1,6 @@
 #include "accounts/ContaServicos.h"
 
+#include "accounts/TCategoriaAux.h"
 #include "accounts/TFaturaContaData.h"
 #include "accounts/TransacaoUnica.h"
 #include "app/TConfigData.h"
@@ -66,12 +67,16 @@ bool CalculaSaldoCartaoConfig()
 
 int IdTipoCartao()
 {
+    if (CategoriaAux)
+        return CategoriaAux->GetIdTipoCartao();
     const QVariant v = ConsultarValor(SqlTipoCartao);
     return v.isNull() ? -1 : v.toInt();
 }
 
 Money CotacaoMoeda(int aMoedaId)
 {
+    if (CategoriaAux)
+        return CategoriaAux->GetCotacao(aMoedaId);
     const QVariant v = ConsultarValor(SqlCotacaoMoeda, {{QStringLiteral("pId"), aMoedaId}});
     return v.isNull() ? Money::fromInt(1) : Money::fromDouble(v.toDouble());
 }

@@ -16,7 +16,7 @@
 int MoedaPadraoId();
 bool CalculaSaldoCartaoConfig();
 
-// Catalogues: the first account type with SUB_TIPO 2 (-1 when none); MOEDA.COTACAO of a
+// Catalogues (the catalogue module's answers when it exists): the first account type with SUB_TIPO 2 (-1 when none); MOEDA.COTACAO of a
 // currency (1 when it does not exist).
 int IdTipoCartao();
 Money CotacaoMoeda(int aMoedaId);
