@@ -156,6 +156,12 @@ TAdicionarContaForm::TAdicionarContaForm(QWidget *parent)
     m_campos->Lista(cbTipoConta, QStringLiteral("TIPOCONTA_ID"));
     m_campos->Lista(cbBanco, QStringLiteral("BANCO_ID"));
     m_campos->Lista(cbMoeda, QStringLiteral("MOEDA_ID"));
+    // Long bank names must not widen the dialog.
+    for (QComboBox *cb : findChildren<QComboBox *>()) {
+        cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cb->setMinimumContentsLength(12);
+        cb->setMinimumWidth(120);
+    }
     m_campos->Texto(edtNome, QStringLiteral("NOME"));
     m_campos->Dinheiro(edtLimite, QStringLiteral("LIMITE"));
     connect(cbTipoConta, &QComboBox::currentIndexChanged, this, [this] { aplicarTipo(); });

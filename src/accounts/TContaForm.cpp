@@ -30,7 +30,8 @@ namespace {
 
 const QColor CorNegativo(185, 0, 0);
 const QString SaldoInicial = QStringLiteral("(Saldo Inicial)");
-const int AlturaBase = 600;
+const int AlturaBase = 520;
+const int LarguraBase = 760;
 
 template <class W>
 W *nomeado(W *w, const char *nome)
@@ -107,6 +108,7 @@ TContaForm::TContaForm(QWidget *parent)
     lbSaldo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     btAjustarSaldo = nomeado(new TznButton(QStringLiteral("S"), this), "btAjustarSaldo");
     btAjustarSaldo->setToolTip(QStringLiteral("Alterar Saldo Inicial"));
+    btAjustarSaldo->setFixedWidth(24);
     connect(btAjustarSaldo, &TznButton::clicked, this, [this] { ajustarSaldo(); });
 
     // The page of the account's kind.
@@ -257,13 +259,27 @@ TContaForm::TContaForm(QWidget *parent)
     this->layout()->removeWidget(pnAnexos);
     auto *layout = new QVBoxLayout(pnConteudo);
     layout->addLayout(cabecalho);
-    layout->addWidget(pcTipos);
-    layout->addLayout(comum);
-    layout->addWidget(grupoExibicao);
+    // The page of the kind at the side of the contacts and notes.
+    auto *corpo = new QHBoxLayout;
+    auto *lado = new QVBoxLayout;
+    lado->addWidget(pcTipos);
+    lado->addStretch();
+    corpo->addLayout(lado, 1);
+    auto *direita = new QVBoxLayout;
+    direita->addLayout(comum);
+    direita->addWidget(grupoExibicao);
+    corpo->addLayout(direita, 1);
+    layout->addLayout(corpo);
     layout->addWidget(pnAnexos);
     layout->addLayout(botoes);
-    resize(560, AlturaBase);
+    resize(LarguraBase, AlturaBase);
 
+    // Long bank names must not widen the dialog.
+    for (QComboBox *cb : findChildren<QComboBox *>()) {
+        cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        cb->setMinimumContentsLength(12);
+        cb->setMinimumWidth(120);
+    }
     m_campos->Texto(edtNome, QStringLiteral("NOME"));
     m_campos->Lista(cbTipo, QStringLiteral("TIPOCONTA_ID"));
     m_campos->Lista(cbMoeda, QStringLiteral("MOEDA_ID"));
@@ -339,7 +355,7 @@ void TContaForm::prepararTipo()
         break;
     }
     if (!FResized && reducao > 0) {
-        resize(width(), height() - reducao);
+        resize(LarguraBase, AlturaBase - reducao);
         FResized = true;
     }
 }
