@@ -179,6 +179,10 @@ int TAdicionarContaForm::subTipo() const
 void TAdicionarContaForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Only the first showing prepares the row; a window shown again keeps what the user did.
+    if (FMostrado)
+        return;
+    FMostrado = true;
     TDataSet &conta = *ContaData->qrConta;
     int tipo = FTipo;
     if (tipo < 0 && cbTipoConta->count() > 0)

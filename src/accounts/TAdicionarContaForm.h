@@ -63,6 +63,7 @@ private:
     int subTipo() const;
 
     int FTipo = -1;
+    bool FMostrado = false;
     ContaLookups *m_lookups;
     ContaCampos *m_campos;
 };

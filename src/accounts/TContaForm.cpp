@@ -401,6 +401,10 @@ void TContaForm::ajustarSaldo()
 void TContaForm::showEvent(QShowEvent *event)
 {
     TCommonForm::showEvent(event);
+    // Only the first showing prepares the row; a window shown again keeps what the user did.
+    if (FMostrado)
+        return;
+    FMostrado = true;
     prepararTipo();
     m_campos->Carregar();
     atualizarSaldo();

@@ -93,6 +93,7 @@ private:
     int FTipoConta = 0;
     Money FSaldo;
     bool FResized = false;
+    bool FMostrado = false;
     ContaLookups *m_lookups;
     ContaCampos *m_campos;
 };
