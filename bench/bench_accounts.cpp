@@ -50,6 +50,9 @@ void preencher(TConnection &conn, std::vector<int> &contas)
         " CONTA_TRANSF_ID, TIPO_ORIGEM, RES_FATURA, TEM_DIVIDIDO, IMPORTADO, RECONCILIADO)"
         " values (:ID, :CONTA_ID, :TIPO, 'Lançamento', :STATUS, :DATA, :VALOR, :COTACAO, :TRANSFERENCIA,"
         " :CONTA_TRANSF_ID, 0, 0, 0, 0, 0)"));
+    // Ids come from the generator, as the program's own rows do.
+    const qint64 primeiroId = ConsultarValor(QStringLiteral("select gen_id(ID_GENERATOR, %1) from RDB$DATABASE")
+                                                 .arg(Lancamentos)).toLongLong() - Lancamentos + 1;
     QRandomGenerator rnd(42);
     const QDate inicio(2020, 1, 1);
     for (int i = 0; i < Lancamentos; ++i) {
@@ -58,7 +61,7 @@ void preencher(TConnection &conn, std::vector<int> &contas)
         int destino = contas[size_t(rnd.bounded(Contas))];
         if (destino == conta)
             destino = contas[size_t((std::find(contas.begin(), contas.end(), conta) - contas.begin() + 1) % Contas)];
-        st.setParam(QStringLiteral("ID"), 1000000 + i);
+        st.setParam(QStringLiteral("ID"), primeiroId + i);
         st.setParam(QStringLiteral("CONTA_ID"), conta);
         st.setParam(QStringLiteral("TIPO"), tipo);
         st.setParam(QStringLiteral("STATUS"), rnd.bounded(20) == 0 ? 2 : int(rnd.bounded(2)));

@@ -12,10 +12,17 @@
 #include "data/TConnection.h"
 #include "data/THIBQuery.h"
 #include "data/TUpdateSQL.h"
+#include "data/fb/FbDatabase.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 #include "kit/kxDialogs.h"
 #include "kit/znDialogs.h"
 
 #include <QDateTime>
+#include <QThread>
+#include <algorithm>
+#include <limits>
+#include <thread>
 #include <stdexcept>
 
 TContaData *ContaData = nullptr;
@@ -45,7 +52,12 @@ const QString SqlTotaisContas = QStringLiteral(
     " sum(iif(l.TIPO_ORIGEM = 0, l.VALOR, 0)),"
     " sum(iif(l.TIPO = 2 and coalesce(l.TRANSFERENCIA, 0) = 0, l.VALOR / nullif(l.COTACAO, 0), 0)),"
     " sum(iif(l.TIPO = 2 and l.TRANSFERENCIA = 1, l.VALOR * l.COTACAO, 0))\n"
-    "from LANCAMENTOS l where l.STATUS in (0, 1) group by l.CONTA_ID, l.CONTA_TRANSF_ID");
+    "from LANCAMENTOS l where l.STATUS in (0, 1)%1 group by l.CONTA_ID, l.CONTA_TRANSF_ID");
+const QString FaixaDeIds = QStringLiteral(" and l.ID between :pDe and :pAte");
+const QString SqlPrimeiroId = QStringLiteral("select first 1 ID from LANCAMENTOS order by ID");
+const QString SqlUltimoIdGerado = QStringLiteral("select gen_id(ID_GENERATOR, 0) from RDB$DATABASE");
+// Below this many ids the totals are read in one pass on the shared connection.
+constexpr qint64 IdsPorParte = 20000;
 const QString OrdemListaConta = QStringLiteral("tc.sub_tipo, ct.Nome");
 
 const QString SqlConta = QStringLiteral(
@@ -294,10 +306,65 @@ TContaData::~TContaData()
         ContaData = nullptr;
 }
 
+QList<QVariantList> TContaData::totaisEmPartes()
+{
+    // Other attachments see committed rows only: inside an open unit, or on a server, or
+    // with few rows, the shared connection reads them.
+    const QString caminho = Connection->Database().path();
+    const QVariant primeiro = ConsultarValor(SqlPrimeiroId);
+    const qint64 de = primeiro.isValid() ? primeiro.toLongLong() : 0;
+    const qint64 ate = ConsultarValor(SqlUltimoIdGerado).toLongLong() + 1;
+    const int partes = int(std::clamp<qint64>((ate - de) / IdsPorParte, 1, std::min(8, QThread::idealThreadCount())));
+    if (partes < 2 || TransacaoUnica::Ativa() || TConnection::NomeDeServidor(caminho))
+        return ConsultarLinhas(SqlTotaisContas.arg(QString()));
+
+    if (FLeitores.size() != size_t(partes) || FCaminhoLeitores != caminho) {
+        FLeitores.clear();
+        for (int i = 0; i < partes; ++i) {
+            FLeitores.push_back(std::make_unique<fb::Database>());
+            FLeitores.back()->attach(caminho);
+        }
+        FCaminhoLeitores = caminho;
+    }
+    // The first range starts at the lowest id there is, the last one is open above.
+    std::vector<QList<QVariantList>> resultados(static_cast<size_t>(partes));
+    std::vector<std::exception_ptr> erros(static_cast<size_t>(partes));
+    std::vector<std::thread> trabalhos;
+    const QString sql = SqlTotaisContas.arg(FaixaDeIds);
+    for (int i = 0; i < partes; ++i) {
+        const int inicio = i == 0 ? std::numeric_limits<int>::min() : int(de + (ate - de) * i / partes);
+        const int fim = i == partes - 1 ? std::numeric_limits<int>::max() : int(de + (ate - de) * (i + 1) / partes) - 1;
+        trabalhos.emplace_back([&, i, inicio, fim] {
+            try {
+                fb::TransactionParams leitura;
+                leitura.readOnly = true;
+                fb::Transaction tr(*FLeitores[size_t(i)], leitura);
+                tr.start();
+                resultados[size_t(i)] = fb::queryRows(*FLeitores[size_t(i)], tr, sql,
+                                                      {{QStringLiteral("pDe"), inicio}, {QStringLiteral("pAte"), fim}});
+                tr.commit();
+            } catch (...) {
+                erros[size_t(i)] = std::current_exception();
+            }
+        });
+    }
+    for (std::thread &t : trabalhos)
+        t.join();
+    QList<QVariantList> linhas;
+    for (size_t i = 0; i < resultados.size(); ++i) {
+        if (erros[i]) {
+            FLeitores.clear();
+            std::rethrow_exception(erros[i]);
+        }
+        linhas += resultados[i];
+    }
+    return linhas;
+}
+
 void TContaData::lerTotaisContas()
 {
     FTotais.clear();
-    for (const QVariantList &r : ConsultarLinhas(SqlTotaisContas)) {
+    for (const QVariantList &r : totaisEmPartes()) {
         if (!r.value(0).isNull()) {
             TotaisConta &t = FTotais[r.value(0).toInt()];
             t.Receitas += Money::fromDouble(r.value(2).toDouble());

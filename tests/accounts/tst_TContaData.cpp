@@ -23,6 +23,7 @@ private slots:
     void saldos_data();
     void saldos();
     void saldoAteData();
+    void totaisEmFaixasDeIds();
     void saldoPorContas();
     void limites_data();
     void limites();
@@ -104,6 +105,32 @@ void tst_TContaData::saldoAteData()
     QCOMPARE(f.contas->GetSaldoConta(a, QDate(2024, 3, 9)), Money());
     QCOMPARE(f.contas->GetSaldoConta(a, QDate(2024, 3, 10)), Money::fromInt(100));
     QCOMPARE(f.contas->GetSaldoConta(a, QDate(2024, 3, 11)), Money::fromInt(60));
+}
+
+void tst_TContaData::totaisEmFaixasDeIds()
+{
+    // Ids far apart make the list read its totals in ranges, side by side.
+    const int a = f.conta({.nome = QStringLiteral("A")});
+    const int b = f.conta({.nome = QStringLiteral("B")});
+    const int c = f.conta({.nome = QStringLiteral("C"), .subTipo = 0});
+    auto saltar = [] { ConsultarValor(QStringLiteral("select gen_id(ID_GENERATOR, 30011) from RDB$DATABASE")); };
+    for (int i = 0; i < 12; ++i) {
+        f.lanc({.conta = a, .tipo = 0, .valor = 100.0 + i});
+        saltar();
+        f.lanc({.conta = a, .tipo = 2, .valor = 10, .contaTransf = b, .transferencia = i % 2, .cotacao = 1});
+        f.lanc({.conta = b, .tipo = 1, .valor = 3, .status = i % 3 == 0 ? 2 : 0});
+        saltar();
+        f.lanc({.conta = c, .tipo = 2, .valor = 7, .contaTransf = a});
+    }
+    const QDate fim(2030, 1, 1);
+    for (int conta : {a, b, c})
+        QCOMPARE(saldoLista(conta, "Saldo"), f.contas->GetSaldoConta(conta, fim));
+    QCOMPARE(saldoLista(a, "TOTALRECEITAS"), Money::fromInt(12 * 100 + 66));
+
+    // Inside a unit not yet confirmed the list sees the unit's own rows.
+    TransacaoUnica unidade;
+    f.lanc({.conta = c, .tipo = 0, .valor = 1000});
+    QCOMPARE(saldoLista(c, "Saldo"), Money::fromInt(1000 - 12 * 7));
 }
 
 void tst_TContaData::saldoPorContas()
