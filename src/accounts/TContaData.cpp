@@ -318,14 +318,11 @@ QList<QVariantList> TContaData::totaisEmPartes()
     if (partes < 2 || TransacaoUnica::Ativa() || TConnection::NomeDeServidor(caminho))
         return ConsultarLinhas(SqlTotaisContas.arg(QString()));
 
-    if (FLeitores.size() != size_t(partes) || FCaminhoLeitores != caminho) {
-        FLeitores.clear();
-        for (int i = 0; i < partes; ++i) {
-            FLeitores.push_back(std::make_unique<fb::Database>());
-            FLeitores.back()->attach(caminho);
-        }
-        FCaminhoLeitores = caminho;
-    }
+    // The attachments live for this read only, so that nothing else holds the data file
+    // open when the connection closes (a restore replaces the file).
+    std::vector<std::unique_ptr<fb::Database>> leitores;
+    for (int i = 0; i < partes; ++i)
+        leitores.push_back(std::make_unique<fb::Database>());
     // The first range starts at the lowest id there is, the last one is open above.
     std::vector<QList<QVariantList>> resultados(static_cast<size_t>(partes));
     std::vector<std::exception_ptr> erros(static_cast<size_t>(partes));
@@ -336,13 +333,16 @@ QList<QVariantList> TContaData::totaisEmPartes()
         const int fim = i == partes - 1 ? std::numeric_limits<int>::max() : int(de + (ate - de) * (i + 1) / partes) - 1;
         trabalhos.emplace_back([&, i, inicio, fim] {
             try {
+                fb::Database &db = *leitores[size_t(i)];
+                db.attach(caminho);
                 fb::TransactionParams leitura;
                 leitura.readOnly = true;
-                fb::Transaction tr(*FLeitores[size_t(i)], leitura);
+                fb::Transaction tr(db, leitura);
                 tr.start();
-                resultados[size_t(i)] = fb::queryRows(*FLeitores[size_t(i)], tr, sql,
+                resultados[size_t(i)] = fb::queryRows(db, tr, sql,
                                                       {{QStringLiteral("pDe"), inicio}, {QStringLiteral("pAte"), fim}});
                 tr.commit();
+                db.detach();
             } catch (...) {
                 erros[size_t(i)] = std::current_exception();
             }
@@ -352,10 +352,8 @@ QList<QVariantList> TContaData::totaisEmPartes()
         t.join();
     QList<QVariantList> linhas;
     for (size_t i = 0; i < resultados.size(); ++i) {
-        if (erros[i]) {
-            FLeitores.clear();
+        if (erros[i])
             std::rethrow_exception(erros[i]);
-        }
         linhas += resultados[i];
     }
     return linhas;

@@ -10,11 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <memory>
-#include <vector>
 
-namespace fb {
-class Database;
-}
 class TConta;
 class TDataSet;
 class THIBQuery;
@@ -98,9 +94,6 @@ private:
         Money Receitas, RecTransf0, RecTransf1, Despesas, DespCartao;
     };
     QHash<int, TotaisConta> FTotais;  // per account, read when qrListConta opens
-    // Attachments that read ranges of transactions side by side for the totals.
-    std::vector<std::unique_ptr<fb::Database>> FLeitores;
-    QString FCaminhoLeitores;
 
     bool FTemContaCartao = false;
     bool FLargeTbView = false;
