@@ -15,6 +15,7 @@
 #include "data/fb/FbDatabase.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
+#include "contacts/TAnexosData.h"
 #include "kit/kxDialogs.h"
 #include "kit/znDialogs.h"
 
@@ -173,6 +174,19 @@ const QStringList SqlExcluirConta = {
 
 const QString SaldoInicial = QStringLiteral("(Saldo Inicial)");
 const Money AvisoLimiteCartao = Money::fromInt(50);
+
+// The account's attachments wait in the attachments module's cached query (when that
+// module exists) and are written with the account.
+TDataSet *anexosDaConta() { return AnexosData ? &AnexosData->qrAnexo : nullptr; }
+
+void descartarAnexos()
+{
+    if (TDataSet *a = anexosDaConta(); a && a->active()) {
+        a->cancel();
+        a->cancelUpdates();
+        a->close();
+    }
+}
 
 QVariantMap idParam(int anId) { return {{QStringLiteral("pId"), anId}}; }
 
@@ -667,6 +681,7 @@ int TContaData::AdicionarConta(const QString &aNome, bool Cartao)
             qrConta->cancel();
             qrConta->cancelUpdates();
             qrConta->close();
+            descartarAnexos();
             return -1;
         }
         EditarDataSet(*qrConta);
@@ -676,7 +691,7 @@ int TContaData::AdicionarConta(const QString &aNome, bool Cartao)
 
         // The account, its first invoice and its opening balance are stored together.
         TransacaoUnica unidade;
-        GravarDataSet(*qrConta);
+        GravarDataSets({qrConta, anexosDaConta()});
         const int id = qrConta->fieldByName(QStringLiteral("ID")).asInteger();
         if (TipoContaSubTipo(qrConta->fieldByName(QStringLiteral("TIPOCONTA_ID")).asInteger()) == stCartaoCredito
             && FaturaContaData)
@@ -708,6 +723,7 @@ void TContaData::EditarConta(int anID)
             qrConta->cancel();
             qrConta->cancelUpdates();
             qrConta->close();
+            descartarAnexos();
             return;
         }
         if (qrConta->state() == dsEdit)
@@ -724,7 +740,7 @@ void TContaData::EditarConta(int anID)
                    == kit::mrYes)
             ExecutarComando(SqlMoverVencimentos,
                             {{QStringLiteral("pDias"), diaNovo - diaAntigo}, {QStringLiteral("pId"), anID}});
-        GravarDataSet(*qrConta);
+        GravarDataSets({qrConta, anexosDaConta()});
         unidade.Confirmar();
         qrConta->close();
     } catch (...) {

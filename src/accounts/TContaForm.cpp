@@ -5,6 +5,7 @@
 #include "accounts/ContaServicos.h"
 #include "accounts/TAjustarSaldoForm.h"
 #include "accounts/TContaData.h"
+#include "contacts/TAnexosData.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
 #include "data/TIBQuery.h"
@@ -217,6 +218,12 @@ TContaForm::TContaForm(QWidget *parent)
         v->addWidget(chkNaoSomarSaldo);
     }
 
+    btAdicionarAnexo = nomeado(new TznButton(QStringLiteral("Adicionar Anexo"), this), "btAdicionarAnexo");
+    btAdicionarAnexo->setVisible(AnexosData != nullptr);
+    connect(btAdicionarAnexo, &TznButton::clicked, this, [this] {
+        if (AnexosData && AnexosData->AddAnexo(GetRelID(), QString()))
+            AtualizarAnexos();
+    });
     btSalvar = nomeado(new TznButton(QStringLiteral("Salvar"), this), "btSalvar");
     btSalvar->SetDefaultAction(daDefault);
     btSalvar->SetModalResult(1);
@@ -253,6 +260,7 @@ TContaForm::TContaForm(QWidget *parent)
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(chkEncerrada);
     botoes->addStretch();
+    botoes->addWidget(btAdicionarAnexo);
     botoes->addWidget(btSalvar);
     botoes->addWidget(btCancelar);
     // The attachment area sits right above the buttons.

@@ -77,6 +77,7 @@ public:
     QCheckBox *chkNaoSomarSaldo;
     QCheckBox *chkEncerrada;
 
+    TznButton *btAdicionarAnexo;
     TznButton *btSalvar;
     TznButton *btCancelar;
 

@@ -8,6 +8,7 @@
 #include "accounts/TAjustarSaldoForm.h"
 #include "accounts/TContaForm.h"
 #include "accounts/TSelMultiContaForm.h"
+#include "contacts/TAnexosData.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
 #include "kit/TznButton.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -76,6 +78,8 @@ private slots:
     void novaConta_data();
     void novaConta();
     void novaContaCancelada();
+    void anexoGravadoComAConta_data();
+    void anexoGravadoComAConta();
     void primeiroPassoValida();
     void cartaoExigeDias();
     void vencimentoDoCartao_data();
@@ -203,6 +207,43 @@ void tst_ContaDialogs::novaContaCancelada()
     QCOMPARE(id, -1);
     QCOMPARE(f.gravado(QStringLiteral("select count(*) from CONTA")).toInt(), antes);
     QVERIFY(!f.contas->qrConta->active());
+}
+
+void tst_ContaDialogs::anexoGravadoComAConta_data()
+{
+    QTest::addColumn<bool>("salvar");
+    QTest::addRow("salva") << true;
+    QTest::addRow("cancelada") << false;
+}
+
+void tst_ContaDialogs::anexoGravadoComAConta()
+{
+    QFETCH(bool, salvar);
+    TAnexosData anexos;
+    QFile arquivo(f.file->folder() + QStringLiteral("/contrato.txt"));
+    QVERIFY(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write("contrato da conta");
+    arquivo.close();
+    int id = 0;
+    int rel = 0;
+    QVERIFY(DriveSequence([&] { id = f.contas->AdicionarConta(QString(), false); },
+                          {[&](QWidget *d) {
+                               escolher(Find<QComboBox>(d, "cbTipoConta"), f.tipoDe(1));
+                               digitar(Find<QLineEdit>(d, "edtNome"), QStringLiteral("Com anexo"));
+                               clicar(d, "btContinuar");
+                           },
+                           [&](QWidget *d) {
+                               QVERIFY(Find<TznButton>(d, "btAdicionarAnexo")->isVisible());
+                               rel = f.contas->qrConta->fieldByName(QStringLiteral("ID")).asInteger();
+                               anexos.AbrirAnexos(QStringLiteral("CONTA_ANEXOS"), rel);
+                               QVERIFY(anexos.AddArquivos(rel, {arquivo.fileName()}));
+                               clicar(d, salvar ? "btSalvar" : "btCancelar");
+                           }}));
+    QCOMPARE(id, salvar ? rel : -1);
+    QCOMPARE(f.gravado(QStringLiteral("select count(*) from CONTA_ANEXOS where REL_ID = :id"), {{QStringLiteral("id"), rel}})
+                 .toInt(),
+             salvar ? 1 : 0);
+    QVERIFY(!anexos.qrAnexo.updatesPending());
 }
 
 void tst_ContaDialogs::primeiroPassoValida()
