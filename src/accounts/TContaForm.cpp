@@ -324,7 +324,7 @@ TContaForm::TContaForm(QWidget *parent)
 
 TContaForm::~TContaForm()
 {
-    if (ContaData)
+    if (FAbriuViewConta && ContaData)
         ContaData->qrViewConta->close();
 }
 
@@ -353,6 +353,7 @@ void TContaForm::prepararTipo()
         // The paying account: any account shown in lists but this card.
         const int id = conta.fieldByName(QStringLiteral("ID")).asInteger();
         ContaData->AbrirContaView(false, false, id);
+        FAbriuViewConta = true;
         ContaCampos::Preencher(cbContaPgto, *ContaData->qrViewConta, QStringLiteral("ID"),
                                [](TDataSet &ds) { return ds.fieldByName(QStringLiteral("NOME")).asString(); });
         break;

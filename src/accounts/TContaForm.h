@@ -95,6 +95,7 @@ private:
     Money FSaldo;
     bool FResized = false;
     bool FMostrado = false;
+    bool FAbriuViewConta = false;
     ContaLookups *m_lookups;
     ContaCampos *m_campos;
 };
