@@ -1,91 +1,26 @@
 #include "LancamentoVizinhos.h"
 
+#include "accounts/TCategoriaAux.h"
+#include "accounts/TContaData.h"
+#include "app/TConfigData.h"
 #include "contacts/TAnexosData.h"
 #include "contacts/TClienteData.h"
-#include "data/TConnection.h"
-#include "data/fb/FbStatement.h"
 
-namespace {
+int MoedaDefID() { return ConfigData ? ConfigData->MoedaDefID() : 0; }
 
-const QString SqlMoedaDef = QStringLiteral("select first 1 MOEDA_DEF_ID from CONFIG");
-const QString SqlPlanConta = QStringLiteral("select PLANCONTA, PLANCONTA_ID, ROOT from PLAN_CONTA where ID = :pId");
-const QString SqlPlanContaTipo = QStringLiteral("select TIPO from PLAN_CONTA where ID = :pId");
-const QString SqlCotacao = QStringLiteral("select COTACAO from MOEDA where ID = :pId");
-const QString SqlSaldoConta =
-    QStringLiteral("select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = :pConta and DATA <= :pAte");
-const QString SqlContaMoeda = QStringLiteral("select MOEDA_ID from CONTA where ID = :pId");
-const QString SqlContaSubTipo = QStringLiteral(
-    "select t.SUB_TIPO from CONTA c join TIPOCONTA t on t.ID = c.TIPOCONTA_ID where c.ID = :pId");
+QString PlanContaStr(int aPlanContaId) { return CategoriaAux ? CategoriaAux->GetPlanContaStr(aPlanContaId) : QString(); }
 
-QVariant valor(const QString &sql, const QVariantMap &params = {})
-{
-    return fb::queryValue(Connection->Database(), Connection->Transaction(), sql, params);
-}
+QString CCustoStr(int aCCustoId) { return CategoriaAux ? CategoriaAux->GetCCustoStr(aCCustoId) : QString(); }
 
-} // namespace
+int PlanContaTipo(int aPlanContaId) { return CategoriaAux ? CategoriaAux->GetPlanContaTipo(aPlanContaId) : -1; }
 
-int MoedaDefID()
-{
-    const QVariant v = valor(SqlMoedaDef);
-    return v.isValid() && !v.isNull() ? v.toInt() : 0;
-}
+Money Cotacao(int aMoedaId) { return CategoriaAux ? CategoriaAux->GetCotacao(aMoedaId) : Money::fromInt(1); }
 
-// The names below the root down to the item, joined with ":".
-QString PlanContaStr(int aPlanContaId)
-{
-    if (aPlanContaId <= 0)
-        return QString();
-    QString nome;
-    int id = aPlanContaId;
-    for (int passo = 0; passo < 64 && id > 0; ++passo) {
-        const QList<QVariantList> rows = fb::queryRows(Connection->Database(), Connection->Transaction(),
-                                                       SqlPlanConta, {{QStringLiteral("pId"), id}});
-        if (rows.isEmpty())
-            break;
-        const QVariantList &r = rows.first();
-        if (passo > 0 && r.value(2).toInt() == 1)
-            break;
-        nome = passo == 0 ? r.value(0).toString() : r.value(0).toString() + QLatin1Char(':') + nome;
-        id = r.value(1).isNull() ? -1 : r.value(1).toInt();
-    }
-    return nome;
-}
+Money SaldoConta(int anIDConta, const QDate &Ate) { return ContaData ? ContaData->GetSaldoConta(anIDConta, Ate) : Money(); }
 
-QString CCustoStr(int /*aCCustoId*/) { return QString(); }
+int ContaMoedaID(int aContaID) { return ContaData ? ContaData->GetContaMoedaID(aContaID) : -1; }
 
-int PlanContaTipo(int aPlanContaId)
-{
-    const QVariant v = valor(SqlPlanContaTipo, {{QStringLiteral("pId"), aPlanContaId}});
-    return v.isValid() && !v.isNull() ? v.toInt() : -1;
-}
-
-Money Cotacao(int aMoedaId)
-{
-    const QVariant v = valor(SqlCotacao, {{QStringLiteral("pId"), aMoedaId}});
-    return v.isValid() && !v.isNull() ? Money::fromDouble(v.toDouble()) : Money::fromInt(1);
-}
-
-Money SaldoConta(int anIDConta, const QDate &Ate)
-{
-    const QVariant v = valor(SqlSaldoConta, {{QStringLiteral("pConta"), anIDConta}, {QStringLiteral("pAte"), Ate}});
-    return v.isValid() && !v.isNull() ? Money::fromDouble(v.toDouble()) : Money();
-}
-
-int ContaMoedaID(int aContaID)
-{
-    if (aContaID <= 0)
-        return -1;
-    const QVariant v = valor(SqlContaMoeda, {{QStringLiteral("pId"), aContaID}});
-    return v.isValid() && !v.isNull() ? v.toInt() : -1;
-}
-
-bool ContaCartao(int aContaId)
-{
-    if (aContaId <= 0)
-        return false;
-    const QVariant v = valor(SqlContaSubTipo, {{QStringLiteral("pId"), aContaId}});
-    return v.isValid() && !v.isNull() && v.toInt() == 2;
-}
+bool ContaCartao(int aContaId) { return ContaData && aContaId > 0 && ContaData->ContaCartao(aContaId); }
 
 QString ClienteNome(int aClienteId) { return ClienteData ? ClienteData->GetClienteNome(aClienteId) : QString(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the transactions module reads of its neighbours (configuration, categories,
-// accounts, payees, attachments), in one place so that each is one call.
+// accounts, payees, attachments), each one call on the module's global instance; a module
+// that was not created answers as for an unknown id.
 
 #include "data/Money.h"
 

@@ -1,4 +1,5 @@
 #include "TAnexosData.h"
+#include "TAnexosFrm.h"
 
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
@@ -50,6 +51,7 @@ TAnexosData::TAnexosData(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("TAnexosData"));
     AnexosData = this;
+    SetAnexosProvider(this);
     qrAnexo.setObjectName(QStringLiteral("qrAnexo"));
     qrAnexo.setHSQL(SqlAnexo);
     qrAnexo.setUpdateObject(&upAnexo);
@@ -65,6 +67,14 @@ TAnexosData::~TAnexosData()
 {
     if (AnexosData == this)
         AnexosData = nullptr;
+    if (AnexosProvider() == this)
+        SetAnexosProvider(nullptr);
+}
+
+TCustomAnexosFrm *TAnexosData::CriarAnexosFrame(TTipoAnexos /*aTipo*/, QWidget *anOwner, const QString &aTableName,
+                                                int aRelID, bool aPodeEditar)
+{
+    return new TAnexosFrm(anOwner, aTableName, aRelID, aPodeEditar);
 }
 
 void TAnexosData::AtualizarSQLIBUpdate(const QString &aTableName)

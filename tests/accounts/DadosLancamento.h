@@ -4,7 +4,12 @@
 
 #include "TestDataFile.h"
 
+#include "accounts/TCategoriaAux.h"
+#include "accounts/TCategoriaData.h"
+#include "accounts/TContaData.h"
+#include "accounts/TFaturaContaData.h"
 #include "accounts/TLancamentoData.h"
+#include "app/TConfigData.h"
 #include "contacts/TAnexosData.h"
 #include "contacts/TClienteData.h"
 #include "data/TConnection.h"
@@ -25,15 +30,26 @@ public:
             qFatal("no template data file");
         conn = std::make_unique<TConnection>();
         conn->Conectar(file.path());
+        // In the program's order.
+        config = std::make_unique<TConfigData>();
+        categorias = std::make_unique<TCategoriaData>();
+        categoriasAux = std::make_unique<TCategoriaAux>();
+        contas = std::make_unique<TContaData>();
         clientes = std::make_unique<TClienteData>();
-        anexos = std::make_unique<TAnexosData>();
         lanc = std::make_unique<TLancamentoData>();
+        faturas = std::make_unique<TFaturaContaData>();
+        anexos = std::make_unique<TAnexosData>();
     }
     ~DadosLancamento()
     {
-        lanc.reset();
         anexos.reset();
+        faturas.reset();
+        lanc.reset();
         clientes.reset();
+        contas.reset();
+        categoriasAux.reset();
+        categorias.reset();
+        config.reset();
         conn.reset();
     }
 
@@ -92,6 +108,7 @@ public:
                             " values (:id, :n, :t, 2, :p, 0)"),
              {{QStringLiteral("id"), id}, {QStringLiteral("n"), nome}, {QStringLiteral("t"), tipo},
               {QStringLiteral("p"), pai}});
+        categoriasAux->UpdatePlanContaCache(id);
         return id;
     }
     int cliente(const QString &nome, int planContaId = -1)
@@ -130,7 +147,12 @@ public:
 
     TestDataFile file;
     std::unique_ptr<TConnection> conn;
+    std::unique_ptr<TConfigData> config;
+    std::unique_ptr<TCategoriaData> categorias;
+    std::unique_ptr<TCategoriaAux> categoriasAux;
+    std::unique_ptr<TContaData> contas;
     std::unique_ptr<TClienteData> clientes;
-    std::unique_ptr<TAnexosData> anexos;
     std::unique_ptr<TLancamentoData> lanc;
+    std::unique_ptr<TFaturaContaData> faturas;
+    std::unique_ptr<TAnexosData> anexos;
 };

@@ -1,0 +1,22 @@
+#pragma once
+// The attachment area at the foot of a record editor, in its least form: it opens the
+// record's attachments in TAnexosData.qrAnexo and lists their names. The full icon panel
+// with preview, saving and removal comes with the attachments screens.
+
+#include "app/TCustomAnexosFrm.h"
+
+class QLabel;
+
+class TAnexosFrm : public TCustomAnexosFrm
+{
+    Q_OBJECT
+public:
+    TAnexosFrm(QWidget *anOwner, const QString &aTableName, int aRelID, bool aPodeEditar);
+
+    void Open() override;
+    void CloseFrame() override;
+    void CarregarAnexos() override;
+    bool TemAnexos() override;
+
+    QLabel *lbAnexos;
+};
