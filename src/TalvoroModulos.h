@@ -63,4 +63,11 @@ inline void LigarJanelaPrincipal()
         return EmpresaData ? EmpresaData->qrViewEmpresa->fieldByName(QStringLiteral("NOME")).asString() : QString();
     };
     l.TarefasAbertas = [] { return TarefasData ? TarefasData->TarefasAbertas() : 0; };
+    // "Novo item": a new income or expense with no account and no invoice.
+    l.Comandos[TComandoPrincipal::NovaReceita] = [] {
+        return LancamentoData && LancamentoData->NovaReceita(-1, -1, 0, -1, Money(), QString()) > 0;
+    };
+    l.Comandos[TComandoPrincipal::NovaDespesa] = [] {
+        return LancamentoData && LancamentoData->NovaDespesa(-1, -1) > 0;
+    };
 }

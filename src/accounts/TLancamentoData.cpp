@@ -2,6 +2,7 @@
 #include "ILancObserver.h"
 #include "LancamentoVizinhos.h"
 #include "ReciboLancamento.h"
+#include "TLancamentoForm.h"
 
 #include "data/Abort.h"
 #include "data/BrFormat.h"
@@ -99,6 +100,9 @@ const QString SqlHistoricoProg = QStringLiteral(
 
 const QString SqlQtdeAgOrigem = QStringLiteral("select count(*) from HISTORICO_PROG where LANCAMENTO_ID = :pId");
 
+const QString SqlAssociacaoFatura = QStringLiteral(
+    "select ASSOCIAR_FAT_AUTO, MELHOR_DIA_COMPRA, DIA_VENCIMENTO from CONTA where ID = :pId");
+
 const QString SqlLancamentoOrigem = QStringLiteral("select * from LANCAMENTOS where ID = :pId");
 
 const QString CondicaoNovo = QStringLiteral("lanc.id = -1");
@@ -110,6 +114,14 @@ const QString MsgSemDestino = QStringLiteral("Transferência sem conta de destin
 TLancamentoData::TEditorLancamento g_editorLancamento;
 TLancamentoData::TEditorTransferencia g_editorTransferencia;
 TLancamentoData::TSelecionarFatura g_selecionarFatura;
+
+// The transaction editor: the one a test installed, else the real dialog.
+int editorLancamento(bool Novo, bool ExibirConta, const TLancamentoData::TGravar &aGravar)
+{
+    if (g_editorLancamento)
+        return g_editorLancamento(Novo, ExibirConta, aGravar);
+    return TLancamentoForm::ShowLancamento(Novo, ExibirConta, aGravar);
+}
 
 QString dataSql(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -203,8 +215,6 @@ TLancamentoData::TLancamentoData(QObject *parent) : QObject(parent)
 
     qrHistoricoProg.setObjectName(QStringLiteral("qrHistoricoProg"));
     qrHistoricoProg.setSQL(SqlHistoricoProg);
-
-    g_editorLancamento = g_editorLancamento ? g_editorLancamento : TEditorLancamento();
 }
 
 TLancamentoData::~TLancamentoData()
@@ -218,6 +228,13 @@ void TLancamentoData::SetEditorLancamento(TEditorLancamento anEditor) { g_editor
 void TLancamentoData::SetEditorTransferencia(TEditorTransferencia anEditor)
 {
     g_editorTransferencia = std::move(anEditor);
+}
+
+bool TLancamentoData::TemEditorTransferencia() { return bool(g_editorTransferencia); }
+
+int TLancamentoData::ShowTransferencia(bool Novo, bool PagarFatura, const TGravar &aGravar)
+{
+    return g_editorTransferencia ? g_editorTransferencia(Novo, PagarFatura, aGravar) : -1;
 }
 
 void TLancamentoData::SetSelecionarFatura(TSelecionarFatura aSelecionar) { g_selecionarFatura = std::move(aSelecionar); }
@@ -408,6 +425,19 @@ Money TLancamentoData::CotacaoPadrao(int aContaId)
     return Money::fromInt(1);
 }
 
+TLancamentoData::TAssociacaoFatura TLancamentoData::AssociacaoFatura(int aContaId)
+{
+    TAssociacaoFatura a;
+    const QList<QVariantList> rows = fb::queryRows(Connection->Database(), Connection->Transaction(),
+                                                   SqlAssociacaoFatura, {{QStringLiteral("pId"), aContaId}});
+    if (!rows.isEmpty()) {
+        a.Modo = rows.first().value(0).toInt();
+        a.MelhorDia = rows.first().value(1).toInt();
+        a.DiaVencimento = rows.first().value(2).toInt();
+    }
+    return a;
+}
+
 void TLancamentoData::AbrirNovoLancamento()
 {
     qrLancamentos.close();
@@ -459,9 +489,7 @@ bool TLancamentoData::EditarEGravar(int aTipo, bool PagarFatura)
             throw fb::Error(QStringLiteral("O editor de transferências não está disponível."));
         resultado = g_editorTransferencia(true, PagarFatura, gravar);
     } else {
-        if (!g_editorLancamento)
-            throw fb::Error(QStringLiteral("O editor de lançamentos não está disponível."));
-        resultado = g_editorLancamento(true, false, gravar);
+        resultado = editorLancamento(true, false, gravar);
     }
     if (resultado != 1)
         return false;

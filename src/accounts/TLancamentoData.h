@@ -71,6 +71,15 @@ public:
     // The quote of a new transaction on the account: 1, or the stored quote of the
     // account's currency when that is not the default currency.
     Money CotacaoPadrao(int aContaId);
+    // How a card account associates invoices (ASSOCIAR_FAT_AUTO: 0 none, 1 the open invoice,
+    // 2 any invoice) with its best purchase day and due day; all 0 for an unknown account.
+    struct TAssociacaoFatura
+    {
+        int Modo = 0;
+        int MelhorDia = 0;
+        int DiaVencimento = 0;
+    };
+    TAssociacaoFatura AssociacaoFatura(int aContaId);
 
     // The editors, shown modally on the current row of qrLancamentos. aGravar, when given,
     // is run on confirmation while the dialog is still open: when it fails the editor shows
@@ -85,6 +94,9 @@ public:
     static void SetEditorLancamento(TEditorLancamento anEditor);
     static void SetEditorTransferencia(TEditorTransferencia anEditor);
     static void SetSelecionarFatura(TSelecionarFatura aSelecionar);
+    // The transfer editor on the current row (-1 when none is registered).
+    static bool TemEditorTransferencia();
+    static int ShowTransferencia(bool Novo, bool PagarFatura, const TGravar &aGravar);
 
     THIBQuery qrListLancamentos;
     THIBQuery qrLancamentos;

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 namespace kit {
 
@@ -135,20 +136,30 @@ public:
     DataLink(QLineEdit *e, TDataSet *ds, const QString &field) : DBLink(e, ds, field), m_edit(e)
     {
         e->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+        // Written when the edit is left, or as soon as a full date is typed: a date half typed
+        // ("1/2/20") reads as a date already.
         connect(e, &QLineEdit::textEdited, this, [this](const QString &t) {
-            if (t.trimmed().isEmpty()) {
-                Write(QVariant());
-                return;
-            }
-            const QDate d = BrFormat::parseDate(t.trimmed());
-            if (d.isValid())
-                Write(d);
+            static const QRegularExpression completa(QStringLiteral("^\\s*\\d{1,2}/\\d{1,2}/\\d{4}\\s*$"));
+            if (completa.match(t).hasMatch())
+                escrever();
         });
-        connect(e, &QLineEdit::editingFinished, this, [this] { Refresh(); });
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            escrever();
+            Refresh();
+        });
         Refresh();
     }
 
 protected:
+    void escrever()
+    {
+        const QString t = m_edit->text().trimmed();
+        const QDate d = BrFormat::parseDate(t);
+        const QVariant novo = t.isEmpty() ? QVariant() : QVariant(d);
+        TField *f = Field();
+        if (f && (t.isEmpty() || d.isValid()) && f->value() != novo)
+            Write(novo);
+    }
     void Show(const QVariant &v) override
     {
         const QString t = v.isValid() ? BrFormat::formatDate(v.toDate()) : QString();

@@ -59,7 +59,8 @@ DBLink *LigarTexto(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldN
 // Money "1.234,56": written while typed whenever the text is an amount, shown formatted
 // when the edit is left; an empty edit is a null field.
 DBLink *LigarValor(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName);
-// A date "dd/mm/aaaa" (also d/m/aa): written when the text is a date; an empty edit is null.
+// A date "dd/mm/aaaa" (also d/m/aa): written when the edit is left holding a date (a date
+// half typed may read as another date); an empty edit is null.
 DBLink *LigarData(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName);
 DBLink *LigarMemo(QPlainTextEdit *aMemo, TDataSet &aDataSet, const QString &aFieldName);
 // A list whose items carry their key (an integer) in Qt::UserRole; no current item is null.
