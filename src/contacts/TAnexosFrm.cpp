@@ -23,13 +23,6 @@ void TAnexosFrm::Open()
     CarregarAnexos();
 }
 
-void TAnexosFrm::CloseFrame()
-{
-    if (AnexosData)
-        AnexosData->qrAnexo.close();
-    TCustomAnexosFrm::CloseFrame();
-}
-
 void TAnexosFrm::CarregarAnexos()
 {
     QStringList nomes;
