@@ -2,7 +2,9 @@
 #include "ILancObserver.h"
 #include "LancamentoVizinhos.h"
 #include "ReciboLancamento.h"
+#include "TFaturaContaData.h"
 #include "TLancamentoForm.h"
+#include "TransacaoUnica.h"
 
 #include "data/Abort.h"
 #include "data/BrFormat.h"
@@ -473,7 +475,7 @@ void TLancamentoData::GravarLancamento()
         qrLancamentosDiv.checkBrowseMode();
         F(qrLancamentos, "TEM_DIVIDIDO").setAsInteger(qrLancamentosDiv.isEmpty() ? 0 : 1);
     }
-    Connection->ApplyUpdates(DataSetsDoLancamento());
+    GravarDataSets(DataSetsDoLancamento());
 }
 
 bool TLancamentoData::EditarEGravar(int aTipo, bool PagarFatura)
@@ -608,9 +610,9 @@ bool TLancamentoData::NovaTransferencia(int anIDContaDe, int anIdContaPara, cons
     AtribuirTextoLimitado(F(qrLancamentos, "DESCRICAO"), aDescricao);
     AtribuirTextoLimitado(F(qrLancamentos, "OBSERVACOES"), aNotas);
     SetCriadoAtualizado(qrLancamentos);
-    const bool ok = Connection->ApplyUpdates(&qrLancamentos);
+    GravarDataSet(qrLancamentos);
     IdLanc = F(qrLancamentos, "ID").asInteger();
-    return ok;
+    return true;
 }
 
 int TLancamentoData::NovaTransfFatura(int anIDContaDe, int anIdContaPara, int anIDFaturaDest, int anIDFatura,
@@ -644,7 +646,7 @@ int TLancamentoData::NovaTransfFatura(int anIDContaDe, int anIdContaPara, int an
             F(qrLancamentos, "FATURA_TRANSF_ID").setAsInteger(anIDFatPgto);
         SetCriadoAtualizado(qrLancamentos);
         try {
-            Connection->ApplyUpdates(&qrLancamentos);
+            GravarDataSet(qrLancamentos);
             resultado = id;
         } catch (...) {
             qrLancamentos.cancelUpdates();
@@ -717,10 +719,9 @@ bool TLancamentoData::NovoLancamento(int anIdCliente, int anIdPlanoConta, int an
         IdLanc = id;
         return true;
     }
-    const bool ok = Connection->ApplyUpdates(&qrLancamentos);
-    if (ok)
-        IdLanc = id;
-    return ok;
+    GravarDataSet(qrLancamentos);
+    IdLanc = id;
+    return true;
 }
 
 bool TLancamentoData::NovoLancamentoDiv(int aLancId, int aPlanContaId, int aCCustoId, Money aValor,
@@ -740,7 +741,8 @@ bool TLancamentoData::NovoLancamentoDiv(int aLancId, int aPlanContaId, int aCCus
         AtribuirTextoLimitado(F(qrLancamentosDiv, "DESCRICAO"), aDescricao);
         SetCriadoAtualizado(qrLancamentosDiv);
         qrLancamentosDiv.post();
-        return Connection->ApplyUpdates(&qrLancamentosDiv);
+        GravarDataSet(qrLancamentosDiv);
+        return true;
     } catch (...) {
         if (qrLancamentosDiv.active()) {
             if (qrLancamentosDiv.state() != dsBrowse)
@@ -769,7 +771,46 @@ void TLancamentoData::AdicionarLancRapido(Money aValor, const QDate &aData, cons
     F(qrLancamentos, "RES_FATURA").setAsInteger(0);
     setIfPositive(qrLancamentos, "CONTA_ID", anIdConta);
     SetCriadoAtualizado(qrLancamentos);
-    Connection->ApplyUpdates(&qrLancamentos);
+    GravarDataSet(qrLancamentos);
+}
+
+void TLancamentoData::AdicionarSaldoFatura(Money aValor, const QDate &aData, const QString &aHistorico,
+                                           int anIdConta, int anIDFatura, const QDate &aVencimento)
+{
+    // Both rows and the next invoice land together or not at all.
+    TransacaoUnica unidade;
+    Fechar fechar{{&qrLancamentos}};
+    AbrirNovoLancamento();
+    auto preencher = [this, &aValor, &aData, anIdConta](int aTipo, const QString &aDescricao) {
+        F(qrLancamentos, "STATUS").setAsInteger(slNormal);
+        F(qrLancamentos, "TRANSFERENCIA").setAsInteger(0);
+        F(qrLancamentos, "IMPORTADO").setAsInteger(0);
+        F(qrLancamentos, "RECONCILIADO").setAsInteger(1);
+        F(qrLancamentos, "TEM_DIVIDIDO").setAsInteger(0);
+        F(qrLancamentos, "TIPO").setAsInteger(aTipo);
+        F(qrLancamentos, "DATA").setAsDate(aData);
+        F(qrLancamentos, "COMPETENCIA").setAsDate(aData);
+        F(qrLancamentos, "VALOR").setAsMoney(aValor);
+        F(qrLancamentos, "COTACAO").setAsMoney(CotacaoPadrao(anIdConta));
+        F(qrLancamentos, "ID").setAsInteger(Connection->IdGenerator());
+        AtribuirTextoLimitado(F(qrLancamentos, "DESCRICAO"), aDescricao);
+        setIfPositive(qrLancamentos, "CONTA_ID", anIdConta);
+        const QDateTime agora = QDateTime::currentDateTime();
+        F(qrLancamentos, "CRIADO").setAsDateTime(agora);
+        F(qrLancamentos, "ATUALIZADO").setAsDateTime(agora);
+    };
+    preencher(tlReceita, aHistorico);
+    F(qrLancamentos, "RES_FATURA").setAsInteger(1);
+    setIfPositive(qrLancamentos, "FATURA_ID", anIDFatura);
+    qrLancamentos.post();
+    qrLancamentos.append();
+    preencher(tlDespesa, QStringLiteral("<Saldo da fatura ") + BrFormat::formatDate(aVencimento) + QStringLiteral(">"));
+    F(qrLancamentos, "RES_FATURA").setAsInteger(0);
+    if (FaturaContaData)
+        setIfPositive(qrLancamentos, "FATURA_ID", FaturaContaData->ProxFatura(anIDFatura, true));
+    qrLancamentos.post();
+    GravarDataSet(qrLancamentos);
+    unidade.Confirmar();
 }
 
 int TLancamentoData::DuplicarLancamentos(int anIdParaCopiar)

@@ -1,7 +1,8 @@
 #pragma once
 // Transactions and transfers (LANCAMENTOS) with their split lines (LANCAMENTOS_DIV): the
 // edit queries the editors work on, the list of an account or invoice with its running
-// balance, the operations that create transactions, and the observers of new ones.
+// balance, the operations that create transactions, and the observers of new ones. The
+// writes join an open TransacaoUnica, so that a caller's larger action stays one transaction.
 
 #include "data/Money.h"
 #include "data/THIBQuery.h"
@@ -61,6 +62,11 @@ public:
                         int anIdOrigem, int aFaturaId, Money aCotacao);
     bool NovoLancamentoDiv(int aLancId, int aPlanContaId, int aCCustoId, Money aValor, const QString &aDescricao);
     void AdicionarLancRapido(Money aValor, const QDate &aData, const QString &aHistorico, int aTipo, int anIdConta);
+    // The carry of a card invoice's balance: a reconciled income with RES_FATURA 1 on the
+    // invoice, and a reconciled expense "<Saldo da fatura dd/mm/yyyy>" on the next invoice
+    // (created when missing).
+    void AdicionarSaldoFatura(Money aValor, const QDate &aData, const QString &aHistorico, int anIdConta,
+                              int anIDFatura, const QDate &aVencimento);
     // A copy of the transaction in its editor; the copy's id (also when cancelled), 0 when
     // the source does not exist.
     int DuplicarLancamentos(int anIdParaCopiar);

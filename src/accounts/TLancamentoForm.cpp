@@ -897,6 +897,8 @@ bool TLancamentoForm::eventFilter(QObject *watched, QEvent *event)
                 if (edtCliente->hasFocus())
                     btOpenCliListClick();
             });
+        } else if (event->type() == QEvent::FocusOut) {
+            ChecarCliente();
         } else if (event->type() == QEvent::KeyPress && ClienteData) {
             auto *k = static_cast<QKeyEvent *>(event);
             const QString t = k->text();

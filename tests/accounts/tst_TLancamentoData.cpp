@@ -66,6 +66,7 @@ private slots:
     void transferenciaSemConta_data();
     void transferenciaSemConta();
     void pagamentoDeFatura();
+    void saldoDaFaturaTransportado();
     void duplicar();
 
 private:
@@ -514,6 +515,24 @@ void tst_TLancamentoData::pagamentoDeFatura()
              -1);
     QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 1);
     QCOMPARE(obs.tipos, (QList<int>{2, 2}));
+}
+
+void tst_TLancamentoData::saldoDaFaturaTransportado()
+{
+    const int cartao = d->conta(QStringLiteral("Cartão"), 2, 1, 10, 3);
+    const int fat = d->fatura(cartao, QDate(2024, 6, 10));
+    d->lanc->AdicionarSaldoFatura(Money::fromInt(35), QDate(2024, 6, 10),
+                                  QStringLiteral("<Saldo de fatura transportado para próxima fatura>"), cartao, fat,
+                                  QDate(2024, 6, 10));
+    const QList<QVariantList> proxima =
+        d->rows(QStringLiteral("select ID, VENCIMENTO from FATURA_CONTA where ID <> :f"), {{QStringLiteral("f"), fat}});
+    QCOMPARE(proxima.size(), 1);
+    QCOMPARE(proxima[0][1].toDate(), QDate(2024, 7, 10));
+    QCOMPARE(d->rows(QStringLiteral("select TIPO, RECONCILIADO, RES_FATURA, FATURA_ID, DESCRICAO, VALOR from LANCAMENTOS"
+                                    " order by TIPO")),
+             (QList<QVariantList>{
+                 {0, 1, 1, fat, QStringLiteral("<Saldo de fatura transportado para próxima fatura>"), 35.0},
+                 {1, 1, 0, proxima[0][0], QStringLiteral("<Saldo da fatura 10/06/2024>"), 35.0}}));
 }
 
 void tst_TLancamentoData::duplicar()
