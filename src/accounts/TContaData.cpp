@@ -11,6 +11,7 @@
 #include "data/DataSet.h"
 #include "data/TConnection.h"
 #include "data/THIBQuery.h"
+#include "data/TDataSetModel.h"
 #include "data/TUpdateSQL.h"
 #include "data/fb/FbDatabase.h"
 #include "data/fb/FbStatement.h"
@@ -20,6 +21,8 @@
 #include "kit/znDialogs.h"
 
 #include <QDateTime>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QThread>
 #include <algorithm>
 #include <limits>
@@ -206,6 +209,21 @@ QList<int> listaIds(const QString &aSQL, const QVariantMap &aParams)
 }
 
 } // namespace
+
+// The account view's rows; the grouping value reads as its type's name.
+class ModeloViewConta : public TDataSetModel
+{
+public:
+    ModeloViewConta(TDataSet *ds, QObject *parent) : TDataSetModel(ds, parent) {}
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        TDataSet *ds = dataSet();
+        if (role == Qt::DisplayRole && ds && index.column() == columnOf(QStringLiteral("TipoContaAgr"))
+            && index.row() < ds->recordCount())
+            return ds->valueAt(index.row(), ds->fieldByName(QStringLiteral("TIPO_CONTA")).index());
+        return TDataSetModel::data(index, role);
+    }
+};
 
 QString SubTipoContaCaption(int aSubTipo)
 {
@@ -454,6 +472,23 @@ void TContaData::AbrirContaView(bool LargeTbView, bool SemCartao, int anIdContaI
     }
     qrViewConta->enableControls();
     FLargeTbView = LargeTbView;
+}
+
+void TContaData::PrepararViewConta(kit::GridView *aView)
+{
+    aView->BeginUpdate();
+    aView->SetModel(new ModeloViewConta(qrViewConta, aView));
+    kit::GridColumn *grupo = aView->AddColumn(QStringLiteral("TipoContaAgr"));
+    grupo->SetCaption(QString());  // the group rows show the type alone
+    grupo->SetGroupIndex(0);
+    grupo->SetVisible(false);
+    aView->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"));
+    aView->SetContentStyleHandler([this](int, const kit::GridColumn *) -> std::optional<kit::CellStyle> {
+        return FLargeTbView ? stContaDetalhe2 : stContaDetalhe;
+    });
+    aView->EndUpdate();
+    aView->Tree()->header()->hide();
+    aView->FullExpand();
 }
 
 void TContaData::AbrirContaViewSemCartao(bool LargeTbView, int anIdContaIgnore)

@@ -46,6 +46,10 @@ public:
     bool TemContaCartao() const { return FTemContaCartao; }
     // The row style of the account view: large rows after AbrirContaView(true, ...).
     bool LargeTbView() const { return FLargeTbView; }
+    // Makes aView the account lookup grid (tbvRepConta) over qrViewConta: accounts by name
+    // grouped by TipoContaAgr, shown with the type's name, cards last, groups expanded, no
+    // header, the row and group styles of the last AbrirContaView.
+    void PrepararViewConta(kit::GridView *aView);
 
     // One account.
     std::unique_ptr<TConta> FindConta(int anId);

@@ -11,6 +11,8 @@
 #include "contacts/TAnexosData.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
+#include "kit/GridModels.h"
+#include "kit/GridView.h"
 #include "kit/TznButton.h"
 
 #include <QApplication>
@@ -87,6 +89,7 @@ private slots:
     void limiteDisponivelNegativo();
     void ajustarSaldo_data();
     void ajustarSaldo();
+    void viewDeContas();
     void selMultiConta_data();
     void selMultiConta();
 
@@ -414,6 +417,28 @@ void tst_ContaDialogs::ajustarSaldo()
         QCOMPARE(r[0][1].toDouble(), std::abs(Money::fromText(digitado)->toDouble()));
         QCOMPARE(r[0][2].toDate(), QDate(2024, 3, 9));
     }
+}
+
+void tst_ContaDialogs::viewDeContas()
+{
+    f.conta({.nome = QStringLiteral("Visa"), .subTipo = 2});
+    f.conta({.nome = QStringLiteral("Banco"), .subTipo = 1});
+    const int oculta = f.conta({.nome = QStringLiteral("Oculta"), .subTipo = 1});
+    ExecutarComando(QStringLiteral("update CONTA set SHOW_LISTAS = 0 where ID = :id"), {{QStringLiteral("id"), oculta}});
+    kit::GridView view;
+    f.contas->PrepararViewConta(&view);
+    f.contas->AbrirContaView(true, false, -1);
+    view.FullExpand();
+    QAbstractItemModel *m = view.GroupModel();
+    QStringList grupos;
+    for (int r = 0; r < m->rowCount(); ++r)
+        grupos << m->index(r, 0).data().toString();
+    QCOMPARE(grupos, (QStringList{QStringLiteral("Dinheiro"), QStringLiteral("Conta Corrente"),
+                                  QStringLiteral("Cartão de Crédito")}));
+    QCOMPARE(view.RecordCount(), 3);  // the wallet, the bank and the card; not the hidden one
+    QVERIFY(f.contas->LargeTbView());
+    f.contas->AbrirContaViewSemCartao(false, -1);
+    QCOMPARE(view.RecordCount(), 2);
 }
 
 void tst_ContaDialogs::selMultiConta_data()
