@@ -105,6 +105,8 @@ const QString SqlQtdeAgOrigem = QStringLiteral("select count(*) from HISTORICO_P
 const QString SqlAssociacaoFatura = QStringLiteral(
     "select ASSOCIAR_FAT_AUTO, MELHOR_DIA_COMPRA, DIA_VENCIMENTO from CONTA where ID = :pId");
 
+const QString SqlVencimentoFatura = QStringLiteral("select VENCIMENTO from FATURA_CONTA where ID = :pId");
+
 const QString SqlLancamentoOrigem = QStringLiteral("select * from LANCAMENTOS where ID = :pId");
 
 const QString CondicaoNovo = QStringLiteral("lanc.id = -1");
@@ -116,6 +118,7 @@ const QString MsgSemDestino = QStringLiteral("Transferência sem conta de destin
 TLancamentoData::TEditorLancamento g_editorLancamento;
 TLancamentoData::TEditorTransferencia g_editorTransferencia;
 TLancamentoData::TSelecionarFatura g_selecionarFatura;
+TLancamentoData::TEditorDespesaParcelada g_editorDespesaParcelada;
 
 // The transaction editor: the one a test installed, else the real dialog.
 int editorLancamento(bool Novo, bool ExibirConta, const TLancamentoData::TGravar &aGravar)
@@ -217,6 +220,22 @@ TLancamentoData::TLancamentoData(QObject *parent) : QObject(parent)
 
     qrHistoricoProg.setObjectName(QStringLiteral("qrHistoricoProg"));
     qrHistoricoProg.setSQL(SqlHistoricoProg);
+
+    mtbDespesa.setObjectName(QStringLiteral("mtbDespesa"));
+    mtbDespesa.addField(QStringLiteral("ID"), ftInteger);
+    mtbDespesa.addField(QStringLiteral("Conta_Id"), ftInteger);
+    mtbDespesa.addField(QStringLiteral("Cliente_id"), ftInteger);
+    mtbDespesa.addField(QStringLiteral("Descricao"), ftString, 100);
+    mtbDespesa.addField(QStringLiteral("PlanConta_Id"), ftInteger);
+    mtbDespesa.addField(QStringLiteral("CCusto_Id"), ftInteger);
+    mtbDespesa.addField(QStringLiteral("Fatura_Id"), ftInteger);
+    mtbDespesa.addField(QStringLiteral("Data"), ftDate);
+    mtbDespesa.addField(QStringLiteral("ValorTotal"), ftCurrency);
+    mtbDespesa.addField(QStringLiteral("ValorParcela"), ftCurrency);
+    mtbDespesa.addField(QStringLiteral("Observacoes"), ftString, 2000);
+    mtbDespesa.addField(QStringLiteral("Numero"), ftString, 20);
+    mtbDespesa.addField(QStringLiteral("NoParcelas"), ftInteger);
+    mtbDespesa.addField(QStringLiteral("Cli_NomeStr"), ftString, 100);
 }
 
 TLancamentoData::~TLancamentoData()
@@ -240,6 +259,11 @@ int TLancamentoData::ShowTransferencia(bool Novo, bool PagarFatura, const TGrava
 }
 
 void TLancamentoData::SetSelecionarFatura(TSelecionarFatura aSelecionar) { g_selecionarFatura = std::move(aSelecionar); }
+
+void TLancamentoData::SetEditorDespesaParcelada(TEditorDespesaParcelada anEditor)
+{
+    g_editorDespesaParcelada = std::move(anEditor);
+}
 
 // ---------------------------------------------------------------------------------------
 // Lists
@@ -811,6 +835,123 @@ void TLancamentoData::AdicionarSaldoFatura(Money aValor, const QDate &aData, con
     qrLancamentos.post();
     GravarDataSet(qrLancamentos);
     unidade.Confirmar();
+}
+
+int TLancamentoData::NovaDespesaParcelada(int anIDConta, int anIDFatura)
+{
+    Fechar fechar{{&mtbDespesa, &qrLancamentos}};
+    if (FaturaContaData)
+        fechar.sets << FaturaContaData->qrFatura;
+    mtbDespesa.close();
+    mtbDespesa.open();
+    mtbDespesa.append();
+    const int resultado = Connection->IdGenerator();
+    F(mtbDespesa, "ID").setAsInteger(resultado);
+    setIfPositive(mtbDespesa, "Conta_Id", anIDConta);
+    setIfPositive(mtbDespesa, "Fatura_Id", anIDFatura);
+    F(mtbDespesa, "Data").setAsDate(QDate::currentDate());
+    F(mtbDespesa, "NoParcelas").setAsInteger(2);
+    if (!g_editorDespesaParcelada)
+        throw fb::Error(QStringLiteral("O editor de despesas parceladas não está disponível."));
+    if (g_editorDespesaParcelada(false) != 1)
+        return -1;
+    if (!FaturaContaData)
+        return -1;
+    try {
+        mtbDespesa.checkBrowseMode();
+        auto inteiro = [this](const char *campo) {
+            const TField &f = F(mtbDespesa, campo);
+            return f.isNull() ? -1 : f.asInteger();
+        };
+        const int conta = inteiro("Conta_Id");
+        const int parcelas = inteiro("NoParcelas");
+        const Money valorParcela = F(mtbDespesa, "ValorParcela").asMoney();
+        const QDate compra = F(mtbDespesa, "Data").asDate();
+        const QString descricao = F(mtbDespesa, "Descricao").asString();
+        const QString observacoes = F(mtbDespesa, "Observacoes").asString();
+
+        qrLancamentos.close();
+        TIBQuery &qrFatura = *FaturaContaData->qrFatura;
+        qrFatura.close();
+        qrFatura.paramByName(QStringLiteral("pId")).setValue(0);
+        qrFatura.open();
+        qrLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(CondicaoNovo);
+        qrLancamentos.open();
+
+        QDate data = compra;
+        int fatura = inteiro("Fatura_Id");
+        QDate vencimento = fb::queryValue(Connection->Database(), Connection->Transaction(), SqlVencimentoFatura,
+                                          {{QStringLiteral("pId"), fatura}})
+                               .toDate();
+        if (!vencimento.isValid())
+            vencimento = compra;
+        int primeiro = -1;
+        for (int i = 1; i <= parcelas; ++i) {
+            if (fatura == -1)
+                fatura = FaturaContaData->AdicionarFaturaRapida(conta, vencimento, false);
+            const int id = AdicionarParcela(conta, fatura, primeiro, i, parcelas, valorParcela, compra, data, descricao,
+                                            inteiro("Cliente_id"), inteiro("PlanConta_Id"), inteiro("CCusto_Id"),
+                                            observacoes);
+            if (i == 1)
+                primeiro = id;
+            data = data.addMonths(1);
+            vencimento = vencimento.addMonths(1);
+            fatura = FaturaContaData->ProxFatura(fatura, false);
+        }
+        GravarDataSets({&qrFatura, &qrLancamentos});
+    } catch (...) {
+        if (qrLancamentos.active())
+            qrLancamentos.cancelUpdates();
+        return -1;
+    }
+    return resultado;
+}
+
+int TLancamentoData::AdicionarParcela(int aContaId, int aFaturaId, int aPrimeiroId, int aParcela, int aQtdeParcelas,
+                                      Money aValorParcela, const QDate &aDataDespesa, const QDate &aData,
+                                      const QString &aDescricao, int aClienteId, int aPlanContaId, int aCCustoId,
+                                      const QString &aObservacoes)
+{
+    try {
+        qrLancamentos.append();
+        const int id = Connection->IdGenerator();
+        F(qrLancamentos, "ID").setAsInteger(id);
+        setIfPositive(qrLancamentos, "CONTA_ID", aContaId);
+        setIfPositive(qrLancamentos, "FATURA_ID", aFaturaId);
+        F(qrLancamentos, "TIPO_ORIGEM").setAsInteger(toParcelaDespesa);
+        F(qrLancamentos, "ORIGEM_ID").setAsInteger(aParcela == 1 ? id : aPrimeiroId);
+        F(qrLancamentos, "STATUS").setAsInteger(slNormal);
+        F(qrLancamentos, "TRANSFERENCIA").setAsInteger(0);
+        F(qrLancamentos, "IMPORTADO").setAsInteger(0);
+        F(qrLancamentos, "TIPO").setAsInteger(tlDespesa);
+        F(qrLancamentos, "DATA").setAsDate(aData);
+        F(qrLancamentos, "VALOR").setAsMoney(aValorParcela);
+        F(qrLancamentos, "COMPETENCIA").setAsDate(aDataDespesa);
+        AtribuirTextoLimitado(F(qrLancamentos, "DESCRICAO"), aDescricao);
+        F(qrLancamentos, "COTACAO").setAsMoney(CotacaoPadrao(aContaId));
+        F(qrLancamentos, "NUMERO").setAsString(QStringLiteral("%1/%2").arg(aParcela).arg(aQtdeParcelas));
+        F(qrLancamentos, "NUM_PARCELA").setAsInteger(aParcela);
+        F(qrLancamentos, "QTDE_PARCELAS").setAsInteger(aQtdeParcelas);
+        F(qrLancamentos, "RES_FATURA").setAsInteger(0);
+        setIfPositive(qrLancamentos, "CLIENTE_ID", aClienteId);
+        setIfPositive(qrLancamentos, "PLANCONTA_ID", aPlanContaId);
+        setIfPositive(qrLancamentos, "CCUSTO_ID", aCCustoId);
+        QString obs = aObservacoes;
+        if (!obs.isEmpty())
+            obs += QStringLiteral("\r\n");
+        obs += QStringLiteral("Data despesa: ") + BrFormat::formatDate(aDataDespesa);
+        AtribuirTextoLimitado(F(qrLancamentos, "OBSERVACOES"), obs);
+        const QDateTime agora = QDateTime::currentDateTime();
+        F(qrLancamentos, "CRIADO").setAsDateTime(agora);
+        F(qrLancamentos, "ATUALIZADO").setAsDateTime(agora);
+        qrLancamentos.post();
+        return id;
+    } catch (...) {
+        // The installment is left out; the others go on.
+        if (qrLancamentos.state() == dsInsert)
+            qrLancamentos.cancel();
+        return -1;
+    }
 }
 
 int TLancamentoData::DuplicarLancamentos(int anIdParaCopiar)

@@ -61,6 +61,9 @@ public:
                         const QDate &aCompetencia, Money aValor, int &IdLanc, bool ShowForm, int aTipoOrigem,
                         int anIdOrigem, int aFaturaId, Money aCotacao);
     bool NovoLancamentoDiv(int aLancId, int aPlanContaId, int aCCustoId, Money aValor, const QString &aDescricao);
+    // An expense in installments on a card, one a month over the invoices from the chosen
+    // one on (missing invoices are created); -1 when the dialog is cancelled or the write fails.
+    int NovaDespesaParcelada(int anIDConta, int anIDFatura);
     void AdicionarLancRapido(Money aValor, const QDate &aData, const QString &aHistorico, int aTipo, int anIdConta);
     // The carry of a card invoice's balance: a reconciled income with RES_FATURA 1 on the
     // invoice, and a reconciled expense "<Saldo da fatura dd/mm/yyyy>" on the next invoice
@@ -93,6 +96,8 @@ public:
     using TGravar = std::function<void()>;
     using TEditorLancamento = std::function<int(bool Novo, bool ExibirConta, const TGravar &aGravar)>;
     using TEditorTransferencia = std::function<int(bool Novo, bool PagarFatura, const TGravar &aGravar)>;
+    // The installment-expense dialog, editing mtbDespesa; 1 when confirmed.
+    using TEditorDespesaParcelada = std::function<int(bool ExibirConta)>;
     // The credit-card invoice chooser: true and the invoice when the user picked one.
     using TSelecionarFatura = std::function<bool(int anIDConta, const QDate &aData, int &anIDFatura)>;
     // The transaction editor is this library's own; the transfer editor and the invoice
@@ -100,6 +105,7 @@ public:
     static void SetEditorLancamento(TEditorLancamento anEditor);
     static void SetEditorTransferencia(TEditorTransferencia anEditor);
     static void SetSelecionarFatura(TSelecionarFatura aSelecionar);
+    static void SetEditorDespesaParcelada(TEditorDespesaParcelada anEditor);
     // The transfer editor on the current row (-1 when none is registered).
     static bool TemEditorTransferencia();
     static int ShowTransferencia(bool Novo, bool PagarFatura, const TGravar &aGravar);
@@ -108,6 +114,8 @@ public:
     THIBQuery qrLancamentos;
     TIBQuery qrLancamentosDiv;
     TIBQuery qrHistoricoProg;
+    // The buffer of the installment-expense dialog.
+    TDataSet mtbDespesa;
     TUpdateSQL upLancamentos;
     TUpdateSQL upLancamentosDiv;
 
@@ -115,6 +123,9 @@ private:
     int AdicionarLancamento(int aTipo, int aContaId, int aFaturaId, int aTipoOrigem, int anIdOrigem, Money aValor,
                             const QString &aDescricao, int aContaTransfId, int aPlanContaId, int aCCustoId);
     void NotificarObservadores(int aTipo);
+    int AdicionarParcela(int aContaId, int aFaturaId, int aPrimeiroId, int aParcela, int aQtdeParcelas,
+                         Money aValorParcela, const QDate &aDataDespesa, const QDate &aData, const QString &aDescricao,
+                         int aClienteId, int aPlanContaId, int aCCustoId, const QString &aObservacoes);
     void AtualizarListaLancamentos(int anId);
     void AbrirLista(const QString &aCondicao);
     void AbrirNovoLancamento();

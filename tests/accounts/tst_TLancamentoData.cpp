@@ -67,6 +67,7 @@ private slots:
     void transferenciaSemConta();
     void pagamentoDeFatura();
     void saldoDaFaturaTransportado();
+    void despesaParcelada();
     void duplicar();
 
 private:
@@ -85,6 +86,7 @@ void tst_TLancamentoData::cleanup()
     TLancamentoData::SetEditorLancamento({});
     TLancamentoData::SetEditorTransferencia({});
     TLancamentoData::SetSelecionarFatura({});
+    TLancamentoData::SetEditorDespesaParcelada({});
     QCOMPARE(user->Pending(), 0);
     user.reset();
     d.reset();
@@ -533,6 +535,40 @@ void tst_TLancamentoData::saldoDaFaturaTransportado()
              (QList<QVariantList>{
                  {0, 1, 1, fat, QStringLiteral("<Saldo de fatura transportado para próxima fatura>"), 35.0},
                  {1, 1, 0, proxima[0][0], QStringLiteral("<Saldo da fatura 10/06/2024>"), 35.0}}));
+}
+
+void tst_TLancamentoData::despesaParcelada()
+{
+    const int cartao = d->conta(QStringLiteral("Cartão"), 2, 1, 10, 3);
+    const int fev = d->fatura(cartao, QDate(2023, 2, 10));
+    TLancamentoData::SetEditorDespesaParcelada([](bool) { return 2; });
+    QCOMPARE(d->lanc->NovaDespesaParcelada(cartao, fev), -1);
+    TLancamentoData::SetEditorDespesaParcelada([&](bool exibirConta) {
+        TDataSet &m = d->lanc->mtbDespesa;
+        [&] {
+            QVERIFY(!exibirConta);
+            QCOMPARE(m.fieldByName(QStringLiteral("Conta_Id")).asInteger(), cartao);
+            QCOMPARE(m.fieldByName(QStringLiteral("Fatura_Id")).asInteger(), fev);
+            QCOMPARE(m.fieldByName(QStringLiteral("NoParcelas")).asInteger(), 2);
+        }();
+        m.fieldByName(QStringLiteral("Data")).setAsDate(QDate(2023, 1, 31));
+        m.fieldByName(QStringLiteral("NoParcelas")).setAsInteger(3);
+        m.fieldByName(QStringLiteral("ValorParcela")).setAsFloat(33.33);
+        m.fieldByName(QStringLiteral("Descricao")).setAsString(QStringLiteral("Geladeira"));
+        return 1;
+    });
+    QVERIFY(d->lanc->NovaDespesaParcelada(cartao, fev) > 0);
+    const QList<QVariantList> r = d->rows(QStringLiteral(
+        "select l.ID, l.DATA, l.NUMERO, l.COMPETENCIA, l.ORIGEM_ID, l.TIPO_ORIGEM, l.VALOR, f.VENCIMENTO, l.OBSERVACOES"
+        " from LANCAMENTOS l join FATURA_CONTA f on f.ID = l.FATURA_ID order by l.DATA"));
+    QCOMPARE(r.size(), 3);
+    const QVariant primeiro = r[0][0];
+    const QList<QDate> datas{QDate(2023, 1, 31), QDate(2023, 2, 28), QDate(2023, 3, 28)};
+    const QList<QDate> vencs{QDate(2023, 2, 10), QDate(2023, 3, 10), QDate(2023, 4, 10)};
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(r[i].mid(1), (QVariantList{datas[i], QStringLiteral("%1/3").arg(i + 1), QDate(2023, 1, 31), primeiro,
+                                            6, 33.33, vencs[i], QStringLiteral("Data despesa: 31/01/2023")}));
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from FATURA_CONTA")).toInt(), 3);
 }
 
 void tst_TLancamentoData::duplicar()
