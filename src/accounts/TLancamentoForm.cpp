@@ -749,6 +749,9 @@ void TLancamentoForm::Mudarparatransferncia1Click()
     }
     EditarDataSet(q);
     q.fieldByName(QStringLiteral("TIPO")).setAsInteger(tipo);
+    // The receiving account set above is not left on an income.
+    if (tipo == tlReceita)
+        q.fieldByName(QStringLiteral("CONTA_TRANSF_ID")).clear();
     if (planConta > 0)
         q.fieldByName(QStringLiteral("PLANCONTA_ID")).setAsInteger(planConta);
     if (cCusto > 0)

@@ -12,6 +12,7 @@
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -74,6 +75,8 @@ private slots:
     void validacao_data();
     void validacao();
     void umaSoContaEMudarTipo();
+    void editarExistente();
+    void mudarParaTransferenciaCancelada();
 
 private:
     int novaDespesa(int conta, const std::function<void(QWidget *)> &drive);
@@ -414,6 +417,84 @@ void tst_TLancamentoForm::umaSoContaEMudarTipo()
     QCOMPARE(d->rows(QStringLiteral("select TIPO, CONTA_ID from LANCAMENTOS")), (QList<QVariantList>{{0, conta}}));
     // The dialog opened as an expense: the observers hear of an expense.
     QCOMPARE(obs.tipos, QList<int>{1});
+}
+
+void tst_TLancamentoForm::editarExistente()
+{
+    // An entry of long ago that settled a schedule, split with a line of an income category.
+    const int conta = d->conta(QStringLiteral("Banco"));
+    const int aluguel = d->categoria(QStringLiteral("Aluguel"), 2, 1);
+    const int venda = d->categoria(QStringLiteral("Venda"), 1, 0);
+    const int id = d->lancamento(tlDespesa, conta, Hoje.addDays(-200), 100);
+    d->exec(QStringLiteral("update LANCAMENTOS set PLANCONTA_ID = :p where ID = :id"),
+            {{QStringLiteral("p"), aluguel}, {QStringLiteral("id"), id}});
+    d->lanc->NovoLancamentoDiv(id, aluguel, -1, Money::fromInt(80), QStringLiteral("a"));
+    d->lanc->NovoLancamentoDiv(id, venda, -1, Money::fromInt(20), QStringLiteral("b"));
+    d->exec(QStringLiteral("insert into HISTORICO_PROG (ID, LANCAMENTO_ID, NUMERODOC, VALOR_ORIGINAL, JUROS)"
+                           " values (:h, :id, 'DOC-9', 95, 5)"),
+            {{QStringLiteral("h"), d->novoId()}, {QStringLiteral("id"), id}});
+    d->lanc->ColocarLancEmEdicao({id});
+    d->lanc->qrLancamentosDiv.paramByName(QStringLiteral("pLancId")).setValue(id);
+    d->lanc->qrLancamentosDiv.open();
+    int r = 0;
+    DriveModal([&] { r = TLancamentoForm::ShowLancamento(false, false, [this] {
+                     d->conn->ApplyUpdates({&d->lanc->qrLancamentos, &d->lanc->qrLancamentosDiv});
+                 }); },
+               [&](QWidget *dlg) {
+                   QVERIFY(Find<QWidget>(dlg, QStringLiteral("pnDocOrigem"))->isVisible());
+                   QCOMPARE(Find<QLabel>(dlg, QStringLiteral("lbNumeroDoc"))->text(), QStringLiteral("DOC-9"));
+                   QCOMPARE(Find<QLabel>(dlg, QStringLiteral("lbValorOriginal"))->text(), QStringLiteral("95,00"));
+                   QVERIFY(!Find<QWidget>(dlg, QStringLiteral("btMudarTipo"))->isVisible());
+                   // The date was not changed: no question about it; the income line asks.
+                   user->No(QStringLiteral("Você colocou um valor positivo para uma receita."));
+                   clicar(dlg, QStringLiteral("btnSalvar"));
+                   QVERIFY(dlg->isVisible());
+                   user->Yes(QStringLiteral("Você colocou um valor positivo para uma receita."));
+                   clicar(dlg, QStringLiteral("btnSalvar"));
+               });
+    QCOMPARE(r, 1);
+    // With split lines the entry itself has no category.
+    QCOMPARE(d->committed(QStringLiteral("select PLANCONTA_ID from LANCAMENTOS where ID = :id"),
+                          {{QStringLiteral("id"), id}}),
+             QVariant());
+}
+
+void tst_TLancamentoForm::mudarParaTransferenciaCancelada()
+{
+    const int conta = d->conta(QStringLiteral("Banco"));
+    const int cat = d->categoria(QStringLiteral("Salário"), 1, 0);
+    const int cli = d->cliente(QStringLiteral("Empresa"));
+    const int id = d->lancamento(tlReceita, conta, Hoje, 10);
+    d->exec(QStringLiteral("update LANCAMENTOS set PLANCONTA_ID = :p, CLIENTE_ID = :c where ID = :id"),
+            {{QStringLiteral("p"), cat}, {QStringLiteral("c"), cli}, {QStringLiteral("id"), id}});
+    QVariantList naTransferencia;
+    TLancamentoData::SetEditorTransferencia([&](bool novo, bool, const TLancamentoData::TGravar &) {
+        TDataSet &q = d->lanc->qrLancamentos;
+        naTransferencia = {novo, q.fieldByName(QStringLiteral("TIPO")).value(),
+                           q.fieldByName(QStringLiteral("CONTA_ID")).value(),
+                           q.fieldByName(QStringLiteral("CONTA_TRANSF_ID")).value(),
+                           q.fieldByName(QStringLiteral("CLIENTE_ID")).value()};
+        return 2;
+    });
+    d->lanc->ColocarLancEmEdicao({id});
+    d->lanc->qrLancamentosDiv.paramByName(QStringLiteral("pLancId")).setValue(id);
+    d->lanc->qrLancamentosDiv.open();
+    DriveModal([&] { TLancamentoForm::ShowLancamento(false, false); },
+               [&](QWidget *dlg) {
+                   user->Yes(QStringLiteral("Deseja alterar o tipo do lançamento para transferência?"));
+                   dlg->findChild<QAction *>(QStringLiteral("Mudarparatransferncia1"))->trigger();
+                   QVERIFY(dlg->isVisible());
+                   clicar(dlg, QStringLiteral("btnCancelar"));
+               });
+    TLancamentoData::SetEditorTransferencia({});
+    // An income becomes a transfer into its account; cancelled, it is the income it was.
+    QCOMPARE(naTransferencia, (QVariantList{false, 2, QVariant(), conta, QVariant()}));
+    TDataSet &q = d->lanc->qrLancamentos;
+    QCOMPARE((QVariantList{q.fieldByName(QStringLiteral("TIPO")).value(), q.fieldByName(QStringLiteral("CONTA_ID")).value(),
+                           q.fieldByName(QStringLiteral("CLIENTE_ID")).value(),
+                           q.fieldByName(QStringLiteral("PLANCONTA_ID")).value(),
+                           q.fieldByName(QStringLiteral("CONTA_TRANSF_ID")).value()}),
+             (QVariantList{0, conta, cli, cat, QVariant()}));
 }
 
 QTEST_MAIN(tst_TLancamentoForm)
