@@ -2,6 +2,7 @@
 
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TFaturaContaData.h"
+#include "accounts/TLancamentoData.h"
 #include "accounts/TransacaoUnica.h"
 #include "app/TConfigData.h"
 #include "data/BrFormat.h"
@@ -91,17 +92,24 @@ Money CotacaoDaConta(int anIdConta)
     return moeda == MoedaPadraoId() ? Money::fromInt(1) : CotacaoMoeda(moeda);
 }
 
-int AdicionarLancRapido(Money aValor, const QDate &aData, const QString &aHistorico, int aTipo, int anIdConta)
+void AdicionarLancRapido(Money aValor, const QDate &aData, const QString &aHistorico, int aTipo, int anIdConta)
 {
+    if (LancamentoData) {
+        LancamentoData->AdicionarLancRapido(aValor, aData, aHistorico, aTipo, anIdConta);
+        return;
+    }
     QVariantMap p = novaLinha(anIdConta, aTipo, aHistorico, aData, aValor);
     p[QStringLiteral("TEM_DIVIDIDO")] = 1;
     ExecutarComando(SqlInsereLanc, p);
-    return p.value(QStringLiteral("ID")).toInt();
 }
 
 void AdicionarSaldoFatura(Money aValor, const QDate &aData, const QString &aHistorico, int anIdConta,
                           int anIDFatura, const QDate &aVencimento)
 {
+    if (LancamentoData) {
+        LancamentoData->AdicionarSaldoFatura(aValor, aData, aHistorico, anIdConta, anIDFatura, aVencimento);
+        return;
+    }
     TransacaoUnica unidade;
     QVariantMap receita = novaLinha(anIdConta, 0, aHistorico, aData, aValor);
     receita[QStringLiteral("RECONCILIADO")] = 1;
@@ -124,6 +132,9 @@ int NovaTransfFatura(int anIDContaDe, int anIdContaPara, int anIDFaturaDest, int
                      Money aValor, const QString &aDescricao, const QString &aNumero, const QString &anObs,
                      int anIDFatPgto)
 {
+    if (LancamentoData)
+        return LancamentoData->NovaTransfFatura(anIDContaDe, anIdContaPara, anIDFaturaDest, anIDFatura, aData, aValor,
+                                                aDescricao, aNumero, anObs, anIDFatPgto);
     QVariantMap p = novaLinha(anIDContaDe, 2, aDescricao, aData, aValor);
     p[QStringLiteral("COMPETENCIA")] = QVariant();
     p[QStringLiteral("COTACAO")] = 1.0;

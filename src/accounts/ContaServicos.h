@@ -4,7 +4,8 @@
 // default currency and the card-balance setting (configuration), the first card account
 // type and a currency's quote (catalogues), and the quick entries that an opening balance,
 // an invoice payment and its carried rest write (transactions). Each follows the rules of
-// the module it stands in for; the writes join an open TransacaoUnica.
+// the module it stands in for, and hands the work to that module once it exists; the writes
+// join an open TransacaoUnica.
 
 #include "data/Money.h"
 
@@ -25,8 +26,8 @@ Money CotacaoMoeda(int aMoedaId);
 // is not the default currency.
 Money CotacaoDaConta(int anIdConta);
 
-// One income (aTipo 0) or expense (1) on the account, stored at once; returns its id.
-int AdicionarLancRapido(Money aValor, const QDate &aData, const QString &aHistorico, int aTipo, int anIdConta);
+// One income (aTipo 0) or expense (1) on the account, stored at once.
+void AdicionarLancRapido(Money aValor, const QDate &aData, const QString &aHistorico, int aTipo, int anIdConta);
 
 // The carried rest of a card invoice: an income with RES_FATURA 1 on the paid invoice and
 // an expense "<Saldo da fatura dd/mm/yyyy>" on the next invoice (created when missing).
@@ -34,7 +35,7 @@ void AdicionarSaldoFatura(Money aValor, const QDate &aData, const QString &aHist
                           int anIDFatura, const QDate &aVencimento);
 
 // The transfer that pays a card invoice (TIPO 2, TIPO_ORIGEM 1, ORIGEM_ID = the paid
-// invoice); returns its id.
+// invoice); returns its id, -1 when it could not be written.
 int NovaTransfFatura(int anIDContaDe, int anIdContaPara, int anIDFaturaDest, int anIDFatura, const QDate &aData,
                      Money aValor, const QString &aDescricao, const QString &aNumero, const QString &anObs,
                      int anIDFatPgto);

@@ -721,9 +721,11 @@ bool TFaturaContaData::PagarFaturaTransf(int anIdConta, int anIDFatura, int anId
         return false;
     TransacaoUnica unidade;
     const int creditada = PagarProxima ? ProxFatura(anIDFatura, true) : anIDFatura;
-    NovaTransfFatura(anIdContaPgto, anIdConta, creditada, anIDFatura, aVencimento, aValor,
-                     QStringLiteral("Pagamento fatura ") + BrFormat::formatDate(aVencimento), QString(), QString(),
-                     -1);
+    if (NovaTransfFatura(anIdContaPgto, anIdConta, creditada, anIDFatura, aVencimento, aValor,
+                         QStringLiteral("Pagamento fatura ") + BrFormat::formatDate(aVencimento), QString(), QString(),
+                         -1)
+        < 0)
+        return false;
     unidade.Confirmar();
     return true;
 }

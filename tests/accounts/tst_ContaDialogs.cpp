@@ -8,6 +8,7 @@
 #include "accounts/TAjustarSaldoForm.h"
 #include "accounts/TContaForm.h"
 #include "accounts/TSelMultiContaForm.h"
+#include "accounts/TLancamentoData.h"
 #include "contacts/TAnexosData.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
@@ -106,12 +107,14 @@ void tst_ContaDialogs::novaConta_data()
     QTest::addColumn<QString>("saldo");
     QTest::addColumn<int>("tipoLanc");  // -1: no opening balance
     QTest::addColumn<double>("valor");
-    QTest::addRow("dinheiro com saldo") << 0 << "1.000,00" << 0 << 1000.0;
-    QTest::addRow("conta corrente negativa") << 1 << "-150,00" << 1 << 150.0;
-    QTest::addRow("poupança sem saldo") << 3 << "0,00" << -1 << 0.0;
-    QTest::addRow("investimentos") << 4 << "200,5" << 0 << 200.5;
-    QTest::addRow("cobrança com banco") << 5 << "50" << 0 << 50.0;
-    QTest::addRow("cartão de crédito") << 2 << "" << -1 << 0.0;
+    QTest::addColumn<bool>("modulo");  // the transactions module writes the opening balance
+    QTest::addRow("dinheiro com saldo") << 0 << "1.000,00" << 0 << 1000.0 << false;
+    QTest::addRow("conta corrente negativa") << 1 << "-150,00" << 1 << 150.0 << false;
+    QTest::addRow("poupança sem saldo") << 3 << "0,00" << -1 << 0.0 << false;
+    QTest::addRow("investimentos") << 4 << "200,5" << 0 << 200.5 << false;
+    QTest::addRow("cobrança com banco") << 5 << "50" << 0 << 50.0 << false;
+    QTest::addRow("cartão de crédito") << 2 << "" << -1 << 0.0 << false;
+    QTest::addRow("conta corrente, módulo de lançamentos") << 1 << "-150,00" << 1 << 150.0 << true;
 }
 
 void tst_ContaDialogs::novaConta()
@@ -120,6 +123,10 @@ void tst_ContaDialogs::novaConta()
     QFETCH(QString, saldo);
     QFETCH(int, tipoLanc);
     QFETCH(double, valor);
+    QFETCH(bool, modulo);
+    std::unique_ptr<TLancamentoData> lancamentos;
+    if (modulo)
+        lancamentos = std::make_unique<TLancamentoData>();
     const bool cartao = subTipo == 2;
     const int tipoId = f.tipoDe(subTipo);
     const QDate data(2024, 3, 1);

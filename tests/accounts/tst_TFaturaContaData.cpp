@@ -3,6 +3,7 @@
 #include "ContasFixture.h"
 #include "KitTestResponder.h"
 #include "accounts/ContaServicos.h"
+#include "accounts/TLancamentoData.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
 #include "data/fb/FbError.h"
@@ -382,12 +383,15 @@ void tst_TFaturaContaData::pagamento_data()
     QTest::addColumn<bool>("transportar");
     QTest::addColumn<int>("situacao");
     QTest::addColumn<QString>("resto");
-    QTest::addRow("valor total") << "500" << -1 << false << 3 << "";
-    QTest::addRow("menor em 1,00 conta como total") << "499" << -1 << false << 3 << "";
-    QTest::addRow("menor em 1,01: fechar") << "498,99" << int(kit::MessageAction::Confirm) << false << 3 << "1,01";
-    QTest::addRow("fechar e transportar") << "498,99" << int(kit::MessageAction::Confirm) << true << 3 << "1,01";
-    QTest::addRow("manter aberta") << "400" << int(kit::MessageAction::Close) << false << 2 << "100,00";
-    QTest::addRow("manter aberta e transportar") << "400" << int(kit::MessageAction::Close) << true << 2 << "100,00";
+    QTest::addColumn<bool>("modulo");  // the transactions module writes the rows
+    QTest::addRow("valor total") << "500" << -1 << false << 3 << "" << false;
+    QTest::addRow("menor em 1,00 conta como total") << "499" << -1 << false << 3 << "" << false;
+    QTest::addRow("menor em 1,01: fechar") << "498,99" << int(kit::MessageAction::Confirm) << false << 3 << "1,01" << false;
+    QTest::addRow("fechar e transportar") << "498,99" << int(kit::MessageAction::Confirm) << true << 3 << "1,01" << false;
+    QTest::addRow("manter aberta") << "400" << int(kit::MessageAction::Close) << false << 2 << "100,00" << false;
+    QTest::addRow("manter aberta e transportar") << "400" << int(kit::MessageAction::Close) << true << 2 << "100,00" << false;
+    QTest::addRow("transportar, módulo de lançamentos") << "400" << int(kit::MessageAction::Confirm) << true << 3 << "100,00" << true;
+    QTest::addRow("total, módulo de lançamentos") << "500" << -1 << false << 3 << "" << true;
 }
 
 void tst_TFaturaContaData::pagamento()
@@ -397,6 +401,10 @@ void tst_TFaturaContaData::pagamento()
     QFETCH(bool, transportar);
     QFETCH(int, situacao);
     QFETCH(QString, resto);
+    QFETCH(bool, modulo);
+    std::unique_ptr<TLancamentoData> lancamentos;
+    if (modulo)
+        lancamentos = std::make_unique<TLancamentoData>();
     const int card = cartao();
     const int banco = f.conta({.nome = QStringLiteral("Banco")});
     const int fat = f.fatura(card, QDate(2024, 4, 10));
