@@ -17,6 +17,7 @@
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
 #include "accounts/TContasController.h"
+#include "accounts/TContasFrame.h"
 #include "accounts/TFaturaContaData.h"
 #include "accounts/TLancamentoData.h"
 #include "app/App.InitMod.h"
@@ -70,4 +71,5 @@ inline void LigarJanelaPrincipal()
     l.Comandos[TComandoPrincipal::NovaDespesa] = [] {
         return LancamentoData && LancamentoData->NovaDespesa(-1, -1) > 0;
     };
+    l.Modulos[11] = ClasseDeFrame<TContasFrame>();
 }

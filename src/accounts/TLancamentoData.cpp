@@ -4,6 +4,7 @@
 #include "ReciboLancamento.h"
 #include "TFaturaContaData.h"
 #include "TLancamentoForm.h"
+#include "TBaixaAg.h"
 #include "TransacaoUnica.h"
 
 #include "data/Abort.h"
@@ -12,6 +13,8 @@
 #include "data/TConnection.h"
 #include "data/fb/FbError.h"
 #include "data/fb/FbStatement.h"
+#include "kit/TSelDataForm.h"
+#include "kit/kxDialogs.h"
 #include "kit/znDialogs.h"
 
 #include <QDateTime>
@@ -127,6 +130,8 @@ int editorLancamento(bool Novo, bool ExibirConta, const TLancamentoData::TGravar
         return g_editorLancamento(Novo, ExibirConta, aGravar);
     return TLancamentoForm::ShowLancamento(Novo, ExibirConta, aGravar);
 }
+TLancamentoData::TEditorVariosAg g_editorVariosAg;
+TLancamentoData::TAssociarProgramacao g_associarProgramacao;
 
 QString dataSql(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -1044,4 +1049,431 @@ void TLancamentoData::NotificarObservadores(int aTipo)
     const QList<ILancObserver *> observers = FLancObservers;
     for (ILancObserver *o : observers)
         o->NovoLancamento(aTipo);
+}
+
+// ---------------------------------------------------------------------------------------
+// Existing transactions
+
+namespace {
+
+const QString SqlApagarRecibos = QStringLiteral("delete from RECIBO where LANCAMENTO_ID = :pId");
+const QString SqlApagarDiv = QStringLiteral("delete from LANCAMENTOS_DIV where LANCAMENTO_ID = :pId");
+const QString SqlApagarHistProg = QStringLiteral("delete from HISTORICO_PROG where LANCAMENTO_ID = :pId");
+const QString SqlApagarHistTransf = QStringLiteral("delete from HISTORICO_TRANSF where LANCAMENTO_ID = :pId");
+// The other installments of a group carry receipts and settlement records of their own.
+const QString SqlApagarDependentesParcelas = QStringLiteral(
+    "delete from %1 where LANCAMENTO_ID in (select ID from LANCAMENTOS where TIPO_ORIGEM = 6 and ORIGEM_ID in (%2))");
+const QString SqlApagarParcelas = QStringLiteral("delete from lancamentos where tipo_origem = 6 and origem_id in ( %1)");
+const QString SqlReabrirFatura = QStringLiteral(
+    "update FATURA_CONTA set SITUACAO = 0, ATUALIZADO = current_timestamp where ID = :pId");
+const QString SqlHistoricoTransf = QStringLiteral("SELECT * FROM HISTORICO_TRANSF WHERE ID = :pId");
+const QString SqlHistoricoProgAssoc = QStringLiteral(
+    "select hp.*, pg.cliente_id from historico_prog hp left join programacao pg on hp.programacao_id = pg.id"
+    " WHERE hp.ID = :pId");
+const QString SqlAlterarCategoria = QStringLiteral("update lancamentos set %1 = %2 where %1 = %3 and id in (%4)");
+
+QVariantMap pId(int anId) { return {{QStringLiteral("pId"), anId}}; }
+
+// A value as the platform writes a float as plain text: "150", "150,5".
+QString numeroSimples(double v)
+{
+    QString t = QString::number(v, 'f', 4);
+    while (t.contains(QLatin1Char('.')) && (t.endsWith(QLatin1Char('0')) || t.endsWith(QLatin1Char('.'))))
+        t.chop(1);
+    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString aspas(const QString &t) { return QStringLiteral("\"") + t + QStringLiteral("\""); }
+
+} // namespace
+
+void TLancamentoData::SetEditorVariosAg(TEditorVariosAg anEditor) { g_editorVariosAg = std::move(anEditor); }
+
+void TLancamentoData::SetAssociarProgramacao(TAssociarProgramacao anAssociar)
+{
+    g_associarProgramacao = std::move(anAssociar);
+}
+
+bool TLancamentoData::AssociacaoDisponivel() { return bool(g_associarProgramacao); }
+
+void TLancamentoData::GravarEdicao()
+{
+    if (qrLancamentos.state() == dsEdit || qrLancamentos.updateStatus() == usModified) {
+        EditarDataSet(qrLancamentos);
+        F(qrLancamentos, "ATUALIZADO").setAsDateTime(QDateTime::currentDateTime());
+    }
+    if (qrLancamentosDiv.active()) {
+        qrLancamentosDiv.checkBrowseMode();
+        EditarDataSet(qrLancamentos);
+        F(qrLancamentos, "TEM_DIVIDIDO").setAsInteger(qrLancamentosDiv.isEmpty() ? 0 : 1);
+    }
+    Connection->ApplyUpdates(DataSetsDoLancamento());
+}
+
+bool TLancamentoData::EditarLancamento(int anId, bool ComM)
+{
+    Q_UNUSED(ComM);
+    struct AoFim
+    {
+        TLancamentoData *d;
+        ~AoFim() { d->FecharDataSetsDoLancamento(); }
+    } aoFim{this};
+
+    ColocarLancEmEdicao({anId});
+    if (qrLancamentos.isEmpty())
+        return false;
+    qrLancamentosDiv.close();
+    qrLancamentosDiv.paramByName(QStringLiteral("pLancId")).setValue(anId);
+    qrLancamentosDiv.open();
+
+    bool gravado = false;
+    const TGravar gravar = [this, &gravado] {
+        GravarEdicao();
+        gravado = true;
+    };
+    int resultado = 0;
+    if (F(qrLancamentos, "TIPO").asInteger() == tlTransferencia) {
+        if (!g_editorTransferencia)
+            throw fb::Error(QStringLiteral("O editor de transferências não está disponível."));
+        resultado = g_editorTransferencia(false, false, gravar);
+    } else if (QtdeAgOrigem(anId) < 2) {
+        resultado = editorLancamento(false, false, gravar);
+    } else {
+        if (!g_editorVariosAg)
+            throw fb::Error(QStringLiteral("O editor de lançamentos de vários agendamentos não está disponível."));
+        resultado = g_editorVariosAg(anId, false, gravar);
+    }
+    if (resultado != 1)
+        return false;
+    if (!gravado)
+        GravarEdicao();
+    AtualizarListaLancamentos(anId);
+    return true;
+}
+
+bool TLancamentoData::SalvarLancamento()
+{
+    if (!qrLancamentos.active() || (qrLancamentos.state() != dsEdit && qrLancamentos.state() != dsInsert))
+        return false;
+    F(qrLancamentos, "ATUALIZADO").setAsDateTime(QDateTime::currentDateTime());
+    qrLancamentos.post();
+    Connection->ApplyUpdates(DataSetsDoLancamento());
+    return true;
+}
+
+void TLancamentoData::ApagarDependentes(int anId)
+{
+    for (const QString &sql : {SqlApagarRecibos, SqlApagarDiv, SqlApagarHistProg, SqlApagarHistTransf})
+        ExecutarComando(sql, pId(anId));
+}
+
+void TLancamentoData::ApagarParcelas(const QList<int> &aOrigemIds)
+{
+    if (aOrigemIds.isEmpty())
+        return;
+    const QString ids = ListaIdsParaSQL(aOrigemIds);
+    for (const char *tabela : {"RECIBO", "HISTORICO_PROG", "HISTORICO_TRANSF"})
+        ExecutarComando(SqlApagarDependentesParcelas.arg(QString::fromLatin1(tabela), ids));
+    ExecutarComando(SqlApagarParcelas.arg(ids));
+}
+
+bool TLancamentoData::ExcluirLancamento(const QList<int> &anIds, bool Confirmar)
+{
+    Fechar fechar{{&qrLancamentos}};
+    if (anIds.isEmpty())
+        return false;
+    ColocarLancEmEdicao(anIds);
+    if (qrLancamentos.isEmpty())
+        return false;
+    if (Confirmar) {
+        const QString texto = anIds.size() >= 2
+            ? QStringLiteral("Tem certeza de que quer apagar os lançamentos selecionados?")
+            : QStringLiteral("Tem certeza de que quer apagar o lançamento selecionado?");
+        if (ConfirmDialogDefaultClose(texto, QString(), QStringLiteral("&Sim"), QStringLiteral("&Não"), false)
+            != kit::mrYes)
+            return false;
+    }
+
+    // Everything below lands together or not at all.
+    TransacaoUnica unidade;
+    QList<int> grupos;
+    QList<int> apagar;
+    for (qrLancamentos.first(); !qrLancamentos.eof(); qrLancamentos.next()) {
+        const int id = F(qrLancamentos, "ID").asInteger();
+        const int origem = F(qrLancamentos, "TIPO_ORIGEM").asInteger();
+        if (origem == toParcelaDespesa) {
+            const QString texto = QStringLiteral("O lançamento de ") + aspas(F(qrLancamentos, "DATA").asString())
+                + QStringLiteral(" no valor de ") + aspas(F(qrLancamentos, "VALOR").asMoney().toString(2))
+                + QStringLiteral(" faz parte de um conjunto de despesa parcelada.\r\n\r\n"
+                                 "Deseja apagar as parcelas relacionadas junto com esta?");
+            const int r = ConfirmYesNoCancel(texto);
+            if (r == kit::mrCancel) {
+                qrLancamentos.cancelUpdates();
+                return false;
+            }
+            if (r == kit::mrYes && !grupos.contains(F(qrLancamentos, "ORIGEM_ID").asInteger()))
+                grupos << F(qrLancamentos, "ORIGEM_ID").asInteger();
+        } else if (origem == toPagamentoFatura) {
+            const int fatura = F(qrLancamentos, "ORIGEM_ID").asInteger();
+            const QList<QVariantList> fat = ConsultarLinhas(SqlVencimentoFatura, pId(fatura));
+            if (!fat.isEmpty()) {
+                const QString texto = QStringLiteral("O lançamento de ") + aspas(F(qrLancamentos, "DATA").asString())
+                    + QStringLiteral(" no valor de ") + aspas(numeroSimples(F(qrLancamentos, "VALOR").asFloat()))
+                    + QStringLiteral(" é referente ao pagamento da Fatura de ")
+                    + aspas(BrFormat::formatDate(fat.first().value(0).toDate()))
+                    + QStringLiteral(".\r\n\r\nAo apagar este lançamento a Fatura ficará Em Aberto novamente.\r\n\r\n"
+                                     "Tem certeza de que deseja apagar este lançamento?");
+                if (ConfirmDialogDefaultClose(texto, QString(), QStringLiteral("&Sim"), QStringLiteral("&Não"), false)
+                    != kit::mrYes)
+                    continue;
+                ExecutarComando(SqlReabrirFatura, pId(fatura));
+            }
+        }
+        apagar << id;
+    }
+    for (int id : std::as_const(apagar)) {
+        ApagarDependentes(id);
+        if (qrLancamentos.locate(QStringLiteral("ID"), id))
+            qrLancamentos.deleteRecord();
+    }
+    GravarDataSet(qrLancamentos);
+    ApagarParcelas(grupos);
+    unidade.Confirmar();
+    AtualizarListaLancamentos(-1);
+    return true;
+}
+
+bool TLancamentoData::LancarBaixaAgendamento(TBaixaAg &aBaixa)
+{
+    if (aBaixa.Agendamentos.isEmpty())
+        throw std::out_of_range("LancarBaixaAgendamento: a settlement without scheduled items");
+    const bool um = aBaixa.Agendamentos.size() == 1;
+    const int categoria = um ? aBaixa.PlanoDeContaId : -1;
+    const int ccusto = um ? aBaixa.CentroDeCustoId : -1;
+    const int tipo = aBaixa.Agendamentos.first().Tipo == 0 ? tlReceita : tlDespesa;
+
+    TransacaoUnica unidade;
+    int id = -1;
+    if (!NovoLancamento(aBaixa.FavorecidoId, categoria, ccusto, tipo, aBaixa.ContaId, aBaixa.Descricao, aBaixa.Notas,
+                        aBaixa.Numero, aBaixa.DataBaixa, aBaixa.Emissao, aBaixa.Valor, id, false, -1, -1, -1, Money()))
+        return false;
+    aBaixa.LancamentoID = id;
+    LancarDivBaixa(aBaixa);
+    unidade.Confirmar();
+    return true;
+}
+
+bool TLancamentoData::LancarDivBaixa(TBaixaAg &aBaixa)
+{
+    Fechar fechar{{&qrLancamentosDiv}};
+    qrLancamentosDiv.close();
+    qrLancamentosDiv.paramByName(QStringLiteral("pLancId")).setValue(aBaixa.LancamentoID);
+    qrLancamentosDiv.open();
+    qrLancamentosDiv.disableControls();
+    struct Habilitar
+    {
+        TDataSet &ds;
+        ~Habilitar() { ds.enableControls(); }
+    } habilitar{qrLancamentosDiv};
+    const QDateTime agora = QDateTime::currentDateTime();
+    for (const TznAgendamentoBaixa &ag : std::as_const(aBaixa.Agendamentos)) {
+        qrLancamentosDiv.append();
+        F(qrLancamentosDiv, "ID").setAsInteger(Connection->IdGenerator());
+        F(qrLancamentosDiv, "LANCAMENTO_ID").setAsInteger(aBaixa.LancamentoID);
+        F(qrLancamentosDiv, "PROGRAMACAO_ID").setAsInteger(ag.ID);
+        setIfPositive(qrLancamentosDiv, "PLANCONTA_ID", ag.PlanoDeContaId);
+        setIfPositive(qrLancamentosDiv, "CCUSTO_ID", ag.CentroDeCustoId);
+        AtribuirTextoLimitado(F(qrLancamentosDiv, "DESCRICAO"), ag.Descricao);
+        F(qrLancamentosDiv, "VALOR").setAsMoney(ag.Valor);
+        F(qrLancamentosDiv, "CRIADO").setAsDateTime(agora);
+        F(qrLancamentosDiv, "ATUALIZADO").setAsDateTime(agora);
+        setIfPositive(qrLancamentosDiv, "TIPODOC_ID", ag.TipoDocId);
+        AtribuirTextoLimitado(F(qrLancamentosDiv, "NUMERODOC"), ag.NumeroDoc);
+        qrLancamentosDiv.post();
+    }
+    GravarDataSet(qrLancamentosDiv);
+    return true;
+}
+
+bool TLancamentoData::AssociarLancamentoComProgramacao(int aLancamentoId, int aTipo)
+{
+    if (!g_associarProgramacao)
+        return false;
+    int historico = -1;
+    int novoLanc = -1;
+    if (g_associarProgramacao(aTipo, aLancamentoId, historico, novoLanc) != 1)
+        return false;
+
+    Fechar fechar{{&qrLancamentos}};
+    TransacaoUnica unidade;
+    if (novoLanc != -1) {
+        // The association made a card-invoice payment of its own: the old row gives way.
+        ColocarLancEmEdicao({aLancamentoId});
+        if (!qrLancamentos.isEmpty()) {
+            ApagarDependentes(aLancamentoId);
+            qrLancamentos.deleteRecord();
+            GravarDataSet(qrLancamentos);
+        }
+    }
+    if (historico > 0) {
+        ColocarLancEmEdicao({aLancamentoId});
+        if (!qrLancamentos.isEmpty()) {
+            const QList<QVariantMap> linhas = [&] {
+                QList<QVariantMap> out;
+                fb::Statement st(Connection->Database(), Connection->Transaction());
+                st.prepare(aTipo > 1 ? SqlHistoricoTransf : SqlHistoricoProgAssoc);
+                st.setParam(QStringLiteral("pId"), historico);
+                st.execute();
+                while (st.fetch()) {
+                    QVariantMap m;
+                    for (int i = 0; i < st.columnCount(); ++i)
+                        m.insert(st.column(i).name.toUpper(), st.value(i));
+                    out << m;
+                }
+                st.closeCursor();
+                return out;
+            }();
+            if (!linhas.isEmpty()) {
+                const QVariantMap &h = linhas.first();
+                auto positivo = [&h](const char *c) { return h.value(QString::fromLatin1(c)).toInt() > 0; };
+                qrLancamentos.edit();
+                if (aTipo > 1) {
+                    F(qrLancamentos, "DATA").setValue(h.value(QStringLiteral("DATA_TRANSFERENCIA")));
+                    F(qrLancamentos, "VALOR").setValue(h.value(QStringLiteral("VALOR")));
+                    if (positivo("CONTA_DE_ID"))
+                        F(qrLancamentos, "CONTA_ID").setValue(h.value(QStringLiteral("CONTA_DE_ID")));
+                    if (positivo("CONTA_PARA_ID"))
+                        F(qrLancamentos, "CONTA_TRANSF_ID").setValue(h.value(QStringLiteral("CONTA_PARA_ID")));
+                } else {
+                    F(qrLancamentos, "DATA").setValue(h.value(QStringLiteral("DATA_PAGAMENTO")));
+                    F(qrLancamentos, "VALOR").setValue(h.value(QStringLiteral("VALOR_PAGO")));
+                    if (positivo("PLANCONTA_ID"))
+                        F(qrLancamentos, "PLANCONTA_ID").setValue(h.value(QStringLiteral("PLANCONTA_ID")));
+                    if (positivo("CCUSTO_ID"))
+                        F(qrLancamentos, "CCUSTO_ID").setValue(h.value(QStringLiteral("CCUSTO_ID")));
+                    if (positivo("CLIENTE_ID"))
+                        F(qrLancamentos, "CLIENTE_ID").setValue(h.value(QStringLiteral("CLIENTE_ID")));
+                }
+                qrLancamentos.post();
+                GravarDataSet(qrLancamentos);
+            }
+        }
+    }
+    unidade.Confirmar();
+    AtualizarListaLancamentos(novoLanc);
+    return true;
+}
+
+void TLancamentoData::MudarStatus(const QList<int> &anIds, int aNovoStatus, bool Normal, bool ComData,
+                                  const QString &Nota)
+{
+    Fechar fechar{{&qrLancamentos}};
+    if (anIds.isEmpty())
+        return;
+    ColocarLancEmEdicao(anIds);
+    if (qrLancamentos.isEmpty())
+        return;
+    QDate compensacao = QDate::currentDate();
+    if (ComData && !Normal) {
+        const int r = TSelDataForm::GetData(compensacao, QStringLiteral("Compensação"));
+        if (r == kit::mrNo)
+            compensacao = QDate::currentDate();
+        else if (r != kit::mrOk)
+            return;  // a cancelled date marks nothing
+    }
+    const QString nota = Nota.trimmed();
+    for (qrLancamentos.first(); !qrLancamentos.eof(); qrLancamentos.next()) {
+        qrLancamentos.edit();
+        F(qrLancamentos, "STATUS").setAsInteger(aNovoStatus);
+        if (!nota.isEmpty()) {
+            const QString obs = F(qrLancamentos, "OBSERVACOES").asString();
+            AtribuirTextoLimitado(F(qrLancamentos, "OBSERVACOES"),
+                                  obs + (obs.trimmed().isEmpty() ? QString() : QStringLiteral("\r\n")) + Nota);
+        }
+        if (aNovoStatus == slCompensado && !Normal)
+            F(qrLancamentos, "COMPENSACAO").setAsDate(compensacao);
+        if (Normal) {
+            F(qrLancamentos, "STATUS").setAsInteger(slNormal);
+            F(qrLancamentos, "COMPENSACAO").clear();
+        }
+        qrLancamentos.post();
+    }
+    Connection->ApplyUpdates(&qrLancamentos);
+    AtualizarListaLancamentos(anIds.first());
+}
+
+void TLancamentoData::Reconciliar(const QList<int> &anIds, bool NaoReconciliar)
+{
+    Fechar fechar{{&qrLancamentos}};
+    if (anIds.isEmpty())
+        return;
+    ColocarLancEmEdicao(anIds);
+    for (qrLancamentos.first(); !qrLancamentos.eof(); qrLancamentos.next()) {
+        qrLancamentos.edit();
+        F(qrLancamentos, "RECONCILIADO").setAsInteger(NaoReconciliar ? 0 : 1);
+        qrLancamentos.post();
+    }
+    Connection->ApplyUpdates(&qrLancamentos);
+    AtualizarListaLancamentos(anIds.first());
+}
+
+bool TLancamentoData::LancMoverConta(int anIDLancamento, int anIdNovaConta, int anIdContaAtual)
+{
+    Fechar fechar{{&qrLancamentos}};
+    try {
+        ColocarLancEmEdicao({anIDLancamento});
+        if (qrLancamentos.isEmpty() || anIdNovaConta <= 0)
+            return false;
+        const bool transf = F(qrLancamentos, "TIPO").asInteger() == tlTransferencia;
+        const int contaTransf = F(qrLancamentos, "CONTA_TRANSF_ID").isNull() ? -1
+                                                                            : F(qrLancamentos, "CONTA_TRANSF_ID").asInteger();
+        // A transfer seen from its receiving side moves its receiving account.
+        const bool ladoRecebe = transf && anIdContaAtual > 0 && contaTransf == anIdContaAtual
+            && F(qrLancamentos, "CONTA_ID").asInteger() != anIdContaAtual;
+        const char *colConta = ladoRecebe ? "CONTA_TRANSF_ID" : "CONTA_ID";
+        const char *colFatura = transf && !ladoRecebe ? "FATURA_TRANSF_ID" : "FATURA_ID";
+        if (F(qrLancamentos, colConta).asInteger() == anIdNovaConta)
+            return false;
+        // A transfer cannot end on both sides in the same account.
+        const int outroLado = ladoRecebe ? F(qrLancamentos, "CONTA_ID").asInteger() : contaTransf;
+        if (transf && outroLado == anIdNovaConta)
+            return false;
+        int fatura = -1;
+        if (ContaCartao(anIdNovaConta)) {
+            if (!g_selecionarFatura || !g_selecionarFatura(anIdNovaConta, F(qrLancamentos, "DATA").asDate(), fatura))
+                return false;
+        }
+        qrLancamentos.edit();
+        F(qrLancamentos, colConta).setAsInteger(anIdNovaConta);
+        if (fatura > 0)
+            F(qrLancamentos, colFatura).setAsInteger(fatura);
+        else
+            F(qrLancamentos, colFatura).clear();
+        F(qrLancamentos, "ATUALIZADO").setAsDateTime(QDateTime::currentDateTime());
+        qrLancamentos.post();
+        Connection->ApplyUpdates(&qrLancamentos);
+        AtualizarListaLancamentos(anIDLancamento);
+        return true;
+    } catch (const std::exception &) {
+        if (qrLancamentos.active())
+            qrLancamentos.cancelUpdates();
+        return false;
+    }
+}
+
+bool TLancamentoData::AlterarLancCategoria(int anOrigem, int anOldCategoriaId, int aNewCategoriaId,
+                                           const QList<int> &aLancIds)
+{
+    const QString coluna = anOrigem == 0 ? QStringLiteral("PLANCONTA_ID") : QStringLiteral("CCUSTO_ID");
+    try {
+        if (aLancIds.isEmpty())
+            return true;
+        ExecutarComando(SqlAlterarCategoria.arg(coluna, QString::number(aNewCategoriaId),
+                                                QString::number(anOldCategoriaId), ListaIdsParaSQL(aLancIds)));
+        return true;
+    } catch (const std::exception &) {
+        InformationDialog(QStringLiteral("Não foi possível alterar a categoria. Ocorreu um erro na alteração."),
+                          QString(), QStringLiteral("OK"), QString());
+        return false;
+    }
 }

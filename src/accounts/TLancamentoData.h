@@ -14,6 +14,7 @@
 #include <functional>
 
 class ILancObserver;
+class TBaixaAg;
 
 // LANCAMENTOS.TIPO (3 is the receiving side of a transfer in the list view, never stored).
 enum TipoLancamento { tlReceita = 0, tlDespesa = 1, tlTransferencia = 2, tlTransfEntrada = 3 };
@@ -74,6 +75,23 @@ public:
     // the source does not exist.
     int DuplicarLancamentos(int anIdParaCopiar);
 
+    // Existing transactions: the editor and its save, deletion with the dependants and the
+    // checks that keep invoices and installment groups whole, the status and reconciliation
+    // marks, the move to another account, the change of category or cost centre of many,
+    // and the transaction written for a settlement of scheduled items. Each writes in one
+    // database transaction.
+    bool EditarLancamento(int anId, bool ComM);
+    bool SalvarLancamento();
+    bool ExcluirLancamento(const QList<int> &anIds, bool Confirmar);
+    bool LancarBaixaAgendamento(TBaixaAg &aBaixa);
+    bool AssociarLancamentoComProgramacao(int aLancamentoId, int aTipo);
+    void MudarStatus(const QList<int> &anIds, int aNovoStatus, bool Normal, bool ComData, const QString &Nota);
+    void Reconciliar(const QList<int> &anIds, bool NaoReconciliar);
+    // anIdContaAtual, when given, is the account in view: a transfer seen from its receiving
+    // side moves its receiving account.
+    bool LancMoverConta(int anIDLancamento, int anIdNovaConta, int anIdContaAtual = -1);
+    bool AlterarLancCategoria(int anOrigem, int anOldCategoriaId, int aNewCategoriaId, const QList<int> &aLancIds);
+
     void AddLancObserver(ILancObserver *anObserver);
     void RemoveLancObserver(ILancObserver *anObserver);
 
@@ -109,6 +127,14 @@ public:
     // The transfer editor on the current row (-1 when none is registered).
     static bool TemEditorTransferencia();
     static int ShowTransferencia(bool Novo, bool PagarFatura, const TGravar &aGravar);
+    // The schedules subsystem registers the editor of a transaction that settled several
+    // scheduled items, and the association of a transaction with an open scheduled item
+    // (modal result; on 1 the settlement record made, or a new card-payment transaction).
+    using TEditorVariosAg = std::function<int(int anIdLanc, bool ExibirConta, const TGravar &aGravar)>;
+    using TAssociarProgramacao = std::function<int(int aTipoLanc, int aLancId, int &HistoricoProgId, int &NovoLancId)>;
+    static void SetEditorVariosAg(TEditorVariosAg anEditor);
+    static void SetAssociarProgramacao(TAssociarProgramacao anAssociar);
+    static bool AssociacaoDisponivel();
 
     THIBQuery qrListLancamentos;
     THIBQuery qrLancamentos;
@@ -137,6 +163,11 @@ private:
     // Shows the editor of the type with the save as its confirmation; true when saved.
     bool EditarEGravar(int aTipo, bool PagarFatura);
     void FecharDataSetsDoLancamento();
+
+    void ApagarDependentes(int anId);
+    void ApagarParcelas(const QList<int> &aOrigemIds);
+    bool LancarDivBaixa(TBaixaAg &aBaixa);
+    void GravarEdicao();
 
     void listCalcFields(TDataSet &ds);
     void divCalcFields(TDataSet &ds);

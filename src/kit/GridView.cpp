@@ -205,7 +205,9 @@ protected:
         const bool selected = selectionModel() && selectionModel()->isSelected(index);
         painter->save();
         painter->fillRect(strip, selected ? palette().highlight() : palette().base());
-        painter->setPen(selected ? palette().highlightedText().color() : QColor(0, 0, 255));
+        const auto *view = qobject_cast<const GridView *>(parentWidget());
+        painter->setPen(selected ? palette().highlightedText().color()
+                                 : view ? view->PreviewColor() : QColor(0, 0, 255));
         const int left = columnViewportPosition(0) + indentation() * (1 + index.data(GridGroupModel::GroupLevelRole).toInt());
         const QRect textRect = strip.adjusted(std::max(0, left - strip.left()) + 4, 0, -4, 0);
         painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
@@ -630,6 +632,12 @@ void GridView::SetPreviewVisible(bool value)
         return;
     m_previewVisible = value;
     columnChanged(true);
+}
+
+void GridView::SetPreviewColor(const QColor &value)
+{
+    m_previewColor = value;
+    m_tree->viewport()->update();
 }
 
 void GridView::FullExpand()

@@ -171,6 +171,8 @@ public:
     QString PreviewField() const { return m_previewField; }
     bool PreviewVisible() const { return m_previewVisible; }
     void SetPreviewVisible(bool value);
+    QColor PreviewColor() const { return m_previewColor; }
+    void SetPreviewColor(const QColor &value);
 
     // Groups start expanded; a collapsed group stays collapsed while its value lasts.
     void FullExpand();
@@ -236,6 +238,7 @@ private:
     bool m_footerVisible = false;
     QString m_previewField;
     bool m_previewVisible = false;
+    QColor m_previewColor = QColor(0, 0, 255);
     QSet<QString> m_collapsed;
     ContentStyleHandler m_contentStyle;
 };

@@ -1,0 +1,66 @@
+#pragma once
+// What the accounts screen draws beyond the grid kit: the table models of its two lists
+// (group captions, pictures in place of codes, the balance shown beside the summed one),
+// the row delegate with its fixed group-row height, and the small pictures of the lists.
+
+#include "data/TDataSetModel.h"
+
+#include <QDate>
+#include <QIcon>
+#include <QStyledItemDelegate>
+
+class QTreeView;
+
+namespace contas {
+
+// Pictures: type of an entry (0 income, 1 expense, 2 transfer out, 3 transfer in), its
+// state (1 cleared, 2 cancelled), the reconciled mark, imported, attachment, the warning
+// of an account in the red.
+QIcon IconeTipo(int aTipo);
+QIcon IconeStatus(int aStatus);
+QIcon IconeReconciliado();
+QIcon IconeImportado();
+QIcon IconeAnexo();
+QIcon IconeAviso();
+// A toolbar picture drawn from a letter or sign on a coloured disc.
+QIcon IconeBotao(const QString &aSinal, const QColor &aCor);
+
+// The account list (qrListConta): the group captions of TipoContaAgr, the balance column
+// bound to SaldoSomado (so groups add it) showing Saldo, the warning picture of Negativo.
+class ContaListModel : public TDataSetModel
+{
+    Q_OBJECT
+public:
+    using TDataSetModel::TDataSetModel;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+};
+
+// The entries (qrListLancamentos): month captions of DataMes, pictures of TIPO, STATUS,
+// RECONCILIADO, IMPORTADO and QTDEANEXO.
+class LancListModel : public TDataSetModel
+{
+    Q_OBJECT
+public:
+    using TDataSetModel::TDataSetModel;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    void SetHoje(const QDate &aHoje) { m_hoje = aHoje; }
+
+private:
+    QDate m_hoje;
+};
+
+// Row heights: record rows one line (plus the notes line when there is one), group rows a
+// fixed height when given.
+class ContasGridDelegate : public QStyledItemDelegate
+{
+public:
+    ContasGridDelegate(QTreeView *aTree, int anAlturaGrupo);
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    QTreeView *m_tree;
+    int m_alturaGrupo;
+};
+
+} // namespace contas

@@ -1,0 +1,7 @@
+#include "accounts/ContasServicosExternos.h"
+
+TServicosExternosContas &ServicosExternosContas()
+{
+    static TServicosExternosContas servicos;
+    return servicos;
+}

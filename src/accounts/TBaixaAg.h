@@ -1,0 +1,40 @@
+#pragma once
+// A settlement of one or several scheduled items, as the schedules subsystem hands it to
+// the transactions module: the items settled, what the new transaction takes from the
+// settlement dialog, and the id of the transaction made for it.
+
+#include "data/Money.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// One scheduled item of a settlement (ids of -1 are unset).
+struct TznAgendamentoBaixa
+{
+    int ID = -1;
+    int Tipo = 0;  // 0 receivable, 1 payable
+    int PlanoDeContaId = -1;
+    int CentroDeCustoId = -1;
+    QString Descricao;
+    Money Valor;
+    int TipoDocId = -1;
+    QString NumeroDoc = {};
+};
+
+class TBaixaAg
+{
+public:
+    QList<TznAgendamentoBaixa> Agendamentos;  // at least one
+    int FavorecidoId = -1;
+    int PlanoDeContaId = -1;
+    int CentroDeCustoId = -1;
+    int ContaId = -1;
+    QString Descricao;
+    QString Notas;
+    QString Numero;
+    QDate DataBaixa;
+    QDate Emissao;
+    Money Valor;
+    int LancamentoID = -1;  // written by the transactions module
+};
