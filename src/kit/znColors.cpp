@@ -41,7 +41,7 @@ namespace kit {
 namespace {
 QColor paletteColor(QPalette::ColorRole role)
 {
-    // Plain RGB, so that colours compare equal whatever spec the palette stores them in.
+    // Plain RGB, so that colours compare equal whatever colour model the palette stores them in.
     return QColor(QGuiApplication::palette().color(QPalette::Active, role).rgb());
 }
 } // namespace
