@@ -1,7 +1,7 @@
 // A new user's first road through the program, offscreen and through the real widgets: the
 // program starts on a fresh data file, the accounts module opens from the side bar, "Banco X"
-// is created with an opening balance of 1.000,00, an expense of 150,00 and a transfer of
-// 200,00 to the wallet are entered, and the account list, the summary bar and the statement's
+// is created with an opening balance of 1.000,00, an expense of 150,00 is entered in the
+// transaction editor and a transfer of 200,00 to the wallet is made, and the account list, the summary bar and the statement's
 // running balances show the result. A picture of the screen is kept when TALVORO_SHOT_DIR
 // names a folder.
 
@@ -126,17 +126,20 @@ void tst_ContasNovoUsuario::primeiroCaminho()
     QCOMPARE(contas->lbNomeConta->text(), QStringLiteral("Banco X"));
     QCOMPARE(contas->lbSaldo->text(), QStringLiteral("1.000,00"));
 
-    // An expense of 150,00 and a transfer of 200,00 to the wallet, in the editors.
-    TLancamentoData::SetEditorLancamento([](bool Novo, bool, const TLancamentoData::TGravar &gravar) {
-        TDataSet &q = LancamentoData->qrLancamentos;
-        if (!Novo || q.fieldByName("TIPO").asInteger() != 1)
-            return 2;
-        q.fieldByName("VALOR").setAsFloat(150);
-        q.fieldByName("DESCRICAO").setAsString(QStringLiteral("Supermercado"));
-        q.fieldByName("DATA").setAsDate(QDate::currentDate().addDays(-2));
-        gravar();
-        return 1;
-    });
+    // An expense of 150,00 in the transaction editor.
+    QVERIFY(kittest::DriveModal([&] { contas->actDespesa->trigger(); },
+                                [&](QWidget *d) {
+                                    QCOMPARE(d->objectName(), QStringLiteral("LancamentoForm"));
+                                    digitar(Find<QLineEdit>(d, "edtDescricao"), QStringLiteral("Supermercado"));
+                                    digitar(Find<QLineEdit>(d, "edtData"),
+                                            QDate::currentDate().addDays(-2).toString(QStringLiteral("dd/MM/yyyy")));
+                                    digitar(Find<QLineEdit>(d, "cedValor"), QStringLiteral("150,00"));
+                                    clicar(d, "btnSalvar");
+                                }));
+    QCOMPARE(contas->lbSaldo->text(), QStringLiteral("850,00"));
+
+    // A transfer of 200,00 to the wallet; the transfer editor is not built yet, so a stand-in
+    // fills the row as a user would.
     const int carteira = valor("select ID from CONTA where NOME = 'Carteira'").toInt();
     TLancamentoData::SetEditorTransferencia([carteira](bool, bool, const TLancamentoData::TGravar &gravar) {
         TDataSet &q = LancamentoData->qrLancamentos;
@@ -147,8 +150,6 @@ void tst_ContasNovoUsuario::primeiroCaminho()
         gravar();
         return 1;
     });
-    contas->actDespesa->trigger();
-    QCOMPARE(contas->lbSaldo->text(), QStringLiteral("850,00"));
     contas->actTransferencia->trigger();
 
     // The account list and the summary bar: 1.000,00 - 150,00 - 200,00.
@@ -185,7 +186,6 @@ void tst_ContasNovoUsuario::primeiroCaminho()
     QCOMPARE(contas->lbSaldo->text(), QStringLiteral("200,00"));
     QCOMPARE(user.Requests().size(), 0);
 
-    TLancamentoData::SetEditorLancamento({});
     TLancamentoData::SetEditorTransferencia({});
     FinalizarPrograma();
     LigacoesPrincipal() = TLigacoesPrincipal();
