@@ -19,6 +19,7 @@
 #include "app/TSettings.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
+#include "kit/Gateway.h"
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
 
@@ -114,6 +115,17 @@ double trocar(TContasFrame *fr, int anId, QWidget *janela, double *cpu = nullptr
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Messages shown while measuring are written out and closed.
+class Mensagens : public kit::MessageResponder
+{
+public:
+    kit::MessageAnswer Answer(const kit::MessageRequest &request) override
+    {
+        std::fprintf(stderr, "message: %s %s\n", qPrintable(request.text), qPrintable(request.secondText));
+        return {};
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -124,6 +136,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Mensagens mensagens;
+    kit::Gateway::SetResponder(&mensagens);
 
     // The data file, made once.
     const QString cache = argc > 1 ? QString::fromLocal8Bit(argv[1])
@@ -157,8 +171,9 @@ int main(int argc, char **argv)
     partida.start();
     DefinirModulosDados(ModulosDoPrograma());
     LigarJanelaPrincipal();
-    if (IniciarPrograma({}) != TInicio::Iniciado) {
-        std::fprintf(stderr, "the program did not start\n");
+    const TInicio inicio = IniciarPrograma({});
+    if (inicio != TInicio::Iniciado) {
+        std::fprintf(stderr, "the program did not start (%d)\n", int(inicio));
         return 1;
     }
     auto *janela = qobject_cast<TTalvoroMainForm *>(MainForm());
@@ -211,10 +226,25 @@ int main(int argc, char **argv)
         LancamentoData->AbrirListaLancamentos(maior, false, QDate(100, 1, 1), QDate(9999, 12, 31), -1, -1, false);
         abrirLista.push_back(double(t.nsecsElapsed()) / 1e6);
     }
+    // The same query read raw through the Firebird layer, for the share of the engine.
+    std::vector<double> bruto;
+    const QString sqlLista = LancamentoData->qrListLancamentos.ExpandSQL(LancamentoData->qrListLancamentos.HSQL());
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fb::Statement st(Connection->Database(), Connection->Transaction());
+        st.prepare(sqlLista);
+        st.execute();
+        int n = 0;
+        while (st.fetch())
+            ++n;
+        bruto.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
     std::printf("statement of the biggest account, all dates: %d rows, median %.0f ms, first %.0f ms, processor"
                 " %.0f ms - target 300 ms\n",
                 fr->tbvListLancamentos->RecordCount(), mediana(abrir), abrir.front(), mediana(cpuAbrir));
-    std::printf("  of which the list query with its running balance: median %.0f ms\n", mediana(abrirLista));
+    std::printf("  of which the list query with its running balance: median %.0f ms (the query alone, read raw: %.0f ms)\n",
+                mediana(abrirLista), mediana(bruto));
     std::printf("switching between two accounts, all dates (%d and %d rows): median %.0f ms, processor %.0f ms"
                 " - target 200 ms\n",
                 porTamanho.at(1).second, porTamanho.at(2).second, mediana(troca), mediana(cpuTroca));

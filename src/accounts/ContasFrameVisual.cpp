@@ -222,8 +222,7 @@ QVariant LancListModel::data(const QModelIndex &index, int role) const
         return TDataSetModel::data(index, role);
     const QString nome = ds->field(f).fieldName();
     if (nome == QLatin1String("DataMes") && role == Qt::DisplayRole)
-        return TLancamentoData::DataMesTexto(ds->valueAt(index.row(), f).toDate(),
-                                             m_hoje.isValid() ? m_hoje : QDate::currentDate());
+        return TLancamentoData::DataMesTexto(ds->valueAt(index.row(), f).toDate(), m_hoje);
     const bool tipo = nome == QLatin1String("TIPO");
     const bool status = nome == QLatin1String("STATUS");
     const bool rec = nome == QLatin1String("RECONCILIADO");

@@ -46,7 +46,7 @@ public:
     void SetHoje(const QDate &aHoje) { m_hoje = aHoje; }
 
 private:
-    QDate m_hoje;
+    QDate m_hoje = QDate::currentDate();
 };
 
 // Row heights: record rows one line (plus the notes line when there is one), group rows a

@@ -144,8 +144,16 @@ const QString SqlMoedaConta = QStringLiteral("select MOEDA_ID from CONTA where I
 const QString SqlContaDeFatura = QStringLiteral("select CONTA_ID from FATURA_CONTA where ID = :pId");
 const QString SqlTipoContaDesc = QStringLiteral("select DESCRICAO from TIPOCONTA where ID = :pId");
 const QString SqlTemProgramacao = QStringLiteral("select first 1 1 from PROGRAMACAO where CONTA_ID = :pId");
+// The sum of TOTALLANCPORCONTADATA.TOTAL up to the date, read from LANCAMENTOS in one pass
+// (the view groups five passes over every transaction): incomes, expenses and transfers out
+// on CONTA_ID; transfers in by their rule (1: times the quote, 0: divided, null: as is).
 const QString SqlSaldoConta = QStringLiteral(
-    "select coalesce(sum(v.TOTAL), 0) from TOTALLANCPORCONTADATA v where v.CONTA_ID = :pId and v.DATA <= :pAte");
+    "select coalesce(sum(iif(l.CONTA_ID = :pId, iif(l.TIPO = 0, l.VALOR, iif(l.TIPO in (1, 2), -l.VALOR, 0)), 0)\n"
+    "  + iif(l.CONTA_TRANSF_ID = :pId and l.TIPO = 2,\n"
+    "        coalesce(iif(l.TRANSFERENCIA = 1, l.VALOR * l.COTACAO,\n"
+    "                     iif(l.TRANSFERENCIA = 0, l.VALOR / nullif(l.COTACAO, 0), iif(l.TRANSFERENCIA is null, l.VALOR, 0))), 0),\n"
+    "        0)), 0)\n"
+    "from LANCAMENTOS l where l.STATUS <> 2 and l.DATA <= :pAte and (l.CONTA_ID = :pId or l.CONTA_TRANSF_ID = :pId)");
 // Cards and accounts without a type add nothing to a summed balance.
 const QString SqlSaldoPorContas = QStringLiteral(
     "select coalesce(sum(v.TOTAL), 0) from TOTALLANCPORCONTADATA v"

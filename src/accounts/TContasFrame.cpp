@@ -136,7 +136,7 @@ void corTexto(QLabel *l, const QColor &c)
     l->setPalette(p);
 }
 
-TField &campo(TDataSet &ds, const char *aNome) { return ds.fieldByName(QString::fromLatin1(aNome)); }
+TField &campo(const TDataSet &ds, const char *aNome) { return ds.fieldByName(QString::fromLatin1(aNome)); }
 
 QVariant valorEm(const TDataSet &ds, int aRow, const char *aNome)
 {
@@ -544,7 +544,7 @@ void TContasFrame::montarColunasLancamentos()
         const int tipo = valorEm(ds, row, "TIPO").toInt();
         const int status = valorEm(ds, row, "STATUS").toInt();
         const QDate data = valorEm(ds, row, "DATA").toDate();
-        const bool futuro = (data.isValid() && data > QDate::currentDate()) || valorEm(ds, row, "RES_FATURA").toInt() == 1;
+        const bool futuro = (data.isValid() && data > FHoje) || valorEm(ds, row, "RES_FATURA").toInt() == 1;
         const bool vermelho = tipo == 1 || tipo == 2;
         const bool cancelado = status == 2;
         kit::CellStyle st;
@@ -1151,6 +1151,11 @@ void TContasFrame::mostrarConta()
     if (FAtualizandoLancs || !ContaData)
         return;
     const int conta = ContaSelecionada();
+    // The previous account's entries go first: the grid would lay them out again for nothing.
+    if (LancamentoData && conta != FContaMostrada) {
+        Guarda guard(FAtualizandoLancs);
+        LancamentoData->qrListLancamentos.close();
+    }
     kit::GridView *g = tbvListLancamentos;
     g->BeginUpdate();
     {
@@ -1428,6 +1433,9 @@ void TContasFrame::CarregarExtrato()
     const int conta = ContaSelecionada();
     Ampulheta ampulheta;
     Guarda g(FAtualizandoLancs);
+    // Today is read once per load: the clock goes through the time zone files each time.
+    FHoje = QDate::currentDate();
+    FLancModel->SetHoje(FHoje);
     tbvListLancamentos->BeginUpdate();
     auto fim = qScopeGuard([this] { tbvListLancamentos->EndUpdate(); });
     if (conta <= 0) {
@@ -1458,7 +1466,15 @@ void TContasFrame::atualizarResumo()
         return;
     }
     const QDate ate = FUsarData ? FDataAte.date() : MaiorDataHora().date();
-    FSaldo = ContaData->GetSaldoConta(conta, ate);
+    // A statement that runs to the latest date with no mark filter ends on that balance: its
+    // last running balance is the account's balance, with no further pass over the data.
+    const TDataSet &lista = LancamentoData->qrListLancamentos;
+    const bool ateOFim = !FUsarData || FDataAte >= MaiorDataHora();
+    if (ateOFim && FStatus < 0 && FReconciliado < 0 && !actSemClassificacao->isChecked() && lista.active()
+        && !lista.isEmpty())
+        FSaldo = Money::fromDouble(valorEm(lista, lista.recordCount() - 1, "Saldo").toDouble());
+    else
+        FSaldo = ContaData->GetSaldoConta(conta, ate);
     FLimite = campo(*ContaData->qrListConta, "LIMITE").asMoney();
     FSaldoDisponivel = FSaldo + FLimite;
 
@@ -1588,14 +1604,23 @@ void TContasFrame::atualizarSelecao()
 
     FIdArray.clear();
     FSelRec = FSelDesp = Money();
+    // Field positions once: the sums below may run over tens of thousands of rows.
+    const TDataSet *lds = aberto ? &LancamentoData->qrListLancamentos : nullptr;
+    const int fId = lds ? campo(*lds, "ID").index() : -1;
+    const int fStatus = lds ? campo(*lds, "STATUS").index() : -1;
+    const int fTipo = lds ? campo(*lds, "TIPO").index() : -1;
+    const int fValorReal = lds ? campo(*lds, "ValorReal").index() : -1;
+    const int fReceita = lds ? campo(*lds, "Receita").index() : -1;
+    const int fReceitaSum = lds ? campo(*lds, "ReceitaSum").index() : -1;
+    const int fDespesa = lds ? campo(*lds, "Despesa").index() : -1;
     if (aberto) {
-        const TDataSet &ds = LancamentoData->qrListLancamentos;
+        const TDataSet &ds = *lds;
         for (int r : regs) {
-            FIdArray << valorEm(ds, r, "ID").toInt();
-            if (valorEm(ds, r, "STATUS").toInt() == 2)
+            FIdArray << ds.valueAt(r, fId).toInt();
+            if (ds.valueAt(r, fStatus).toInt() == 2)
                 continue;
-            const int tipo = valorEm(ds, r, "TIPO").toInt();
-            const Money v = Money::fromDouble(valorEm(ds, r, "ValorReal").toDouble());
+            const int tipo = ds.valueAt(r, fTipo).toInt();
+            const Money v = Money::fromDouble(ds.valueAt(r, fValorReal).toDouble());
             if (tipo == 0 || tipo == 3)
                 FSelRec += v;
             else
@@ -1620,15 +1645,15 @@ void TContasFrame::atualizarSelecao()
             // transfers counted, so that the balance before the period plus both is the
             // balance the summary bar and the account list show.
             for (int r : tbvListLancamentos->RecordIndexes()) {
-                if (valorEm(ds, r, "STATUS").toInt() == 2)
+                if (ds.valueAt(r, fStatus).toInt() == 2)
                     continue;
-                const int tipo = valorEm(ds, r, "TIPO").toInt();
+                const int tipo = ds.valueAt(r, fTipo).toInt();
                 if (tipo == 3)
-                    creditos += Money::fromDouble(valorEm(ds, r, "Receita").toDouble());
+                    creditos += Money::fromDouble(ds.valueAt(r, fReceita).toDouble());
                 else if (tipo == 0)
-                    creditos += Money::fromDouble(valorEm(ds, r, "ReceitaSum").toDouble());
+                    creditos += Money::fromDouble(ds.valueAt(r, fReceitaSum).toDouble());
                 else
-                    debitos += Money::fromDouble(valorEm(ds, r, "Despesa").toDouble());
+                    debitos += Money::fromDouble(ds.valueAt(r, fDespesa).toDouble());
             }
         }
         lbTotalCreditosCaption->setText(QStringLiteral("total créditos"));

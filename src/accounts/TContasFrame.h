@@ -293,6 +293,7 @@ private:
     void aplicarLarguraContas();
 
     QLabel *FVazio = nullptr;
+    QDate FHoje = QDate::currentDate();
     int FLarguraContas = 0;
     int FSubTipoConta = -1;
     int FContaMostrada = -1;

@@ -23,20 +23,36 @@ TLancamentoData *LancamentoData = nullptr;
 
 namespace {
 
-// The list of an account or invoice: the list view (a transfer twice) with the stored row's
-// import and carry marks, the payee's registered name and the counts the screens show.
+// The list of an account or invoice, as the list view LANCAMENTOSLIST gives it (a transfer
+// twice: as stored, and from the receiving account as TIPO 3), read from LANCAMENTOS in one
+// pass: the rows of the account (%Conta) are filtered by %Condition1 and ordered on their
+// keys alone, then read whole by their primary key in that order. Names and counts come from
+// the caches filled before each opening: joins and correlated counts over every row, and a
+// sort of whole rows with their notes, cost more than the rest of the list together.
 const QString SqlListLancamentos = QStringLiteral(
-    "select lanc.*, l.IMPORTADO, l.RES_FATURA, cli.RAZAO_SOCIAL as CLI_RAZAOSOCIAL,\n"
-    "  case when lanc.TIPO = 2\n"
-    "       then (select count(*) from HISTORICO_TRANSF ht where ht.LANCAMENTO_ID = lanc.ID)\n"
-    "       else (select count(*) from HISTORICO_PROG hp where hp.LANCAMENTO_ID = lanc.ID) end as TEM_PROGRAMACAO,\n"
-    "  (select count(*) from LANCAMENTOS_DIV d where d.LANCAMENTO_ID = lanc.ID) as TEM_DIV,\n"
-    "  (select count(*) from LANCAMENTOS_ANEXOS a where a.REL_ID = lanc.ID) as QTDEANEXO\n"
-    "from LANCAMENTOSLIST lanc\n"
-    "join LANCAMENTOS l on l.ID = lanc.ID\n"
-    "left join CLIENTE cli on cli.ID = lanc.CLIENTE_ID\n"
-    "where %Condition1\n"
-    "order by %OrderFields");
+    "select k.LCONTA as CONTA_ID, k.LTIPO as TIPO, l.ID, l.DESCRICAO, l.PLANCONTA_ID, l.CCUSTO_ID, l.STATUS,\n"
+    "  l.CLIENTE_ID, l.FAVORECIDO, l.NUMERO, l.DATA, l.VALOR, l.CONTA_TRANSF_ID, l.FATURA_TRANSF_ID,\n"
+    "  l.LANCAMENTO_ID, l.COMPENSACAO, l.OBSERVACOES, l.COMPETENCIA, l.COTACAO, l.CRIADO, l.ATUALIZADO,\n"
+    "  l.ORIGEM_ID, l.RECONCILIADO, l.TRANSFERENCIA, l.FATURA_ID, l.TEM_DIVIDIDO, l.IMPORTADO, l.RES_FATURA,\n"
+    "  l.CONTA_ID as CONTA_ORIGEM_ID\n"
+    "from (select lanc.ID, lanc.CONTA_ID as LCONTA, lanc.TIPO as LTIPO\n"
+    "      from (select l.ID, iif(l.CONTA_ID = %Conta , l.CONTA_ID, l.CONTA_TRANSF_ID) as CONTA_ID,\n"
+    "                   iif(l.CONTA_ID = %Conta , l.TIPO, 3) as TIPO, l.DATA, l.STATUS, l.RECONCILIADO,\n"
+    "                   l.PLANCONTA_ID, l.CCUSTO_ID, l.FATURA_ID, l.FATURA_TRANSF_ID\n"
+    "            from LANCAMENTOS l\n"
+    "            where l.CONTA_ID = %Conta or (l.TIPO = 2 and l.CONTA_TRANSF_ID = %Conta )) lanc\n"
+    "      where %Condition1\n"
+    "      order by %OrderFields ) k\n"
+    "join LANCAMENTOS l on l.ID = k.ID");
+const QString SqlNomesContas = QStringLiteral("select ID, NOME from CONTA");
+const QString SqlNomeCliente = QStringLiteral("select NOME, RAZAO_SOCIAL from CLIENTE where ID = :pId");
+const QString SqlContagens = QStringLiteral(
+    "select 0, LANCAMENTO_ID, count(*) from LANCAMENTOS_DIV where LANCAMENTO_ID is not null group by LANCAMENTO_ID\n"
+    "union all select 1, LANCAMENTO_ID, count(*) from HISTORICO_PROG where LANCAMENTO_ID is not null"
+    " group by LANCAMENTO_ID\n"
+    "union all select 2, LANCAMENTO_ID, count(*) from HISTORICO_TRANSF where LANCAMENTO_ID is not null"
+    " group by LANCAMENTO_ID\n"
+    "union all select 3, REL_ID, count(*) from LANCAMENTOS_ANEXOS where REL_ID is not null group by REL_ID");
 
 const QString SqlLancamentos = QStringLiteral(
     "select lanc.*, cli.NOME as CLI_NOMEFANTASIA,\n"
@@ -165,6 +181,12 @@ TLancamentoData::TLancamentoData(QObject *parent) : QObject(parent)
     qrListLancamentos.setObjectName(QStringLiteral("qrListLancamentos"));
     qrListLancamentos.setHSQL(SqlListLancamentos);
     qrListLancamentos.MacroByName(QStringLiteral("OrderFields")).setValue(QStringLiteral("lanc.data, lanc.id"));
+    qrListLancamentos.MacroByName(QStringLiteral("Conta")).setValue(QStringLiteral("-1"));
+    // What the list view joins and counts, filled from the caches.
+    for (const char *nome : {"CLI_NOMEFANTASIA", "CLI_RAZAOSOCIAL", "CONTA_ORIGEM", "CONTA_DESTINO", "PLANCONTA"})
+        qrListLancamentos.addCalcField(QString::fromLatin1(nome), ftString, 100);
+    for (const char *nome : {"TEM_PROGRAMACAO", "TEM_DIV", "QTDEANEXO"})
+        qrListLancamentos.addCalcField(QString::fromLatin1(nome), ftInteger);
     qrListLancamentos.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(QStringLiteral("#,#,#,#,0.00"));
     qrListLancamentos.addCalcField(QStringLiteral("PlanContaStr"), ftString, 200);
     qrListLancamentos.addCalcField(QStringLiteral("CCustoStr"), ftString, 100);
@@ -177,7 +199,10 @@ TLancamentoData::TLancamentoData(QObject *parent) : QObject(parent)
     qrListLancamentos.addCalcField(QStringLiteral("Despesa"), ftFloat).setDisplayFormat(fmtSaldo);
     qrListLancamentos.addCalcField(QStringLiteral("Saldo"), ftFloat).setDisplayFormat(fmtSaldo);
     qrListLancamentos.addCalcField(QStringLiteral("TipoStr"), ftString, 1);
-    qrListLancamentos.beforeOpen = [this](TDataSet &) { FPrimeiraLinha = true; };
+    qrListLancamentos.beforeOpen = [this](TDataSet &) {
+        FPrimeiraLinha = true;
+        lerCachesDaLista();
+    };
     qrListLancamentos.onCalcFields = [this](TDataSet &ds) { listCalcFields(ds); };
 
     upLancamentos = TUpdateSQL(SqlInsLancamentos, SqlUpdLancamentos, SqlDelLancamentos);
@@ -299,7 +324,9 @@ void TLancamentoData::AbrirListaLancamentos(int anIDConta, bool UsarData, const 
     if (SemClassificacao)
         cond += QStringLiteral(
             " and ( ((lanc.planconta_id is null) or (lanc.ccusto_id is null)) and lanc.tipo in (0,1)  ) ");
-    AbrirLista(cond);
+    // Every row of the account: nothing before the first one counts in its balance.
+    FListaCompleta = !UsarData && Status < 0 && Reconciliado < 0 && !SemClassificacao;
+    AbrirLista(cond, anIDConta);
 }
 
 void TLancamentoData::AbrirListaLancFatura(int anIdConta, int anIDFatura, bool UsarData, const QDate &De,
@@ -315,10 +342,11 @@ void TLancamentoData::AbrirListaLancFatura(int anIdConta, int anIDFatura, bool U
         cond += QStringLiteral(" and lanc.status = ") + QString::number(Status);
     if (Reconciliado >= 0)
         cond += QStringLiteral(" and lanc.reconciliado = ") + QString::number(Reconciliado);
-    AbrirLista(cond);
+    FListaCompleta = false;
+    AbrirLista(cond, anIdConta);
 }
 
-void TLancamentoData::AbrirLista(const QString &aCondicao)
+void TLancamentoData::AbrirLista(const QString &aCondicao, int anIdConta)
 {
     const int lembrado = qrListLancamentos.active() && !qrListLancamentos.isEmpty()
         ? F(qrListLancamentos, "ID").asInteger()
@@ -327,6 +355,7 @@ void TLancamentoData::AbrirLista(const QString &aCondicao)
     try {
         qrListLancamentos.close();
         qrListLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(aCondicao);
+        qrListLancamentos.MacroByName(QStringLiteral("Conta")).setValue(QString::number(anIdConta));
         qrListLancamentos.open();
         if (lembrado < 0 || !qrListLancamentos.locate(QStringLiteral("ID"), lembrado))
             qrListLancamentos.first();
@@ -364,72 +393,128 @@ QString TLancamentoData::DataMesTexto(const QDate &aDataMes, const QDate &aHoje)
     return texto;
 }
 
+void TLancamentoData::lerCachesDaLista()
+{
+    FNomesContas.clear();
+    for (const QVariantList &r : ConsultarLinhas(SqlNomesContas))
+        FNomesContas.insert(r.value(0).toInt(), r.value(1).toString());
+    FNomesClientes.clear();
+    for (auto &c : FContagens)
+        c.clear();
+    for (const QVariantList &r : ConsultarLinhas(SqlContagens))
+        FContagens[size_t(r.value(0).toInt())].insert(r.value(1).toInt(), r.value(2).toInt());
+}
+
+// Each row's calculated columns. Fields are found once per opening: looking them up by name
+// for every column of every row costs more than the rest of the calculation.
 void TLancamentoData::listCalcFields(TDataSet &ds)
 {
-    const int tipo = F(ds, "TIPO").asInteger();
-    const Money valor = F(ds, "VALOR").asMoney();
+    if (FPrimeiraLinha) {
+        auto f = [&ds](const char *nome) { return &F(ds, nome); };
+        FCampos = {f("ID"), f("TIPO"), f("CLIENTE_ID"), f("CONTA_ORIGEM_ID"), f("CONTA_TRANSF_ID"),
+                   f("PLANCONTA_ID"), f("CCUSTO_ID"), f("VALOR"), f("DATA"), f("RES_FATURA"), f("COTACAO"),
+                   f("TRANSFERENCIA"), f("STATUS"), f("CONTA_ID"), f("CLI_NOMEFANTASIA"), f("CLI_RAZAOSOCIAL"),
+                   f("CONTA_ORIGEM"), f("CONTA_DESTINO"), f("PLANCONTA"), f("TEM_PROGRAMACAO"), f("TEM_DIV"),
+                   f("QTDEANEXO"), f("PlanContaStr"), f("CCustoStr"), f("FavorecidoText"), f("DataMes"),
+                   f("ReceitaSum"), f("Receita"), f("Despesa"), f("ValorReal"), f("Saldo"), f("TipoStr")};
+    }
+    const CamposLista &c = FCampos;
+    const int tipo = c.tipo->asInteger();
+    const int id = c.id->asInteger();
+    const bool transferencia = tipo == tlTransferencia || tipo == tlTransfEntrada;
 
-    if (tipo == tlTransferencia || tipo == tlTransfEntrada) {
-        F(ds, "PlanContaStr").setAsString(QStringLiteral("<Transferência>"));
-        F(ds, "CCustoStr").setAsString(QStringLiteral("<Transferência>"));
-    } else if (F(ds, "TEM_DIV").asInteger() >= 1) {
-        F(ds, "PlanContaStr").setAsString(QStringLiteral("(rateio...)"));
-        F(ds, "CCustoStr").setAsString(QStringLiteral("(rateio...)"));
+    // What the list view joins and counts.
+    QString nomeFantasia, razaoSocial;
+    if (!c.cliente->isNull()) {
+        const int cli = c.cliente->asInteger();
+        auto it = FNomesClientes.find(cli);
+        if (it == FNomesClientes.end()) {
+            const QList<QVariantList> r = ConsultarLinhas(SqlNomeCliente, {{QStringLiteral("pId"), cli}});
+            it = FNomesClientes.insert(cli, r.isEmpty() ? QStringList{QString(), QString()}
+                                                        : QStringList{r.first().value(0).toString(),
+                                                                      r.first().value(1).toString()});
+        }
+        nomeFantasia = it->value(0);
+        razaoSocial = it->value(1);
+        c.cliNomeFantasia->setAsString(nomeFantasia);
+        c.cliRazaoSocial->setAsString(razaoSocial);
+    }
+    QString contaOrigem, contaDestino;
+    if (!c.contaOrigemId->isNull()) {
+        contaOrigem = FNomesContas.value(c.contaOrigemId->asInteger());
+        c.contaOrigem->setAsString(contaOrigem);
+    }
+    if (!c.contaTransf->isNull()) {
+        contaDestino = FNomesContas.value(c.contaTransf->asInteger());
+        c.contaDestino->setAsString(contaDestino);
+    }
+    const int planConta = c.planConta->isNull() ? -1 : c.planConta->asInteger();
+    const QString nomePlanConta = PlanContaStr(planConta);
+    c.planContaNome->setAsString(tipo == tlTransfEntrada ? QStringLiteral("Transferencia") : nomePlanConta);
+    const int temDiv = FContagens[0].value(id);
+    c.temProgramacao->setAsInteger(FContagens[transferencia ? 2 : 1].value(id));
+    c.temDiv->setAsInteger(temDiv);
+    c.qtdeAnexo->setAsInteger(FContagens[3].value(id));
+
+    const Money valor = c.valor->asMoney();
+    if (transferencia) {
+        c.planContaStr->setAsString(QStringLiteral("<Transferência>"));
+        c.cCustoStr->setAsString(QStringLiteral("<Transferência>"));
+    } else if (temDiv >= 1) {
+        c.planContaStr->setAsString(QStringLiteral("(rateio...)"));
+        c.cCustoStr->setAsString(QStringLiteral("(rateio...)"));
     } else {
-        F(ds, "PlanContaStr").setAsString(PlanContaStr(F(ds, "PLANCONTA_ID").asInteger()));
-        F(ds, "CCustoStr").setAsString(CCustoStr(F(ds, "CCUSTO_ID").asInteger()));
+        c.planContaStr->setAsString(nomePlanConta);
+        c.cCustoStr->setAsString(CCustoStr(c.cCusto->isNull() ? -1 : c.cCusto->asInteger()));
     }
 
-    QString favorecido = F(ds, "CLI_NOMEFANTASIA").asString();
-    if (favorecido.isEmpty())
-        favorecido = F(ds, "CLI_RAZAOSOCIAL").asString();
+    QString favorecido = nomeFantasia.isEmpty() ? razaoSocial : nomeFantasia;
     if (tipo == tlTransferencia)
-        favorecido = QStringLiteral("> para: %1").arg(F(ds, "CONTA_DESTINO").asString());
+        favorecido = QStringLiteral("> para: ") + contaDestino;
     else if (tipo == tlTransfEntrada)
-        favorecido = QStringLiteral("< de: %1").arg(F(ds, "CONTA_ORIGEM").asString());
-    F(ds, "FavorecidoText").setAsString(favorecido);
+        favorecido = QStringLiteral("< de: ") + contaOrigem;
+    c.favorecidoText->setAsString(favorecido);
 
     Money valorReal = valor;
-    const QDate data = F(ds, "DATA").asDate();
+    const QDate data = c.data->asDate();
     if (data.isValid())
-        F(ds, "DataMes").setAsDate(QDate(data.year(), data.month(), 1));
-    F(ds, "ReceitaSum").setAsFloat(0);
+        c.dataMes->setAsDate(QDate(data.year(), data.month(), 1));
+    c.receitaSum->setAsFloat(0);
     if (tipo == tlReceita) {
-        F(ds, "Receita").setAsMoney(valor);
-        if (F(ds, "RES_FATURA").asInteger() != 1)
-            F(ds, "ReceitaSum").setAsMoney(valor);
+        c.receita->setAsMoney(valor);
+        if (c.resFatura->asInteger() != 1)
+            c.receitaSum->setAsMoney(valor);
     } else if (tipo == tlTransfEntrada) {
-        double q = F(ds, "COTACAO").asFloat();
+        double q = c.cotacao->asFloat();
         if (q <= 0)
             q = 1;
         // As the balance views do: a null TRANSFERENCIA leaves the amount unchanged.
-        const TField &transf = F(ds, "TRANSFERENCIA");
         Money receita = valor;
-        if (!transf.isNull())
-            receita = transf.asInteger() != 0 ? valor.times(q) : valor / Money::fromDouble(q);
-        F(ds, "Receita").setAsMoney(receita);
+        if (!c.transferencia->isNull())
+            receita = c.transferencia->asInteger() != 0 ? valor.times(q) : valor / Money::fromDouble(q);
+        c.receita->setAsMoney(receita);
         valorReal = receita;
     } else if (tipo == tlDespesa || tipo == tlTransferencia) {
-        F(ds, "Despesa").setAsMoney(-valor);
+        c.despesa->setAsMoney(-valor);
         valorReal = -valor;
     }
-    F(ds, "ValorReal").setAsMoney(valorReal);
+    c.valorReal->setAsMoney(valorReal);
 
     if (FPrimeiraLinha) {
         FPrimeiraLinha = false;
-        FSaldoAtual = SaldoConta(F(ds, "CONTA_ID").asInteger(), data.addDays(-1));
+        FSaldoAtual = FListaCompleta ? Money() : SaldoConta(c.conta->asInteger(), data.addDays(-1));
         FUltimoSaldo = FSaldoAtual;
     }
     Money saldo;
-    if (F(ds, "STATUS").asInteger() == slCancelado) {
+    if (c.status->asInteger() == slCancelado) {
         saldo = FUltimoSaldo;
     } else {
         saldo = valorReal + FSaldoAtual;
         FSaldoAtual = saldo;
         FUltimoSaldo = saldo;
     }
-    F(ds, "Saldo").setAsMoney(saldo);
-    F(ds, "TipoStr").setAsString(saldo < Money() ? QStringLiteral("D") : QStringLiteral("C"));
+    c.saldo->setAsMoney(saldo);
+    c.tipoStr->setAsString(saldo < Money() ? QStringLiteral("D") : QStringLiteral("C"));
 }
 
 void TLancamentoData::divCalcFields(TDataSet &ds)

@@ -9,6 +9,9 @@
 #include "data/TUpdateSQL.h"
 
 #include <QDate>
+#include <QHash>
+#include <QStringList>
+#include <array>
 #include <QList>
 #include <QObject>
 #include <functional>
@@ -153,7 +156,8 @@ private:
                          Money aValorParcela, const QDate &aDataDespesa, const QDate &aData, const QString &aDescricao,
                          int aClienteId, int aPlanContaId, int aCCustoId, const QString &aObservacoes);
     void AtualizarListaLancamentos(int anId);
-    void AbrirLista(const QString &aCondicao);
+    void AbrirLista(const QString &aCondicao, int anIdConta);
+    void lerCachesDaLista();
     void AbrirNovoLancamento();
     void AbrirDivVazio();
     QList<TDataSet *> DataSetsDoLancamento();
@@ -176,6 +180,22 @@ private:
     Money FUltimoSaldo;
     QList<ILancObserver *> FLancObservers;
     bool FPrimeiraLinha = true;
+    // The list holds every row of its account (no period or mark filter).
+    bool FListaCompleta = false;
+    // Filled before each opening of the list: account names, payee names (as they are
+    // met), and per transaction the counts of split lines, settlement records of schedules and
+    // of transfers, and attachments.
+    QHash<int, QString> FNomesContas;
+    QHash<int, QStringList> FNomesClientes;
+    std::array<QHash<int, int>, 4> FContagens;
+    struct CamposLista
+    {
+        TField *id, *tipo, *cliente, *contaOrigemId, *contaTransf, *planConta, *cCusto, *valor, *data, *resFatura,
+            *cotacao, *transferencia, *status, *conta, *cliNomeFantasia, *cliRazaoSocial, *contaOrigem,
+            *contaDestino, *planContaNome, *temProgramacao, *temDiv, *qtdeAnexo, *planContaStr, *cCustoStr,
+            *favorecidoText, *dataMes, *receitaSum, *receita, *despesa, *valorReal, *saldo, *tipoStr;
+    };
+    CamposLista FCampos{};
 };
 
 // The one global instance (set while a TLancamentoData exists).

@@ -481,10 +481,19 @@ void GridView::afterGroupsRebuilt()
     const bool grouped = !GroupedColumns().isEmpty();
     m_tree->setRootIsDecorated(grouped);
     const bool span = !m_groups->HasGroupSummaries();
-    for (const QModelIndex &g : m_groups->GroupIndexes()) {
+    // Expanding group by group lays the whole tree out again each time: with no group
+    // collapsed, one expansion of everything does it once.
+    const QList<QModelIndex> grupos = m_groups->GroupIndexes();
+    bool algumFechado = false;
+    for (const QModelIndex &g : grupos) {
         m_tree->setFirstColumnSpanned(g.row(), g.parent(), span);
-        m_tree->setExpanded(g, !m_collapsed.contains(m_groups->GroupKey(g)));
+        algumFechado = algumFechado || m_collapsed.contains(m_groups->GroupKey(g));
     }
+    if (!algumFechado)
+        m_tree->expandAll();
+    else
+        for (const QModelIndex &g : grupos)
+            m_tree->setExpanded(g, !m_collapsed.contains(m_groups->GroupKey(g)));
     // The focused record stays focused when the rows are laid out again; over a dataset,
     // its current row is the focused one.
     if (m_dataSet && m_dataSet->active())
