@@ -54,7 +54,10 @@ const QString SqlListConta = QStringLiteral(
 const QString SqlTotaisContas = QStringLiteral(
     "select l.CONTA_ID, l.CONTA_TRANSF_ID, sum(iif(l.TIPO = 0, l.VALOR, 0)), sum(iif(l.TIPO in (1, 2), l.VALOR, 0)),"
     " sum(iif(l.TIPO_ORIGEM = 0, l.VALOR, 0)),"
-    " sum(iif(l.TIPO = 2 and coalesce(l.TRANSFERENCIA, 0) = 0, l.VALOR / nullif(l.COTACAO, 0), 0)),"
+    // A transfer in with no rule counts as is, as in the dated balance and the statement, so
+    // that the list's balance and the statement's agree.
+    " sum(iif(l.TIPO = 2 and l.TRANSFERENCIA = 0, l.VALOR / nullif(l.COTACAO, 0),"
+    " iif(l.TIPO = 2 and l.TRANSFERENCIA is null, l.VALOR, 0))),"
     " sum(iif(l.TIPO = 2 and l.TRANSFERENCIA = 1, l.VALOR * l.COTACAO, 0))\n"
     "from LANCAMENTOS l where l.STATUS in (0, 1)%1 group by l.CONTA_ID, l.CONTA_TRANSF_ID");
 const QString FaixaDeIds = QStringLiteral(" and l.ID between :pDe and :pAte");

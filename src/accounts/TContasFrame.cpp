@@ -1114,36 +1114,64 @@ void TContasFrame::contaFocadaMudou()
         executar([this] { mostrarConta(); });
 }
 
+// Each account's layout of the entries grid under "tbvListLancamentos_<id>". The values last
+// read or written are kept, so that moving between accounts writes the file only when a
+// layout changed.
 void TContasFrame::armazenarLayout(int anIdConta)
 {
     if (!Settings || anIdConta <= 0)
         return;
-    MemIniFile ini(Settings->UserSettingFileName());
     const QString de = NomeVisaoLanc + QLatin1Char('.');
     const QString para = NomeVisaoLanc + QLatin1Char('_') + QString::number(anIdConta) + QLatin1Char('.');
-    for (const auto &[chave, valor] : tbvListLancamentos->LayoutValues()) {
-        QString k = chave;
-        if (k.startsWith(de))
-            k = para + k.mid(de.size());
-        ini.writeString(GetSecaoConfig(), k, valor);
-    }
+    QList<QPair<QString, QString>> valores = tbvListLancamentos->LayoutValues();
+    for (auto &[chave, valor] : valores)
+        if (chave.startsWith(de))
+            chave = para + chave.mid(de.size());
+    auto guardado = FLayouts.constFind(anIdConta);
+    if (guardado != FLayouts.constEnd() && *guardado == valores)
+        return;
+    MemIniFile ini(Settings->UserSettingFileName());
+    for (const auto &[chave, valor] : std::as_const(valores))
+        ini.writeString(GetSecaoConfig(), chave, valor);
     ini.updateFile();
+    FLayouts.insert(anIdConta, valores);
 }
 
 void TContasFrame::restaurarLayout(int anIdConta)
 {
     if (!Settings || anIdConta <= 0)
         return;
-    const MemIniFile ini(Settings->UserSettingFileName());
     const QString de = NomeVisaoLanc + QLatin1Char('.');
     const QString para = NomeVisaoLanc + QLatin1Char('_') + QString::number(anIdConta) + QLatin1Char('.');
+    auto guardado = FLayouts.constFind(anIdConta);
+    if (guardado != FLayouts.constEnd()) {
+        QHash<QString, int> porChave;
+        for (const auto &[chave, valor] : *guardado)
+            if (const auto v = IniTextToInt(valor))
+                porChave.insert(chave, *v);
+        tbvListLancamentos->ApplyLayoutValues([&](const QString &aChave) -> std::optional<int> {
+            const auto it = porChave.constFind(aChave.startsWith(de) ? para + aChave.mid(de.size()) : aChave);
+            return it == porChave.constEnd() ? std::nullopt : std::optional<int>(*it);
+        });
+        return;
+    }
+    const MemIniFile ini(Settings->UserSettingFileName());
     const QString secao = GetSecaoConfig();
+    bool algum = false;
     tbvListLancamentos->ApplyLayoutValues([&](const QString &aChave) -> std::optional<int> {
         const QString k = aChave.startsWith(de) ? para + aChave.mid(de.size()) : aChave;
         if (!ini.valueExists(secao, k))
             return std::nullopt;
+        algum = true;
         return IniTextToInt(ini.readString(secao, k, QString()));
     });
+    if (algum) {
+        QList<QPair<QString, QString>> valores = tbvListLancamentos->LayoutValues();
+        for (auto &[chave, valor] : valores)
+            if (chave.startsWith(de))
+                chave = para + chave.mid(de.size());
+        FLayouts.insert(anIdConta, valores);
+    }
 }
 
 void TContasFrame::mostrarConta()

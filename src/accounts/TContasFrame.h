@@ -9,6 +9,7 @@
 #include "data/Money.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -293,6 +294,7 @@ private:
     void aplicarLarguraContas();
 
     QLabel *FVazio = nullptr;
+    QHash<int, QList<QPair<QString, QString>>> FLayouts;
     QDate FHoje = QDate::currentDate();
     int FLarguraContas = 0;
     int FSubTipoConta = -1;

@@ -45,7 +45,7 @@ const QString SqlListLancamentos = QStringLiteral(
     "      order by %OrderFields ) k\n"
     "join LANCAMENTOS l on l.ID = k.ID");
 const QString SqlNomesContas = QStringLiteral("select ID, NOME from CONTA");
-const QString SqlNomeCliente = QStringLiteral("select NOME, RAZAO_SOCIAL from CLIENTE where ID = :pId");
+const QString SqlNomesClientes = QStringLiteral("select ID, NOME, RAZAO_SOCIAL from CLIENTE");
 const QString SqlContagens = QStringLiteral(
     "select 0, LANCAMENTO_ID, count(*) from LANCAMENTOS_DIV where LANCAMENTO_ID is not null group by LANCAMENTO_ID\n"
     "union all select 1, LANCAMENTO_ID, count(*) from HISTORICO_PROG where LANCAMENTO_ID is not null"
@@ -399,6 +399,8 @@ void TLancamentoData::lerCachesDaLista()
     for (const QVariantList &r : ConsultarLinhas(SqlNomesContas))
         FNomesContas.insert(r.value(0).toInt(), r.value(1).toString());
     FNomesClientes.clear();
+    for (const QVariantList &r : ConsultarLinhas(SqlNomesClientes))
+        FNomesClientes.insert(r.value(0).toInt(), {r.value(1).toString(), r.value(2).toString()});
     for (auto &c : FContagens)
         c.clear();
     for (const QVariantList &r : ConsultarLinhas(SqlContagens))
@@ -426,16 +428,11 @@ void TLancamentoData::listCalcFields(TDataSet &ds)
     // What the list view joins and counts.
     QString nomeFantasia, razaoSocial;
     if (!c.cliente->isNull()) {
-        const int cli = c.cliente->asInteger();
-        auto it = FNomesClientes.find(cli);
-        if (it == FNomesClientes.end()) {
-            const QList<QVariantList> r = ConsultarLinhas(SqlNomeCliente, {{QStringLiteral("pId"), cli}});
-            it = FNomesClientes.insert(cli, r.isEmpty() ? QStringList{QString(), QString()}
-                                                        : QStringList{r.first().value(0).toString(),
-                                                                      r.first().value(1).toString()});
+        const auto it = FNomesClientes.constFind(c.cliente->asInteger());
+        if (it != FNomesClientes.constEnd()) {
+            nomeFantasia = it->value(0);
+            razaoSocial = it->value(1);
         }
-        nomeFantasia = it->value(0);
-        razaoSocial = it->value(1);
         c.cliNomeFantasia->setAsString(nomeFantasia);
         c.cliRazaoSocial->setAsString(razaoSocial);
     }

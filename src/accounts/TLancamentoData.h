@@ -182,8 +182,7 @@ private:
     bool FPrimeiraLinha = true;
     // The list holds every row of its account (no period or mark filter).
     bool FListaCompleta = false;
-    // Filled before each opening of the list: account names, payee names (as they are
-    // met), and per transaction the counts of split lines, settlement records of schedules and
+    // Filled before each opening of the list: account and payee names, and per transaction the counts of split lines, settlement records of schedules and
     // of transfers, and attachments.
     QHash<int, QString> FNomesContas;
     QHash<int, QStringList> FNomesClientes;

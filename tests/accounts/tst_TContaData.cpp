@@ -68,7 +68,8 @@ void tst_TContaData::saldos_data()
     QTest::addRow("receita compensada") << 0 << nulo << 1.0 << 1 << 100.0 << 0.0 << 0.0;
     QTest::addRow("receita cancelada") << 0 << nulo << 1.0 << 2 << 0.0 << 0.0 << 0.0;
     QTest::addRow("despesa cancelada") << 1 << nulo << 1.0 << 2 << 0.0 << 0.0 << 0.0;
-    QTest::addRow("transferência sem conversão") << 2 << nulo << 2.0 << 0 << -100.0 << 100.0 << 50.0;
+    // With no rule the amount comes in as is, in the list as in the dated balance.
+    QTest::addRow("transferência sem conversão") << 2 << nulo << 2.0 << 0 << -100.0 << 100.0 << 100.0;
     QTest::addRow("transferência multiplicada") << 2 << QVariant(1) << 3.0 << 0 << -100.0 << 300.0 << 300.0;
     QTest::addRow("transferência dividida") << 2 << QVariant(0) << 4.0 << 0 << -100.0 << 25.0 << 25.0;
     QTest::addRow("transferência cancelada") << 2 << QVariant(1) << 3.0 << 2 << 0.0 << 0.0 << 0.0;

@@ -371,25 +371,30 @@ void tst_TContasFrame::saldoCorrenteETotais()
     f.lanc({.tipo = 2, .conta = exterior, .data = hoje.addDays(-4), .valor = 10, .contaTransf = c, .cotacao = 5,
             .transferencia = 1});
     f.lanc({.tipo = 0, .conta = c, .data = hoje.addDays(-3), .valor = 25.5, .status = 1});
+    // No conversion rule: the amount comes in as is, in the statement as in the account list.
+    f.lanc({.tipo = 2, .conta = exterior, .data = hoje.addDays(-2), .valor = 8, .contaTransf = c, .cotacao = 2,
+            .transferencia = QVariant()});
     TContasFrame *fr = f.mostrar();
 
-    QCOMPARE(f.linhas(), 6);
-    QCOMPARE(f.saldos(), (QList<double>{1000, 900, 700, 770, 820, 845.5}));
+    QCOMPARE(f.linhas(), 7);
+    QCOMPARE(f.saldos(), (QList<double>{1000, 900, 700, 770, 820, 845.5, 853.5}));
     QCOMPARE(f.coluna("FavorecidoText").at(2).toString(), QStringLiteral("> para: Outra"));
     QCOMPARE(f.coluna("FavorecidoText").at(3).toString(), QStringLiteral("< de: Outra"));
     QCOMPARE(f.coluna("TipoStr").at(0).toString(), QStringLiteral("C"));
-    QCOMPARE(fr->Saldo(), Money::fromDouble(845.5));
-    QCOMPARE(fr->lbSaldo->text(), QStringLiteral("845,50"));
+    QCOMPARE(fr->Saldo(), Money::fromDouble(853.5));
+    QCOMPARE(fr->lbSaldo->text(), QStringLiteral("853,50"));
+    QCOMPARE(ContaData->GetSaldoConta(c, hoje), Money::fromDouble(853.5));
     const TDataSet &contas = *ContaData->qrListConta;
-    QCOMPARE(Money::fromDouble(contas.fieldByName("Saldo").asFloat()), Money::fromDouble(845.5));
-    // Totals of the rows shown: credits without the cancelled, debits as negatives.
-    QCOMPARE(fr->lbTotalCreditos->text(), QStringLiteral("145,50"));
+    QCOMPARE(Money::fromDouble(contas.fieldByName("Saldo").asFloat()), Money::fromDouble(853.5));
+    // Totals of the rows shown: credits without the cancelled, debits as negatives; the
+    // balance before the period plus both is the balance.
+    QCOMPARE(fr->lbTotalCreditos->text(), QStringLiteral("153,50"));
     QCOMPARE(fr->lbTotalDebitos->text(), QStringLiteral("(300,00)"));
-    QCOMPARE(fr->lbItens->text(), QStringLiteral("6 itens"));
+    QCOMPARE(fr->lbItens->text(), QStringLiteral("7 itens"));
 
     // A list whose first row is cancelled starts from the balance before the period.
     fr->btPeriodos.at(1)->click();  // all dates
-    QCOMPARE(f.linhas(), 7);
+    QCOMPARE(f.linhas(), 8);
     fr->btPeriodos.at(1)->click();  // 30 days again
     f.exec(QStringLiteral("update LANCAMENTOS set STATUS = 2 where CONTA_ID = :c and VALOR = 100"), {{"c", c}});
     fr->btPeriodos.at(0)->click();  // 7 days: transfer in 70, 10x5, 25.5
