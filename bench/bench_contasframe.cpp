@@ -197,11 +197,13 @@ int main(int argc, char **argv)
     std::printf("accounts screen first shown (list, first account, last 30 days): %.0f ms\n",
                 double(modulo.nsecsElapsed()) / 1e6);
 
-    // The accounts by number of entries.
+    // The accounts other than cards by number of entries.
     std::vector<std::pair<int, int>> porTamanho;
     for (const QVariantList &l : fb::queryRows(Connection->Database(), Connection->Transaction(),
-                                              QStringLiteral("select CONTA_ID, count(*) from LANCAMENTOSLIST"
-                                                             " group by CONTA_ID order by 2 desc")))
+                                              QStringLiteral("select l.CONTA_ID, count(*) from LANCAMENTOSLIST l"
+                                                             " join CONTA c on c.ID = l.CONTA_ID"
+                                                             " join TIPOCONTA t on t.ID = c.TIPOCONTA_ID"
+                                                             " where t.SUB_TIPO <> 2 group by l.CONTA_ID order by 2 desc")))
         porTamanho.push_back({l.value(0).toInt(), l.value(1).toInt()});
     const int maior = porTamanho.at(0).first;
     const int a = porTamanho.at(1).first;
@@ -214,6 +216,7 @@ int main(int argc, char **argv)
         double cpu = 0;
         trocar(fr, a, janela);
         abrir.push_back(trocar(fr, maior, janela, &cpu));
+        if (qEnvironmentVariableIsSet("CF_TRACE")) std::printf("  open %d: %.0f ms\n", i, abrir.back());
         cpuAbrir.push_back(cpu);
         troca.push_back(trocar(fr, b, janela, &cpu));
         cpuTroca.push_back(cpu);
@@ -257,6 +260,12 @@ int main(int argc, char **argv)
         troca30.push_back(trocar(fr, a, janela));
     }
     std::printf("switching between two accounts, last 30 days: median %.0f ms\n", mediana(troca30));
+    const QString pasta = qEnvironmentVariable("TALVORO_SHOT_DIR");
+    if (!pasta.isEmpty()) {
+        escolherConta(fr, maior);
+        pintar(janela);
+        janela->grab().save(QDir(pasta).filePath(QStringLiteral("contas-dados-realistas.png")));
+    }
     std::printf("resident memory: now %s, peak %s - target 250 MB\n", statusDe("VmRSS:").constData(),
                 statusDe("VmHWM:").constData());
     std::printf("machine: %d cores (nproc), load average %s\n", QThread::idealThreadCount(), loadAverage().constData());

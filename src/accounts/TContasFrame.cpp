@@ -273,7 +273,7 @@ void TContasFrame::montarContas()
     kit::GridColumn *cNome = tbvListConta->AddColumn(QStringLiteral("NOME"), QStringLiteral("Conta"));
     cNome->SetWidth(170);
     kit::GridColumn *cSaldo = tbvListConta->AddColumn(QStringLiteral("SaldoSomado"), QStringLiteral("Saldo"));
-    cSaldo->SetWidth(88);
+    cSaldo->SetWidth(104);
     cSaldo->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cSaldo->SetGroupSummaryKind(kit::SummaryKind::Sum);
     // A group whose balances add up to exactly 0 shows no sum.
@@ -440,6 +440,7 @@ void TContasFrame::montarLancamentos()
     edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
     edtPesquisa->SetTipText(QStringLiteral("Localizar em Lançamentos"));
     edtPesquisa->ClearFilter();
+    edtPesquisa->setCursorPosition(0);
     edtPesquisa->setMinimumWidth(120);
     edtPesquisa->setMaximumWidth(230);
     cab->addWidget(edtPesquisa, 1, Qt::AlignVCenter);
@@ -497,12 +498,12 @@ void TContasFrame::montarColunasLancamentos()
         {"RECONCILIADO", QString(), 22, true, true, false},
         {"IMPORTADO", QStringLiteral("Importado"), 24, false, true, false},
         {"QTDEANEXO", QStringLiteral("Anexo"), 24, false, true, false},
-        {"DATA", QStringLiteral("Data"), 88, true, true, false},
+        {"DATA", QStringLiteral("Data"), 84, true, true, false},
         {"COMPENSACAO", QStringLiteral("Compensado"), 84, false, true, false},
         {"COMPETENCIA", QStringLiteral("Competência"), 84, false, false, false},
         {"NUMERO", QStringLiteral("Número"), 56, true, true, false},
-        {"DESCRICAO", QStringLiteral("Descrição"), 160, true, true, false},
-        {"FavorecidoText", QStringLiteral("Favorecido"), 140, true, true, false},
+        {"DESCRICAO", QStringLiteral("Descrição"), 150, true, true, false},
+        {"FavorecidoText", QStringLiteral("Favorecido"), 130, true, true, false},
         {"PlanContaStr", TermoCategoria, 170, false, true, false},
         {"CCustoStr", QStringLiteral("Centro de Custos"), 130, false, false, false},
         {"Receita", QStringLiteral("Receita"), 88, true, true, true},
@@ -600,13 +601,13 @@ void TContasFrame::montarResumo()
     auto painel = [this](const QString &aNome, const QString &aCaption, QLabel *&aCap, QLabel *&aValor) {
         auto *p = new QFrame(pnResumo);
         p->setObjectName(QStringLiteral("pn") + aNome);
-        p->setMinimumWidth(120);
+        p->setMinimumWidth(110);
         pintarFundo(p, CorPainelAzul);
         auto *l = new QVBoxLayout(p);
-        l->setContentsMargins(10, 3, 10, 3);
+        l->setContentsMargins(8, 3, 8, 3);
         l->setSpacing(0);
         aCap = rotulo(p, aCaption, QStringLiteral("lb") + aNome + QStringLiteral("Caption"), 0, false, CorAzul);
-        aValor = rotulo(p, QString(), QStringLiteral("lb") + aNome, 13, true, CorAzul);
+        aValor = rotulo(p, QString(), QStringLiteral("lb") + aNome, 12, true, CorAzul);
         aValor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->addWidget(aCap);
         l->addWidget(aValor);
@@ -639,11 +640,11 @@ void TContasFrame::montarResumo()
                         QLabel *&aValor) {
         auto *w = new QWidget(pnResumo);
         auto *l = new QVBoxLayout(w);
-        l->setContentsMargins(8, 0, 8, 0);
+        l->setContentsMargins(4, 0, 4, 0);
         l->setSpacing(0);
         aCap = rotulo(w, aCaption, QStringLiteral("lb") + aNome + QStringLiteral("Caption"), 0, false, CorCinza);
         aCap->setToolTip(aDica);
-        aValor = rotulo(w, QString(), QStringLiteral("lb") + aNome, 11, true);
+        aValor = rotulo(w, QString(), QStringLiteral("lb") + aNome, 10, true);
         aValor->setToolTip(aDica);
         aCap->setAlignment(Qt::AlignRight);
         aValor->setAlignment(Qt::AlignRight);
@@ -812,8 +813,6 @@ void TContasFrame::ligarAcoes()
         if (auto *b = qobject_cast<QToolButton *>(tb->widgetForAction(a)))
             b->setPopupMode(a == actImprimir ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
     actAtualizar->setVisible(false);
-    actEditarM->setVisible(false);
-    actReceitaModelo->setVisible(false);
 
     // Context menu of the grid.
     pmLancamentos = new QMenu(this);
@@ -1192,6 +1191,11 @@ void TContasFrame::mostrarConta()
             armazenarLayout(g_contaFoco);
         g_contaFoco = conta;
         FContaMostrada = conta;
+        // The balance columns a card took away come back for the next account (its own
+        // layout, when it has one, decides after).
+        if (FSubTipoConta == stCartaoCredito)
+            for (const char *nome : {"Saldo", "TipoStr"})
+                g->ColumnByFieldName(QString::fromLatin1(nome))->SetVisible(true);
         if (conta > 0) {
             const TField &restore = campo(*ContaData->qrListConta, "RESTORE_COLS");
             if (!restore.isNull() && restore.asInteger() == 1) {

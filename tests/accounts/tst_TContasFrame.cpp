@@ -220,8 +220,10 @@ void tst_TContasFrame::agrupamentoESaldoTotal()
 void tst_TContasFrame::saldoCartao()
 {
     const int cartao = f.conta(QStringLiteral("Visa"), 2, 0);
+    f.conta(QStringLiteral("Banco"));
     f.lanc({.tipo = 1, .conta = cartao, .valor = 300});
     TContasFrame *fr = f.mostrar();
+    f.escolherConta(QStringLiteral("Visa"));
     QCOMPARE(fr->ContaSelecionada(), cartao);
     // A card with no limit uses a share of 0 and shows no balance column.
     QVERIFY(fr->pbLimite->isVisible());
@@ -238,6 +240,13 @@ void tst_TContasFrame::saldoCartao()
     QCOMPARE(fr->SaldoDisponivel(), Money::fromInt(700));
     QCOMPARE(fr->pbLimite->value(), 30);
     QCOMPARE(fr->lbLimite->text(), QStringLiteral("1.000,00"));
+
+    // The next account that is not a card shows its balance columns again.
+    f.escolherConta(QStringLiteral("Banco"));
+    QVERIFY(fr->tbvListLancamentos->ColumnByFieldName(QStringLiteral("Saldo"))->Visible());
+    QVERIFY(fr->tbvListLancamentos->ColumnByFieldName(QStringLiteral("TipoStr"))->VisibleForCustomization());
+    QVERIFY(fr->pnSaldo->isVisible());
+    QVERIFY(!fr->pbLimite->isVisible());
 }
 
 void tst_TContasFrame::periodos_data()
