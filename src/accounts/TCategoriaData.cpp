@@ -125,6 +125,18 @@ TConnection &conexao()
     return *Connection;
 }
 
+// Writes the dataset's cached edits; on failure they are dropped so that a later save of
+// the same dataset does not write them again.
+void GravarOuDescartar(TDataSet &aDataSet)
+{
+    try {
+        conexao().ApplyUpdates(&aDataSet);
+    } catch (...) {
+        aDataSet.cancelUpdates();
+        throw;
+    }
+}
+
 QVariant valor(const QString &aSql, const QVariantMap &aParams = {})
 {
     TConnection &c = conexao();
@@ -321,12 +333,7 @@ bool TCategoriaData::AdicionarPlanConta(int anIDPai)
         qrPlanConta.cancel();
         return false;
     }
-    try {
-        conexao().ApplyUpdates(&qrPlanConta);
-    } catch (...) {
-        qrPlanConta.cancelUpdates();
-        throw;
-    }
+    GravarOuDescartar(qrPlanConta);
     if (CategoriaAux)
         CategoriaAux->UpdatePlanContaCache(qrPlanConta.fieldByName(QStringLiteral("ID")).asInteger());
     return true;
@@ -344,12 +351,7 @@ bool TCategoriaData::EditarPlanConta(int anID)
         qrPlanConta.cancelUpdates();
         return false;
     }
-    try {
-        conexao().ApplyUpdates(&qrPlanConta);
-    } catch (...) {
-        qrPlanConta.cancelUpdates();
-        throw;
-    }
+    GravarOuDescartar(qrPlanConta);
     if (CategoriaAux)
         CategoriaAux->UpdatePlanContaCache(anID);
     return true;
@@ -365,12 +367,7 @@ bool TCategoriaData::AdicionarCCustos(int anIDPai)
         qrCCusto.cancel();
         return false;
     }
-    try {
-        conexao().ApplyUpdates(&qrCCusto);
-    } catch (...) {
-        qrCCusto.cancelUpdates();
-        throw;
-    }
+    GravarOuDescartar(qrCCusto);
     if (CategoriaAux)
         CategoriaAux->InvalidarCCustoCache();
     return true;
@@ -388,12 +385,7 @@ bool TCategoriaData::EditarCCustos(int anID)
         qrCCusto.cancelUpdates();
         return false;
     }
-    try {
-        conexao().ApplyUpdates(&qrCCusto);
-    } catch (...) {
-        qrCCusto.cancelUpdates();
-        throw;
-    }
+    GravarOuDescartar(qrCCusto);
     if (CategoriaAux)
         CategoriaAux->InvalidarCCustoCache();
     return true;
@@ -415,12 +407,7 @@ bool TCategoriaData::FastAddPlanConta(int &NewId, TkxDBExtLookupComboBox *anLook
     }
     qrPlanConta.post();
     const int id = qrPlanConta.fieldByName(QStringLiteral("ID")).asInteger();
-    try {
-        conexao().ApplyUpdates(&qrPlanConta);
-    } catch (...) {
-        qrPlanConta.cancelUpdates();
-        throw;
-    }
+    GravarOuDescartar(qrPlanConta);
     NewId = id;
     if (CategoriaAux) {
         CategoriaAux->UpdatePlanContaCache(NewId);
@@ -447,12 +434,7 @@ bool TCategoriaData::FastAddPlanConta(int &NewId, const QString &aDescricao, int
     if (anIDPai > 0)
         qrPlanConta.fieldByName(QStringLiteral("PLANCONTA_ID")).setAsInteger(anIDPai);
     qrPlanConta.post();
-    try {
-        conexao().ApplyUpdates(&qrPlanConta);
-    } catch (...) {
-        qrPlanConta.cancelUpdates();
-        throw;
-    }
+    GravarOuDescartar(qrPlanConta);
     if (CategoriaAux)
         CategoriaAux->UpdatePlanContaCache(NewId);
     qrPlanConta.close();
@@ -474,12 +456,7 @@ bool TCategoriaData::FastAddCCustos(int &NewId, TkxDBExtLookupComboBox *anLookup
     }
     qrCCusto.post();
     const int id = qrCCusto.fieldByName(QStringLiteral("ID")).asInteger();
-    try {
-        conexao().ApplyUpdates(&qrCCusto);
-    } catch (...) {
-        qrCCusto.cancelUpdates();
-        throw;
-    }
+    GravarOuDescartar(qrCCusto);
     if (CategoriaAux)
         CategoriaAux->InvalidarCCustoCache();
     NewId = id;
@@ -613,12 +590,7 @@ int TCategoriaData::buscaOuCadastra(TIBQuery &aQuery, const QString &aNome, int 
         if (pai > 0)
             aQuery.fieldByName(campoPai).setAsInteger(pai);
         aQuery.post();
-        try {
-            conexao().ApplyUpdates(&aQuery);
-        } catch (...) {
-            aQuery.cancelUpdates();
-            throw;
-        }
+        GravarOuDescartar(aQuery);
         if (aPlanConta && CategoriaAux)
             CategoriaAux->UpdatePlanContaCache(id);
         else if (CategoriaAux)
@@ -863,12 +835,7 @@ bool TCategoriaData::AdicionarFrequencia()
         return false;
     }
     SetCriadoAtualizado(qrFrequencia);
-    try {
-        conexao().ApplyUpdates(&qrFrequencia);
-    } catch (...) {
-        qrFrequencia.cancelUpdates();
-        throw;
-    }
+    GravarOuDescartar(qrFrequencia);
     return true;
 }
 
@@ -887,12 +854,7 @@ bool TCategoriaData::EditarFrequencia(int anID)
         return false;
     }
     SetCriadoAtualizado(qrFrequencia);
-    try {
-        conexao().ApplyUpdates(&qrFrequencia);
-    } catch (...) {
-        qrFrequencia.cancelUpdates();
-        throw;
-    }
+    GravarOuDescartar(qrFrequencia);
     return true;
 }
 
