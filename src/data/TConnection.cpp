@@ -24,6 +24,8 @@ const QString SqlFBVersao = QStringLiteral(
     "select rdb$get_context('SYSTEM','ENGINE_VERSION') as \"version\" from RDB$DATABASE");
 const QString SqlDomains = QStringLiteral(
     "select count(*) qtde from RDB$FIELDS where upper(RDB$FIELD_NAME) = :pDomainName");
+const QString SqlIndices = QStringLiteral(
+    "select count(*) from RDB$INDICES where RDB$INDEX_NAME = :pIndexName");
 const QString SqlSequences = QStringLiteral("Select RDB$GENERATOR_NAME from RDB$GENERATORS ");
 const QString SqlSequencesUser = QStringLiteral("where RDB$SYSTEM_FLAG = 0 ");
 const QString SqlSequencesOrder = QStringLiteral("ORDER BY RDB$GENERATOR_NAME");
@@ -199,6 +201,13 @@ bool TConnection::DomainExists(const QString &aDomainName)
 {
     const QVariant n = fb::queryValue(*m_database, *m_transaction, SqlDomains,
                                       {{QStringLiteral("pDomainName"), aDomainName.toUpper()}});
+    return n.isValid() && n.toInt() > 0;
+}
+
+bool TConnection::IndexExists(const QString &anIndexName)
+{
+    const QVariant n = fb::queryValue(*m_database, *m_transaction, SqlIndices,
+                                      {{QStringLiteral("pIndexName"), anIndexName.toUpper()}});
     return n.isValid() && n.toInt() > 0;
 }
 

@@ -58,6 +58,7 @@ public:
     bool FieldExists(const QString &aTableName, const QString &aFieldName);
     bool DomainExists(const QString &aDomainName);
     bool SequenceExists(const QString &aSeqName) const;
+    bool IndexExists(const QString &anIndexName);
     QString FBVersion();
     QString DBVersao();
     // Makes sure the data file exists (copying the template when it is missing), opens it

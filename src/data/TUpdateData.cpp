@@ -10,6 +10,7 @@
 #include "schema/TDBVersao4Data.h"
 #include "schema/TDBVersao5Data.h"
 #include "schema/TDBVersao6Data.h"
+#include "schema/TDBIndicesData.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -131,4 +132,16 @@ void TUpdateData::ExecutarAtualizacoesBanco()
     TDBVersao4Data().DoUpdate(*this);
     TDBVersao5Data().DoUpdate(*this);
     TDBVersao6Data().DoUpdate(*this);
+    TDBIndicesData::Garantir(*this);
+}
+
+void TUpdateData::ReportarErro(const QString &anOQue, const QString &aErro)
+{
+    const QString mensagem = QStringLiteral("Ocorreu um erro ao fazer a atualização do banco de dados: ") + anOQue
+                             + QStringLiteral("\r\n")
+                             + QStringLiteral("Entre em contato com o suporte técnico informando o erro abaixo: ")
+                             + QStringLiteral("\r\n\r\n") + aErro;
+    ErrosRegistrados << mensagem;
+    if (OnErro)
+        OnErro(mensagem);
 }

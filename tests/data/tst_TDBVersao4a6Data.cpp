@@ -13,6 +13,7 @@
 #include "data/schema/TDBVersao4Data.h"
 #include "data/schema/TDBVersao5Data.h"
 #include "data/schema/TDBVersao6Data.h"
+#include "data/schema/TDBIndicesData.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -121,6 +122,8 @@ private slots:
     void step_4_0_11_dropsTheColumnOnlyWhenThere();
     void step_6_0_13_inactivatesUnnamedItems();
     void isqlReadsTheTemplatesRows();
+    void ownIndexesReachAFileWithoutThem_data();
+    void ownIndexesReachAFileWithoutThem();
 
 private:
     QVariant value(const QString &sql);
@@ -391,6 +394,33 @@ void tst_TDBVersao4a6Data::isqlReadsTheTemplatesRows()
         {"REINDEX", "1"},
     };
     QCOMPARE(got, expected);
+}
+
+
+void tst_TDBVersao4a6Data::ownIndexesReachAFileWithoutThem_data()
+{
+    QTest::addColumn<QString>("recorded");
+    QTest::addRow("file of this series") << "6.0.19";
+    QTest::addRow("file of a newer series") << "7.0.2";
+}
+
+void tst_TDBVersao4a6Data::ownIndexesReachAFileWithoutThem()
+{
+    // A file made before the indexes existed gets them at the next start; its recorded
+    // version is left as it was.
+    QFETCH(QString, recorded);
+    openTemplateCopy(recorded);
+    const QString complete = SchemaListing::Listing(m_conn->Database());
+    for (const TDBIndice &i : TDBIndicesData::Indices()) {
+        QVERIFY2(complete.contains(QStringLiteral("INDEX %1 ON LANCAMENTOS").arg(i.Nome)), qPrintable(i.Nome));
+        exec(QStringLiteral("DROP INDEX ") + i.Nome);
+    }
+    QVERIFY(SchemaListing::Listing(m_conn->Database()) != complete);
+
+    m_conn->VerAtualizacaoBanco();
+    QVERIFY2(m_update->ErrosRegistrados.isEmpty(), qPrintable(m_update->ErrosRegistrados.join('\n')));
+    QCOMPARE(SchemaListing::Listing(m_conn->Database()), complete);
+    QCOMPARE(m_conn->DBVersao(), recorded + QStringLiteral(".999"));
 }
 
 QTEST_GUILESS_MAIN(tst_TDBVersao4a6Data)

@@ -1,0 +1,34 @@
+#include "TDBIndicesData.h"
+#include "SqlScript.h"
+#include "data/TConnection.h"
+#include "data/TUpdateData.h"
+#include "data/fb/FbError.h"
+
+QList<TDBIndice> TDBIndicesData::Indices()
+{
+    return {
+        // An account's own rows in statement order, read a screen at a time; the balance
+        // up to a date as a range of it.
+        {QStringLiteral("LANCAMENTOS_CONTA_DATA_IDX"),
+         QStringLiteral("CREATE INDEX LANCAMENTOS_CONTA_DATA_IDX ON LANCAMENTOS (CONTA_ID, DATA, ID)")},
+        // The same rows from the latest backwards (last date, last screen).
+        {QStringLiteral("LANCAMENTOS_CONTA_DATA_DESC_IDX"),
+         QStringLiteral("CREATE DESCENDING INDEX LANCAMENTOS_CONTA_DATA_DESC_IDX ON LANCAMENTOS (CONTA_ID, DATA, ID)")},
+        // Transfers into an account, in the same order, merged with its own rows.
+        {QStringLiteral("LANCAMENTOS_TRANSF_DATA_IDX"),
+         QStringLiteral("CREATE INDEX LANCAMENTOS_TRANSF_DATA_IDX ON LANCAMENTOS (CONTA_TRANSF_ID, DATA, ID)")},
+    };
+}
+
+void TDBIndicesData::Garantir(TUpdateData &aUpdateData)
+{
+    for (const TDBIndice &i : Indices()) {
+        try {
+            if (Connection->IndexExists(i.Nome))
+                continue;
+            SqlScript::Execute(Connection->Database(), Connection->Transaction(), i.Sql + QLatin1Char(';'));
+        } catch (const std::exception &e) {
+            aUpdateData.ReportarErro(QStringLiteral("índice ") + i.Nome, fb::errorText(e));
+        }
+    }
+}
