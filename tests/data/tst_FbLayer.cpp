@@ -29,6 +29,7 @@ private slots:
     void roundTrip();
     void textOutsideLatin1BecomesQuestionMark();
     void namedParameters();
+    void valuesOfChangingKindsInOneStatement();
     void commitAndRollback_data();
     void commitAndRollback();
     void failedStatementLeavesTransactionUsable();
@@ -138,6 +139,32 @@ void tst_FbLayer::namedParameters()
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[2], (QVariantList{3, 3, qint64(30), QStringLiteral("a:b3")}));
     QVERIFY_THROWS_EXCEPTION(Error, st.setParam(QStringLiteral("NOPE"), 1));
+}
+
+void tst_FbLayer::valuesOfChangingKindsInOneStatement()
+{
+    // One prepared insert fed texts of growing size, nulls, numbers as text and text as
+    // numbers: each execution sends what it was given.
+    Transaction tr(*m_db);
+    Statement st(*m_db, tr);
+    st.prepare(QStringLiteral("insert into TIPOS (ID, I, N, V, BT) values (:ID, :I, :N, :V, :BT)"));
+    const QList<QVariantList> in = {
+        {1, 7, 1.5, QStringLiteral("a"), QStringLiteral("x")},
+        {2, QVariant(), QVariant(), QString(90, u'b'), QVariant()},
+        {3, QStringLiteral(" 42 "), QStringLiteral("3.25"), 123, QByteArray("bytes")},
+        {4, true, 2, QStringLiteral("Ç"), QString(70000, u'z')},
+    };
+    for (const QVariantList &r : in) {
+        for (int i = 0; i < r.size(); ++i)
+            st.setParam(i, r.at(i));
+        st.execute();
+    }
+    const auto rows = queryRows(*m_db, tr, QStringLiteral("select I, N, V, char_length(BT) from TIPOS order by ID"));
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0], (QVariantList{7, 1.5, QStringLiteral("a"), qint64(1)}));
+    QCOMPARE(rows[1], (QVariantList{QVariant(), QVariant(), QString(90, u'b'), QVariant()}));
+    QCOMPARE(rows[2], (QVariantList{42, 3.25, QStringLiteral("123"), qint64(5)}));
+    QCOMPARE(rows[3], (QVariantList{1, 2.0, QStringLiteral("Ç"), qint64(70000)}));
 }
 
 void tst_FbLayer::commitAndRollback_data()

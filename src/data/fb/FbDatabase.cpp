@@ -54,31 +54,38 @@ QStringList trimmedColumn(Database &db, const QString &sql, const QVariantMap &p
 
 Database::~Database()
 {
-    if (m_handle) {
-        ISC_STATUS_ARRAY st;
-        isc_detach_database(st, &m_handle);
+    if (m_att) {
+        detail::Status st;
+        m_att->detach(st());
+        if (st.failed())
+            m_att->release();
+        m_att = nullptr;
     }
+}
+
+void Database::open(const QString &path, const QByteArray &dpb, bool create)
+{
+    if (m_att)
+        detach();
+    const QByteArray name = path.toLocal8Bit();
+    detail::Status st;
+    Firebird::IProvider *provider = detail::master()->getDispatcher();
+    const auto *bytes = reinterpret_cast<const unsigned char *>(dpb.constData());
+    Firebird::IAttachment *att = create ? provider->createDatabase(st(), name.constData(), unsigned(dpb.size()), bytes)
+                                        : provider->attachDatabase(st(), name.constData(), unsigned(dpb.size()), bytes);
+    provider->release();
+    st.check();
+    m_att = att;
+    m_path = path;
 }
 
 void Database::attach(const QString &path, const ConnectParams &params)
 {
-    if (m_handle)
-        detach();
-    const QByteArray name = path.toLocal8Bit();
-    const QByteArray dpb = connectDpb(params);
-    ISC_STATUS_ARRAY st;
-    isc_db_handle h = 0;
-    isc_attach_database(st, short(name.size()), name.constData(), &h, short(dpb.size()), dpb.constData());
-    detail::check(st);
-    m_handle = h;
-    m_path = path;
+    open(path, connectDpb(params), false);
 }
 
 void Database::create(const QString &path, const ConnectParams &params, int pageSize)
 {
-    if (m_handle)
-        detach();
-    const QByteArray name = path.toLocal8Bit();
     QByteArray dpb = connectDpb(params);
     dpb.append(char(isc_dpb_page_size));
     dpb.append(char(4));
@@ -88,32 +95,34 @@ void Database::create(const QString &path, const ConnectParams &params, int page
     dpb.append(char(isc_dpb_set_db_sql_dialect));
     dpb.append(char(1));
     dpb.append(char(SQL_DIALECT_V6));
-    ISC_STATUS_ARRAY st;
-    isc_db_handle h = 0;
-    isc_create_database(st, short(name.size()), name.constData(), &h, short(dpb.size()), dpb.constData(), 0);
-    detail::check(st);
-    m_handle = h;
-    m_path = path;
+    open(path, dpb, true);
 }
 
 void Database::detach()
 {
-    if (!m_handle)
+    if (!m_att)
         return;
-    ISC_STATUS_ARRAY st;
-    isc_detach_database(st, &m_handle);
-    m_handle = 0;
-    detail::check(st);
+    Firebird::IAttachment *att = m_att;
+    m_att = nullptr;
+    detail::Status st;
+    att->detach(st());
+    if (st.failed()) {
+        att->release();
+        st.check();
+    }
 }
 
 void Database::executeImmediate(const QString &sql)
 {
+    if (!m_att)
+        throw Error(QStringLiteral("A base de dados não está conectada."));
     Transaction tr(*this);
     tr.start();
     const QByteArray text = sql.toLatin1();
-    ISC_STATUS_ARRAY st;
-    isc_dsql_execute_immediate(st, &m_handle, tr.handle(), 0, text.constData(), SQL_DIALECT_V6, nullptr);
-    detail::check(st);
+    detail::Status st;
+    m_att->execute(st(), tr.transaction(), unsigned(text.size()), text.constData(), SQL_DIALECT_V6, nullptr, nullptr,
+                   nullptr, nullptr);
+    st.check();
     tr.commit();
 }
 

@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace Firebird {
+class IAttachment;
+}
+
 namespace fb {
 
 struct ConnectParams
@@ -29,7 +33,7 @@ public:
     // Creates a new dialect-3 database (fails if the file exists) and stays attached to it.
     void create(const QString &path, const ConnectParams &params = {}, int pageSize = 8192);
     void detach();
-    bool isAttached() const { return m_handle != 0; }
+    bool isAttached() const { return m_att != nullptr; }
     QString path() const { return m_path; }
 
     // Runs one statement outside any user transaction (DDL, CREATE/ALTER of anything) and commits.
@@ -43,10 +47,12 @@ public:
     QStringList domainNames(bool withSystem = false);
     QString engineVersion();                               // "3.0.11"
 
-    unsigned int *handle() { return &m_handle; }
+    Firebird::IAttachment *attachment() const { return m_att; }
 
 private:
-    unsigned int m_handle = 0;  // isc_db_handle
+    void open(const QString &path, const QByteArray &dpb, bool create);
+
+    Firebird::IAttachment *m_att = nullptr;
     QString m_path;
 };
 

@@ -29,22 +29,23 @@ QString plainIdentifier(const QString &name)
 
 namespace detail {
 
-Error makeError(const ISC_STATUS *status)
+Firebird::IMaster *master()
 {
-    const int sqlCode = int(isc_sqlcode(status));
-    const long gdsCode = status[1];
+    static Firebird::IMaster *const m = Firebird::fb_get_master_interface();
+    return m;
+}
+
+Error makeError(const intptr_t *status)
+{
+    const ISC_STATUS *vector = reinterpret_cast<const ISC_STATUS *>(status);
+    const int sqlCode = int(isc_sqlcode(vector));
+    const long gdsCode = long(vector[1]);
     QStringList lines;
     char buffer[1024];
-    const ISC_STATUS *p = status;
+    const ISC_STATUS *p = vector;
     while (fb_interpret(buffer, sizeof buffer, &p) > 0)
         lines << QString::fromLatin1(buffer);
     return Error(lines.join(QLatin1Char('\n')), sqlCode, gdsCode);
-}
-
-void check(const ISC_STATUS *status)
-{
-    if (status[0] == 1 && status[1] != 0)
-        throw makeError(status);
 }
 
 } // namespace detail

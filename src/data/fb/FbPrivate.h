@@ -1,18 +1,47 @@
 #pragma once
-// Internal to the Firebird layer: status-vector checks and value encodings.
+// Internal to the Firebird layer: the client's object interface, status checks and value
+// encodings.
 
 #include "FbError.h"
 #include <ibase.h>
+#include <firebird/Interface.h>
 #include <QDate>
 #include <QDateTime>
 
-static_assert(sizeof(isc_db_handle) == sizeof(unsigned int), "handle size");
-
 namespace fb::detail {
 
+Firebird::IMaster *master();
+
 // Raises fb::Error with Firebird's text when the status vector holds an error.
-void check(const ISC_STATUS *status);
-Error makeError(const ISC_STATUS *status);
+Error makeError(const intptr_t *status);
+
+// One status object, reused call after call (getting a fresh one costs an allocation).
+class Status
+{
+public:
+    Status() : m_raw(master()->getStatus()), m_wrapper(m_raw) {}
+    ~Status() { m_raw->dispose(); }
+    Status(const Status &) = delete;
+    Status &operator=(const Status &) = delete;
+
+    // Cleared, for the next call.
+    Firebird::CheckStatusWrapper *operator()()
+    {
+        m_wrapper.init();
+        return &m_wrapper;
+    }
+    bool failed() const { return (m_wrapper.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+    Error error() const { return makeError(m_wrapper.getErrors()); }
+    void check() const
+    {
+        if (failed())
+            throw error();
+    }
+
+private:
+    Firebird::IStatus *m_raw;
+    Firebird::CheckStatusWrapper m_wrapper;
+};
 
 inline const QDate &baseDate()
 {

@@ -7,24 +7,15 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace fb {
 
+using Firebird::IMessageMetadata;
+using Firebird::IStatus;
+
 namespace {
-
-XSQLDA *allocSqlda(int n)
-{
-    n = std::max(n, 1);
-    auto *da = static_cast<XSQLDA *>(std::calloc(1, XSQLDA_LENGTH(n)));
-    da->version = SQLDA_VERSION1;
-    da->sqln = short(n);
-    return da;
-}
-
-int baseType(const XSQLVAR &v) { return v.sqltype & ~1; }
 
 // Replaces ":NAME" by "?" outside strings, quoted names and comments. Statements with
 // PSQL bodies are left alone: there ":NAME" is a local variable, not a parameter.
@@ -86,13 +77,41 @@ QString parseParams(const QString &sql, QStringList &names, std::vector<int> &po
     return out;
 }
 
-struct InputSlot
+// One field of a message as the statement describes it or as we bind it.
+struct FieldType
 {
-    short type, len, scale, subtype;  // as described by the server
-    QByteArray data;
-    short ind = 0;
-    ISC_QUAD blob{};
+    unsigned type = 0;  // SQL_* without the nullable bit
+    unsigned length = 0;
+    int scale = 0;
+    int subType = 0;
+    unsigned charSet = 0;
+    bool operator==(const FieldType &) const = default;
 };
+
+// Where a field sits in a message.
+struct Slot
+{
+    FieldType t;
+    unsigned offset = 0;
+    unsigned nullOffset = 0;
+};
+
+template <class T> void releaseRef(T *&p)
+{
+    if (p) {
+        p->release();
+        p = nullptr;
+    }
+}
+
+// Text is sent as VARCHAR; its declared size grows in steps, so a statement executed with
+// texts of many lengths builds its input description only a few times.
+constexpr unsigned MaxVarying = 32765;
+unsigned varyingLength(unsigned needed, unsigned current)
+{
+    const unsigned want = std::max(needed, current);
+    return std::min(MaxVarying, std::max(32u, (want + 31u) & ~31u));
+}
 
 } // namespace
 
@@ -100,74 +119,118 @@ struct Statement::Impl
 {
     Database &db;
     Transaction &tr;
-    isc_stmt_handle stmt = 0;
+    detail::Status status;
+    Firebird::IStatement *stmt = nullptr;
+    Firebird::IResultSet *cursor = nullptr;
     QString sql;
-    int stmtType = 0;
-    XSQLDA *in = nullptr;
-    XSQLDA *out = nullptr;
-    std::vector<char> outBuf;
-    std::vector<short> outInd;
+    unsigned stmtType = 0;
+
+    IMessageMetadata *outMeta = nullptr;
+    std::vector<Slot> outSlots;
+    std::vector<unsigned char> outBuf;
     QList<Column> columns;
     QHash<QString, int> columnByName;
+
+    IMessageMetadata *inDescribed = nullptr;
+    IMessageMetadata *inMeta = nullptr;  // the description the current values are sent in
+    std::vector<FieldType> inWanted;      // the server's own description, per '?'
+    std::vector<Slot> inSlots;
+    std::vector<unsigned char> inBuf;
+    std::vector<FieldType> nextTypes;     // scratch of bindInputs
     QStringList names;
     std::vector<int> positions;  // '?' index -> name index
     QVariantList values;         // per name
-    std::vector<InputSlot> inputs;
-    bool cursorOpen = false;
     bool singletonPending = false;
 
     Impl(Database &d, Transaction &t) : db(d), tr(t) {}
     ~Impl() { release(); }
 
-    void release()
+    Firebird::CheckStatusWrapper *st() { return status(); }
+
+    void closeCursor()
     {
-        if (stmt) {
-            ISC_STATUS_ARRAY st;
-            isc_dsql_free_statement(st, &stmt, DSQL_drop);
-            stmt = 0;
+        if (cursor) {
+            cursor->close(st());
+            // After a hard commit the cursor is gone on the server: only our reference is left.
+            if (status.failed())
+                cursor->release();
+            cursor = nullptr;
         }
-        std::free(in); in = nullptr;
-        std::free(out); out = nullptr;
-        cursorOpen = singletonPending = false;
+        singletonPending = false;
     }
 
-    const XSQLVAR &var(int i) const
+    void release()
     {
-        if (!out || i < 0 || i >= out->sqld)
+        closeCursor();
+        if (stmt) {
+            stmt->free(st());
+            if (status.failed())
+                stmt->release();
+            stmt = nullptr;
+        }
+        releaseRef(outMeta);
+        releaseRef(inDescribed);
+        releaseRef(inMeta);
+        outSlots.clear();
+        inSlots.clear();
+        inWanted.clear();
+    }
+
+    const Slot &slot(int i) const
+    {
+        if (i < 0 || size_t(i) >= outSlots.size())
             throw Error(QStringLiteral("Coluna inexistente: %1").arg(i));
-        return out->sqlvar[i];
+        return outSlots[size_t(i)];
+    }
+    const unsigned char *data(const Slot &s) const { return outBuf.data() + s.offset; }
+    bool null(const Slot &s) const
+    {
+        return *reinterpret_cast<const short *>(outBuf.data() + s.nullOffset) != 0;
+    }
+    template <class T> T get(const Slot &s) const
+    {
+        T v;
+        std::memcpy(&v, data(s), sizeof v);
+        return v;
+    }
+
+    static FieldType describe(Firebird::CheckStatusWrapper *w, IMessageMetadata *m, unsigned i)
+    {
+        FieldType t;
+        t.type = m->getType(w, i) & ~1u;
+        t.length = m->getLength(w, i);
+        t.scale = m->getScale(w, i);
+        t.subType = m->getSubType(w, i);
+        t.charSet = m->getCharSet(w, i);
+        return t;
     }
 
     void prepareOutput()
     {
         columns.clear();
         columnByName.clear();
-        size_t size = 0;
-        std::vector<size_t> offsets(out->sqld);
-        for (int i = 0; i < out->sqld; ++i) {
-            XSQLVAR &v = out->sqlvar[i];
-            size_t len = size_t(v.sqllen) + (baseType(v) == SQL_VARYING ? 2 : 0);
-            offsets[i] = size;
-            size += (len + 7) & ~size_t(7);
-        }
-        outBuf.assign(size + 8, 0);
-        outInd.assign(size_t(std::max<int>(out->sqld, 1)), 0);
-        for (int i = 0; i < out->sqld; ++i) {
-            XSQLVAR &v = out->sqlvar[i];
+        outMeta = stmt->getOutputMetadata(st());
+        status.check();
+        Firebird::CheckStatusWrapper *w = st();
+        const unsigned n = outMeta->getCount(w);
+        outSlots.assign(n, Slot{});
+        for (unsigned i = 0; i < n; ++i) {
+            Slot &s = outSlots[i];
+            s.t = describe(w, outMeta, i);
+            s.offset = outMeta->getOffset(w, i);
+            s.nullOffset = outMeta->getNullOffset(w, i);
             Column c;
-            c.nullable = v.sqltype & 1;
-            v.sqltype |= 1;
-            v.sqldata = outBuf.data() + offsets[i];
-            v.sqlind = &outInd[size_t(i)];
-            c.field = QString::fromLatin1(v.sqlname, v.sqlname_length);
-            c.name = v.aliasname_length ? QString::fromLatin1(v.aliasname, v.aliasname_length) : c.field;
-            c.relation = QString::fromLatin1(v.relname, v.relname_length);
-            c.scale = -v.sqlscale;
-            c.length = v.sqllen;
-            switch (baseType(v)) {
-            case SQL_SHORT: c.type = v.sqlscale < 0 ? ColumnType::Numeric : ColumnType::SmallInt; break;
-            case SQL_LONG: c.type = v.sqlscale < 0 ? ColumnType::Numeric : ColumnType::Integer; break;
-            case SQL_INT64: c.type = v.sqlscale < 0 ? ColumnType::Numeric : ColumnType::BigInt; break;
+            c.nullable = outMeta->isNullable(w, i);
+            c.field = QString::fromLatin1(outMeta->getField(w, i));
+            const QString alias = QString::fromLatin1(outMeta->getAlias(w, i));
+            c.name = alias.isEmpty() ? c.field : alias;
+            c.relation = QString::fromLatin1(outMeta->getRelation(w, i));
+            c.scale = -s.t.scale;
+            c.length = int(s.t.length);
+            switch (s.t.type) {
+            case SQL_SHORT: c.type = s.t.scale < 0 ? ColumnType::Numeric : ColumnType::SmallInt; break;
+            case SQL_LONG: c.type = s.t.scale < 0 ? ColumnType::Numeric : ColumnType::Integer; break;
+            case SQL_INT64: c.type = s.t.scale < 0 ? ColumnType::Numeric : ColumnType::BigInt; break;
             case SQL_FLOAT: c.type = ColumnType::Float; break;
             case SQL_DOUBLE: case SQL_D_FLOAT: c.type = ColumnType::Double; break;
             case SQL_TYPE_DATE: c.type = ColumnType::Date; break;
@@ -175,140 +238,195 @@ struct Statement::Impl
             case SQL_TIMESTAMP: c.type = ColumnType::Timestamp; break;
             case SQL_TEXT: c.type = ColumnType::Char; break;
             case SQL_VARYING: c.type = ColumnType::VarChar; break;
-            case SQL_BLOB: c.type = v.sqlsubtype == 1 ? ColumnType::TextBlob : ColumnType::BinaryBlob; break;
+            case SQL_BLOB: c.type = s.t.subType == 1 ? ColumnType::TextBlob : ColumnType::BinaryBlob; break;
             case SQL_BOOLEAN: c.type = ColumnType::Boolean; break;
             default: c.type = ColumnType::Unknown; break;
             }
-            columnByName.insert(c.name.toUpper(), i);
+            columnByName.insert(c.name.toUpper(), int(i));
             columns << c;
         }
+        const unsigned length = outMeta->getMessageLength(w);
+        status.check();
+        outBuf.assign(length + 8, 0);
+    }
+
+    // The type each value goes in: the server's own for NULL and blobs, else the value's.
+    FieldType wantedType(size_t p, const QVariant &val, const FieldType &current) const
+    {
+        const FieldType &described = inWanted[p];
+        if (val.isNull() || !val.isValid())
+            return current.type ? current : described;
+        if (described.type == SQL_BLOB)
+            return described;
+        FieldType t;
+        switch (val.typeId()) {
+        case QMetaType::Bool:
+            if (described.type == SQL_BOOLEAN) { t.type = SQL_BOOLEAN; t.length = 1; }
+            else { t.type = SQL_SHORT; t.length = 2; }
+            return t;
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
+        case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
+        case QMetaType::Long: case QMetaType::ULong:
+            t.type = SQL_INT64; t.length = 8;
+            return t;
+        case QMetaType::Double: case QMetaType::Float:
+            t.type = SQL_DOUBLE; t.length = 8;
+            return t;
+        case QMetaType::QDate: t.type = SQL_TYPE_DATE; t.length = 4; return t;
+        case QMetaType::QTime: t.type = SQL_TYPE_TIME; t.length = 4; return t;
+        case QMetaType::QDateTime: t.type = SQL_TIMESTAMP; t.length = 8; return t;
+        default: {
+            const bool textColumn = described.type == SQL_TEXT || described.type == SQL_VARYING;
+            const unsigned needed = unsigned(val.typeId() == QMetaType::QByteArray ? val.toByteArray().size()
+                                                                                   : val.toString().size());
+            t.type = SQL_VARYING;
+            t.charSet = textColumn ? described.charSet : 0;
+            t.length = varyingLength(needed, current.type == SQL_VARYING && current.charSet == t.charSet
+                                                 ? current.length : 0);
+            return t;
+        }
+        }
+    }
+
+    // A new input description for the wanted types (only when a type or size changed).
+    void describeInputs()
+    {
+        Firebird::CheckStatusWrapper *w = st();
+        Firebird::IMetadataBuilder *b = inDescribed->getBuilder(w);
+        status.check();
+        for (unsigned i = 0; i < nextTypes.size(); ++i) {
+            const FieldType &t = nextTypes[i];
+            b->setType(w, i, t.type | 1u);
+            b->setSubType(w, i, t.subType);
+            b->setLength(w, i, t.length);
+            b->setScale(w, i, t.scale);
+            b->setCharSet(w, i, t.charSet);
+        }
+        IMessageMetadata *m = status.failed() ? nullptr : b->getMetadata(w);
+        b->release();
+        status.check();
+        releaseRef(inMeta);
+        inMeta = m;
+        w = st();
+        for (unsigned i = 0; i < nextTypes.size(); ++i) {
+            inSlots[i].t = nextTypes[i];
+            inSlots[i].offset = inMeta->getOffset(w, i);
+            inSlots[i].nullOffset = inMeta->getNullOffset(w, i);
+        }
+        const unsigned length = inMeta->getMessageLength(w);
+        status.check();
+        inBuf.assign(length + 8, 0);
     }
 
     void bindInputs()
     {
-        for (size_t p = 0; p < inputs.size(); ++p) {
-            InputSlot &s = inputs[p];
-            XSQLVAR &v = in->sqlvar[p];
+        const size_t n = inSlots.size();
+        if (n == 0)
+            return;
+        nextTypes.resize(n);
+        bool changed = inMeta == nullptr;
+        for (size_t p = 0; p < n; ++p) {
+            nextTypes[p] = wantedType(p, values.at(positions[p]), inSlots[p].t);
+            changed = changed || !(nextTypes[p] == inSlots[p].t);
+        }
+        if (changed)
+            describeInputs();
+        for (size_t p = 0; p < n; ++p) {
+            const Slot &s = inSlots[p];
             const QVariant &val = values.at(positions[p]);
-            const int orig = s.type & ~1;
-            v.sqlscale = 0;
-            v.sqlsubtype = s.subtype;
-            s.ind = 0;
-            auto setData = [&](int type, const void *src, int len) {
-                s.data = QByteArray(static_cast<const char *>(src), len);
-                v.sqltype = short(type | 1);
-                v.sqllen = short(len);
-            };
+            unsigned char *dst = inBuf.data() + s.offset;
+            short *ind = reinterpret_cast<short *>(inBuf.data() + s.nullOffset);
             if (val.isNull() || !val.isValid()) {
-                s.ind = -1;
-                s.data = QByteArray(std::max<int>(s.len, 0) + 2, '\0');
-                v.sqltype = short(s.type | 1);
-                v.sqllen = s.len;
-                v.sqlscale = s.scale;
-            } else if (orig == SQL_BLOB) {
+                *ind = -1;
+                continue;
+            }
+            *ind = 0;
+            auto put = [dst](const auto &v) { std::memcpy(dst, &v, sizeof v); };
+            switch (s.t.type) {
+            case SQL_BLOB: {
                 const QByteArray bytes = val.typeId() == QMetaType::QByteArray ? val.toByteArray()
                                                                                : val.toString().toLatin1();
-                s.blob = writeBlob(bytes);
-                setData(SQL_BLOB, &s.blob, sizeof(ISC_QUAD));
-            } else {
-                switch (val.typeId()) {
-                case QMetaType::Bool: {
-                    if (orig == SQL_BOOLEAN) { char b = val.toBool(); setData(SQL_BOOLEAN, &b, 1); }
-                    else { short b = val.toBool(); setData(SQL_SHORT, &b, 2); }
-                    break;
-                }
-                case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-                case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
-                case QMetaType::Long: case QMetaType::ULong: {
-                    ISC_INT64 n = val.toLongLong();
-                    setData(SQL_INT64, &n, 8);
-                    break;
-                }
-                case QMetaType::Double: case QMetaType::Float: {
-                    double d = val.toDouble();
-                    setData(SQL_DOUBLE, &d, 8);
-                    break;
-                }
-                case QMetaType::QDate: {
-                    ISC_DATE d = detail::encodeDate(val.toDate());
-                    setData(SQL_TYPE_DATE, &d, 4);
-                    break;
-                }
-                case QMetaType::QTime: {
-                    ISC_TIME t = detail::encodeTime(val.toTime());
-                    setData(SQL_TYPE_TIME, &t, 4);
-                    break;
-                }
-                case QMetaType::QDateTime: {
-                    const QDateTime dt = val.toDateTime();
-                    ISC_TIMESTAMP ts{detail::encodeDate(dt.date()), detail::encodeTime(dt.time())};
-                    setData(SQL_TIMESTAMP, &ts, 8);
-                    break;
-                }
-                case QMetaType::QByteArray: {
-                    const QByteArray b = val.toByteArray();
-                    setData(SQL_TEXT, b.constData(), int(b.size()));
-                    break;
-                }
-                default: {
-                    // Text outside ISO-8859-1 becomes '?', never an error.
-                    const QByteArray b = val.toString().toLatin1();
-                    if (orig != SQL_TEXT && orig != SQL_VARYING)
-                        v.sqlsubtype = 0;
-                    setData(SQL_TEXT, b.constData(), int(b.size()));
-                    break;
-                }
-                }
+                put(writeBlob(bytes));
+                break;
             }
-            v.sqldata = s.data.data();
-            v.sqlind = &s.ind;
+            case SQL_BOOLEAN: *dst = val.toBool() ? 1 : 0; break;
+            case SQL_SHORT: put(short(val.toBool())); break;
+            case SQL_INT64: put(ISC_INT64(val.toLongLong())); break;
+            case SQL_DOUBLE: put(val.toDouble()); break;
+            case SQL_TYPE_DATE: put(detail::encodeDate(val.toDate())); break;
+            case SQL_TYPE_TIME: put(detail::encodeTime(val.toTime())); break;
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = val.toDateTime();
+                put(ISC_TIMESTAMP{detail::encodeDate(dt.date()), detail::encodeTime(dt.time())});
+                break;
+            }
+            default: {
+                // Text outside ISO-8859-1 becomes '?', never an error.
+                const QByteArray b = val.typeId() == QMetaType::QByteArray ? val.toByteArray()
+                                                                           : val.toString().toLatin1();
+                if (unsigned(b.size()) > s.t.length)
+                    throw Error(QStringLiteral("Texto longo demais para um parâmetro: %1 caracteres.").arg(b.size()));
+                const unsigned short len = static_cast<unsigned short>(b.size());
+                std::memcpy(dst, &len, 2);
+                std::memcpy(dst + 2, b.constData(), len);
+                break;
+            }
+            }
         }
     }
 
     ISC_QUAD writeBlob(const QByteArray &bytes)
     {
-        ISC_STATUS_ARRAY st;
-        isc_blob_handle bh = 0;
         ISC_QUAD id{};
-        isc_create_blob2(st, db.handle(), tr.handle(), &bh, &id, 0, nullptr);
-        detail::check(st);
+        Firebird::IBlob *blob = db.attachment()->createBlob(st(), tr.transaction(), &id, 0, nullptr);
+        status.check();
         for (qsizetype off = 0; off < bytes.size(); off += 32768) {
             const auto len = std::min<qsizetype>(32768, bytes.size() - off);
-            isc_put_segment(st, &bh, ushort(len), bytes.constData() + off);
-            if (st[0] == 1 && st[1]) {
-                ISC_STATUS_ARRAY st2;
-                isc_cancel_blob(st2, &bh);
-                detail::check(st);
+            blob->putSegment(st(), unsigned(len), bytes.constData() + off);
+            if (status.failed()) {
+                const Error e = status.error();
+                blob->cancel(st());
+                if (status.failed())
+                    blob->release();
+                throw e;
             }
         }
-        isc_close_blob(st, &bh);
-        detail::check(st);
+        blob->close(st());
+        if (status.failed()) {
+            const Error e = status.error();
+            blob->release();
+            throw e;
+        }
         return id;
     }
 
-    QByteArray readBlob(const ISC_QUAD &cid) const
+    QByteArray readBlob(const ISC_QUAD &cid)
     {
-        ISC_STATUS_ARRAY st;
-        isc_blob_handle bh = 0;
         ISC_QUAD id = cid;
-        isc_open_blob2(st, db.handle(), tr.handle(), &bh, &id, 0, nullptr);
-        detail::check(st);
+        Firebird::IBlob *blob = db.attachment()->openBlob(st(), tr.transaction(), &id, 0, nullptr);
+        status.check();
         QByteArray out;
         char buf[32768];
         for (;;) {
-            unsigned short got = 0;
-            const ISC_STATUS r = isc_get_segment(st, &bh, &got, sizeof buf, buf);
-            if (r == isc_segstr_eof)
+            unsigned got = 0;
+            const int r = blob->getSegment(st(), sizeof buf, buf, &got);
+            if (r == IStatus::RESULT_NO_DATA)
                 break;
-            if (r != 0 && r != isc_segment) {
-                ISC_STATUS_ARRAY st2;
-                isc_close_blob(st2, &bh);
-                detail::check(st);
+            if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT) {
+                const Error e = status.error();
+                blob->close(st());
+                if (status.failed())
+                    blob->release();
+                throw e;
             }
-            out.append(buf, got);
+            out.append(buf, qsizetype(got));
         }
-        isc_close_blob(st, &bh);
-        detail::check(st);
+        blob->close(st());
+        if (status.failed()) {
+            const Error e = status.error();
+            blob->release();
+            throw e;
+        }
         return out;
     }
 };
@@ -324,55 +442,39 @@ void Statement::prepare(const QString &sql)
     d->sql = sql;
     const QByteArray text = parseParams(sql, d->names, d->positions).toLatin1();
     d->values = QVariantList(d->names.size());
+    if (!d->db.isAttached())
+        throw Error(QStringLiteral("A base de dados não está conectada."));
     d->tr.startIfNeeded();
 
-    ISC_STATUS_ARRAY st;
-    isc_dsql_allocate_statement(st, d->db.handle(), &d->stmt);
-    detail::check(st);
-    d->out = allocSqlda(20);
-    isc_dsql_prepare(st, d->tr.handle(), &d->stmt, 0, text.constData(), SQL_DIALECT_V6, d->out);
-    if (st[0] == 1 && st[1]) {
-        const Error e = detail::makeError(st);
+    Firebird::IStatement *stmt = d->db.attachment()->prepare(d->st(), d->tr.transaction(), unsigned(text.size()),
+                                                             text.constData(), SQL_DIALECT_V6,
+                                                             Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    d->status.check();
+    d->stmt = stmt;
+    try {
+        d->stmtType = d->stmt->getType(d->st());
+        d->status.check();
+        d->inDescribed = d->stmt->getInputMetadata(d->st());
+        d->status.check();
+        Firebird::CheckStatusWrapper *w = d->st();
+        const unsigned n = d->inDescribed->getCount(w);
+        d->status.check();
+        if (size_t(n) != d->positions.size())
+            throw Error(QStringLiteral("Parâmetros não reconhecidos na instrução SQL."));
+        d->inWanted.assign(n, FieldType{});
+        d->inSlots.assign(n, Slot{});
+        w = d->st();
+        for (unsigned i = 0; i < n; ++i)
+            d->inWanted[i] = Impl::describe(w, d->inDescribed, i);
+        d->status.check();
+        d->prepareOutput();
+    } catch (...) {
         d->release();
-        throw e;
+        throw;
     }
-    if (d->out->sqld > d->out->sqln) {
-        const int n = d->out->sqld;
-        std::free(d->out);
-        d->out = allocSqlda(n);
-        isc_dsql_describe(st, &d->stmt, SQL_DIALECT_V6, d->out);
-        detail::check(st);
-    }
-    d->in = allocSqlda(int(d->positions.size()));
-    isc_dsql_describe_bind(st, &d->stmt, SQL_DIALECT_V6, d->in);
-    detail::check(st);
-    if (d->in->sqld > d->in->sqln) {
-        const int n = d->in->sqld;
-        std::free(d->in);
-        d->in = allocSqlda(n);
-        isc_dsql_describe_bind(st, &d->stmt, SQL_DIALECT_V6, d->in);
-        detail::check(st);
-    }
-    if (size_t(d->in->sqld) != d->positions.size())
-        throw Error(QStringLiteral("Parâmetros não reconhecidos na instrução SQL."));
-    d->inputs.assign(size_t(d->in->sqld), InputSlot{});
-    for (int i = 0; i < d->in->sqld; ++i) {
-        const XSQLVAR &v = d->in->sqlvar[i];
-        d->inputs[size_t(i)] = InputSlot{v.sqltype, v.sqllen, v.sqlscale, v.sqlsubtype, {}, 0, {}};
-    }
-
-    char item = isc_info_sql_stmt_type;
-    char info[16];
-    isc_dsql_sql_info(st, &d->stmt, 1, &item, sizeof info, info);
-    detail::check(st);
-    if (info[0] == isc_info_sql_stmt_type) {
-        const short len = short(isc_vax_integer(info + 1, 2));
-        d->stmtType = int(isc_vax_integer(info + 3, len));
-    }
-    d->prepareOutput();
 }
 
-bool Statement::isPrepared() const { return d->stmt != 0; }
+bool Statement::isPrepared() const { return d->stmt != nullptr; }
 QString Statement::sql() const { return d->sql; }
 
 bool Statement::isSelect() const
@@ -411,20 +513,21 @@ void Statement::execute()
     closeCursor();
     d->tr.startIfNeeded();
     d->bindInputs();
-    ISC_STATUS_ARRAY st;
-    XSQLDA *in = d->inputs.empty() ? nullptr : d->in;
+    IMessageMetadata *in = d->inSlots.empty() ? nullptr : d->inMeta;
+    void *inBuf = in ? d->inBuf.data() : nullptr;
+    Firebird::ITransaction *tra = d->tr.transaction();
     if (isSelect()) {
-        isc_dsql_execute(st, d->tr.handle(), &d->stmt, SQL_DIALECT_V6, in);
-        detail::check(st);
-        d->cursorOpen = true;
-    } else if (d->out->sqld > 0) {
+        Firebird::IResultSet *rs = d->stmt->openCursor(d->st(), tra, in, inBuf, d->outMeta, 0);
+        d->status.check();
+        d->cursor = rs;
+    } else if (!d->outSlots.empty()) {
         // EXECUTE PROCEDURE or INSERT ... RETURNING: one row comes back at once.
-        isc_dsql_execute2(st, d->tr.handle(), &d->stmt, SQL_DIALECT_V6, in, d->out);
-        detail::check(st);
+        d->stmt->execute(d->st(), tra, in, inBuf, d->outMeta, d->outBuf.data());
+        d->status.check();
         d->singletonPending = true;
     } else {
-        isc_dsql_execute(st, d->tr.handle(), &d->stmt, SQL_DIALECT_V6, in);
-        detail::check(st);
+        d->stmt->execute(d->st(), tra, in, inBuf, nullptr, nullptr);
+        d->status.check();
     }
 }
 
@@ -434,44 +537,36 @@ bool Statement::fetch()
         d->singletonPending = false;
         return true;
     }
-    if (!d->cursorOpen)
+    if (!d->cursor)
         return false;
-    ISC_STATUS_ARRAY st;
-    const ISC_STATUS r = isc_dsql_fetch(st, &d->stmt, SQL_DIALECT_V6, d->out);
-    if (r == 100) {
+    const int r = d->cursor->fetchNext(d->st(), d->outBuf.data());
+    if (r == IStatus::RESULT_OK)
+        return true;
+    if (r == IStatus::RESULT_NO_DATA) {
         closeCursor();
         return false;
     }
-    if (r != 0) {
-        const Error e = detail::makeError(st);
-        closeCursor();
-        throw e;
-    }
-    return true;
+    const Error e = d->status.error();
+    closeCursor();
+    throw e;
 }
 
-void Statement::closeCursor()
-{
-    if (d->cursorOpen) {
-        ISC_STATUS_ARRAY st;
-        isc_dsql_free_statement(st, &d->stmt, DSQL_close);
-        d->cursorOpen = false;
-    }
-    d->singletonPending = false;
-}
+void Statement::closeCursor() { d->closeCursor(); }
 
 qint64 Statement::rowsAffected()
 {
-    char item = isc_info_sql_records;
-    char info[128];
-    ISC_STATUS_ARRAY st;
-    isc_dsql_sql_info(st, &d->stmt, 1, &item, sizeof info, info);
-    detail::check(st);
+    if (!d->stmt)
+        return 0;
+    const unsigned char item = isc_info_sql_records;
+    unsigned char info[128];
+    d->stmt->getInfo(d->st(), 1, &item, sizeof info, info);
+    d->status.check();
     if (info[0] != isc_info_sql_records)
         return 0;
     qint64 total = 0;
-    const char *p = info + 3;
-    while (*p != isc_info_end && p < info + sizeof info) {
+    const char *p = reinterpret_cast<const char *>(info) + 3;
+    const char *end = reinterpret_cast<const char *>(info) + sizeof info;
+    while (p < end && *p != isc_info_end) {
         const char tag = *p++;
         const short len = short(isc_vax_integer(p, 2));
         p += 2;
@@ -484,7 +579,7 @@ qint64 Statement::rowsAffected()
     return total;
 }
 
-int Statement::columnCount() const { return d->out ? d->out->sqld : 0; }
+int Statement::columnCount() const { return int(d->outSlots.size()); }
 const Column &Statement::column(int i) const { return d->columns.at(i); }
 
 int Statement::columnIndex(const QString &name) const
@@ -492,22 +587,22 @@ int Statement::columnIndex(const QString &name) const
     return d->columnByName.value(name.toUpper(), -1);
 }
 
-bool Statement::isNull(int i) const { return *d->var(i).sqlind < 0; }
+bool Statement::isNull(int i) const { return d->null(d->slot(i)); }
 
 qint64 Statement::asInt64(int i) const
 {
-    const XSQLVAR &v = d->var(i);
-    if (*v.sqlind < 0)
+    const Slot &s = d->slot(i);
+    if (d->null(s))
         return 0;
-    if (v.sqlscale < 0)
+    if (s.t.scale < 0)
         return qint64(std::llround(asDouble(i)));
-    switch (baseType(v)) {
-    case SQL_SHORT: return *reinterpret_cast<short *>(v.sqldata);
-    case SQL_LONG: return *reinterpret_cast<ISC_LONG *>(v.sqldata);
-    case SQL_INT64: return *reinterpret_cast<ISC_INT64 *>(v.sqldata);
-    case SQL_FLOAT: return qint64(std::llround(*reinterpret_cast<float *>(v.sqldata)));
-    case SQL_DOUBLE: case SQL_D_FLOAT: return qint64(std::llround(*reinterpret_cast<double *>(v.sqldata)));
-    case SQL_BOOLEAN: return *v.sqldata ? 1 : 0;
+    switch (s.t.type) {
+    case SQL_SHORT: return d->get<short>(s);
+    case SQL_LONG: return d->get<ISC_LONG>(s);
+    case SQL_INT64: return d->get<ISC_INT64>(s);
+    case SQL_FLOAT: return qint64(std::llround(d->get<float>(s)));
+    case SQL_DOUBLE: case SQL_D_FLOAT: return qint64(std::llround(d->get<double>(s)));
+    case SQL_BOOLEAN: return *d->data(s) ? 1 : 0;
     case SQL_TEXT: case SQL_VARYING: return asString(i).trimmed().toLongLong();
     default: return 0;
     }
@@ -515,41 +610,41 @@ qint64 Statement::asInt64(int i) const
 
 double Statement::asDouble(int i) const
 {
-    const XSQLVAR &v = d->var(i);
-    if (*v.sqlind < 0)
+    const Slot &s = d->slot(i);
+    if (d->null(s))
         return 0;
     double value = 0;
-    switch (baseType(v)) {
-    case SQL_SHORT: value = *reinterpret_cast<short *>(v.sqldata); break;
-    case SQL_LONG: value = *reinterpret_cast<ISC_LONG *>(v.sqldata); break;
-    case SQL_INT64: value = double(*reinterpret_cast<ISC_INT64 *>(v.sqldata)); break;
-    case SQL_FLOAT: return *reinterpret_cast<float *>(v.sqldata);
-    case SQL_DOUBLE: case SQL_D_FLOAT: return *reinterpret_cast<double *>(v.sqldata);
+    switch (s.t.type) {
+    case SQL_SHORT: value = d->get<short>(s); break;
+    case SQL_LONG: value = d->get<ISC_LONG>(s); break;
+    case SQL_INT64: value = double(d->get<ISC_INT64>(s)); break;
+    case SQL_FLOAT: return d->get<float>(s);
+    case SQL_DOUBLE: case SQL_D_FLOAT: return d->get<double>(s);
     case SQL_TEXT: case SQL_VARYING: return asString(i).trimmed().toDouble();
     default: return 0;
     }
     static const double pow10[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10,
                                    1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-    const int scale = -v.sqlscale;
+    const int scale = -s.t.scale;
     return scale > 0 && scale <= 18 ? value / pow10[scale] : value;
 }
 
 QString Statement::asString(int i) const
 {
-    const XSQLVAR &v = d->var(i);
-    if (*v.sqlind < 0)
+    const Slot &s = d->slot(i);
+    if (d->null(s))
         return QString();
-    switch (baseType(v)) {
-    case SQL_TEXT: return QString::fromLatin1(v.sqldata, v.sqllen);
-    case SQL_VARYING:
-        return QString::fromLatin1(v.sqldata + 2, *reinterpret_cast<short *>(v.sqldata));
+    const char *p = reinterpret_cast<const char *>(d->data(s));
+    switch (s.t.type) {
+    case SQL_TEXT: return QString::fromLatin1(p, qsizetype(s.t.length));
+    case SQL_VARYING: return QString::fromLatin1(p + 2, d->get<unsigned short>(s));
     case SQL_BLOB: return QString::fromLatin1(asBytes(i));
     case SQL_TYPE_DATE: return asDate(i).toString(Qt::ISODate);
     case SQL_TYPE_TIME: return asTime(i).toString(Qt::ISODateWithMs);
     case SQL_TIMESTAMP: return asDateTime(i).toString(Qt::ISODateWithMs);
-    case SQL_BOOLEAN: return *v.sqldata ? QStringLiteral("true") : QStringLiteral("false");
+    case SQL_BOOLEAN: return *p ? QStringLiteral("true") : QStringLiteral("false");
     default:
-        if (v.sqlscale < 0 || baseType(v) == SQL_DOUBLE || baseType(v) == SQL_FLOAT)
+        if (s.t.scale < 0 || s.t.type == SQL_DOUBLE || s.t.type == SQL_FLOAT)
             return QString::number(asDouble(i), 'g', 17);
         return QString::number(asInt64(i));
     }
@@ -557,37 +652,36 @@ QString Statement::asString(int i) const
 
 QDate Statement::asDate(int i) const
 {
-    const XSQLVAR &v = d->var(i);
-    if (*v.sqlind < 0)
+    const Slot &s = d->slot(i);
+    if (d->null(s))
         return QDate();
-    switch (baseType(v)) {
-    case SQL_TYPE_DATE: return detail::decodeDate(*reinterpret_cast<ISC_DATE *>(v.sqldata));
-    case SQL_TIMESTAMP: return detail::decodeDate(reinterpret_cast<ISC_TIMESTAMP *>(v.sqldata)->timestamp_date);
+    switch (s.t.type) {
+    case SQL_TYPE_DATE: return detail::decodeDate(d->get<ISC_DATE>(s));
+    case SQL_TIMESTAMP: return detail::decodeDate(d->get<ISC_TIMESTAMP>(s).timestamp_date);
     default: return QDate();
     }
 }
 
 QTime Statement::asTime(int i) const
 {
-    const XSQLVAR &v = d->var(i);
-    if (*v.sqlind < 0)
+    const Slot &s = d->slot(i);
+    if (d->null(s))
         return QTime();
-    switch (baseType(v)) {
-    case SQL_TYPE_TIME: return detail::decodeTime(*reinterpret_cast<ISC_TIME *>(v.sqldata));
-    case SQL_TIMESTAMP: return detail::decodeTime(reinterpret_cast<ISC_TIMESTAMP *>(v.sqldata)->timestamp_time);
+    switch (s.t.type) {
+    case SQL_TYPE_TIME: return detail::decodeTime(d->get<ISC_TIME>(s));
+    case SQL_TIMESTAMP: return detail::decodeTime(d->get<ISC_TIMESTAMP>(s).timestamp_time);
     default: return QTime();
     }
 }
 
 QDateTime Statement::asDateTime(int i) const
 {
-    const XSQLVAR &v = d->var(i);
-    if (*v.sqlind < 0)
+    const Slot &s = d->slot(i);
+    if (d->null(s))
         return QDateTime();
-    const int t = baseType(v);
-    if (t == SQL_TYPE_DATE)
+    if (s.t.type == SQL_TYPE_DATE)
         return QDateTime(asDate(i), QTime(0, 0));
-    if (t != SQL_TIMESTAMP)
+    if (s.t.type != SQL_TIMESTAMP)
         return QDateTime();
     QDateTime dt(asDate(i), asTime(i));
     if (!dt.isValid())  // a wall time that falls in a daylight-saving gap
@@ -597,13 +691,14 @@ QDateTime Statement::asDateTime(int i) const
 
 QByteArray Statement::asBytes(int i) const
 {
-    const XSQLVAR &v = d->var(i);
-    if (*v.sqlind < 0)
+    const Slot &s = d->slot(i);
+    if (d->null(s))
         return QByteArray();
-    switch (baseType(v)) {
-    case SQL_BLOB: return d->readBlob(*reinterpret_cast<ISC_QUAD *>(v.sqldata));
-    case SQL_TEXT: return QByteArray(v.sqldata, v.sqllen);
-    case SQL_VARYING: return QByteArray(v.sqldata + 2, *reinterpret_cast<short *>(v.sqldata));
+    const char *p = reinterpret_cast<const char *>(d->data(s));
+    switch (s.t.type) {
+    case SQL_BLOB: return d->readBlob(d->get<ISC_QUAD>(s));
+    case SQL_TEXT: return QByteArray(p, qsizetype(s.t.length));
+    case SQL_VARYING: return QByteArray(p + 2, d->get<unsigned short>(s));
     default: return asString(i).toLatin1();
     }
 }

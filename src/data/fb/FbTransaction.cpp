@@ -29,16 +29,18 @@ Transaction::Transaction(Database &db, const TransactionParams &params) : m_db(d
 
 Transaction::~Transaction()
 {
-    if (m_handle) {
-        ISC_STATUS_ARRAY st;
-        isc_rollback_transaction(st, &m_handle);
-        m_handle = 0;
+    if (m_tra) {
+        detail::Status st;
+        m_tra->rollback(st());
+        if (st.failed())
+            m_tra->release();
+        m_tra = nullptr;
     }
 }
 
 void Transaction::start()
 {
-    if (m_handle)
+    if (m_tra)
         return;
     if (!m_db.isAttached())
         throw Error(QStringLiteral("A base de dados não está conectada."));
@@ -54,43 +56,46 @@ void Transaction::start()
     case TransactionParams::Consistency: tpb.append(char(isc_tpb_consistency)); break;
     }
     tpb.append(char(m_params.wait ? isc_tpb_wait : isc_tpb_nowait));
-    ISC_STATUS_ARRAY st;
-    isc_start_transaction(st, &m_handle, 1, m_db.handle(), short(tpb.size()), tpb.constData());
-    detail::check(st);
+    detail::Status st;
+    Firebird::ITransaction *tra = m_db.attachment()->startTransaction(
+        st(), unsigned(tpb.size()), reinterpret_cast<const unsigned char *>(tpb.constData()));
+    st.check();
+    m_tra = tra;
 }
 
-void Transaction::commit()
+// Commit and rollback release the interface when they succeed; on failure the
+// transaction stays, as the handle did.
+void Transaction::finish(bool commit)
 {
-    if (!m_handle) return;
-    ISC_STATUS_ARRAY st;
-    isc_commit_transaction(st, &m_handle);
-    detail::check(st);
-    m_handle = 0;
+    if (!m_tra)
+        return;
+    detail::Status st;
+    if (commit)
+        m_tra->commit(st());
+    else
+        m_tra->rollback(st());
+    st.check();
+    m_tra = nullptr;
 }
+
+void Transaction::commit() { finish(true); }
 
 void Transaction::commitRetaining()
 {
-    if (!m_handle) return;
-    ISC_STATUS_ARRAY st;
-    isc_commit_retaining(st, &m_handle);
-    detail::check(st);
+    if (!m_tra) return;
+    detail::Status st;
+    m_tra->commitRetaining(st());
+    st.check();
 }
 
-void Transaction::rollback()
-{
-    if (!m_handle) return;
-    ISC_STATUS_ARRAY st;
-    isc_rollback_transaction(st, &m_handle);
-    detail::check(st);
-    m_handle = 0;
-}
+void Transaction::rollback() { finish(false); }
 
 void Transaction::rollbackRetaining()
 {
-    if (!m_handle) return;
-    ISC_STATUS_ARRAY st;
-    isc_rollback_retaining(st, &m_handle);
-    detail::check(st);
+    if (!m_tra) return;
+    detail::Status st;
+    m_tra->rollbackRetaining(st());
+    st.check();
 }
 
 } // namespace fb

@@ -3,6 +3,10 @@
 
 #include <QStringList>
 
+namespace Firebird {
+class ITransaction;
+}
+
 namespace fb {
 
 class Database;
@@ -33,19 +37,21 @@ public:
     void setParams(const TransactionParams &params) { m_params = params; }
 
     void start();
-    bool isActive() const { return m_handle != 0; }
+    bool isActive() const { return m_tra != nullptr; }
     void startIfNeeded() { if (!isActive()) start(); }
     void commit();
     void commitRetaining();
     void rollback();
     void rollbackRetaining();
 
-    unsigned int *handle() { return &m_handle; }
+    Firebird::ITransaction *transaction() const { return m_tra; }
 
 private:
+    void finish(bool commit);
+
     Database &m_db;
     TransactionParams m_params;
-    unsigned int m_handle = 0;  // isc_tr_handle
+    Firebird::ITransaction *m_tra = nullptr;
 };
 
 } // namespace fb
