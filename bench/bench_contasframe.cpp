@@ -12,14 +12,14 @@
 #include "TalvoroModulos.h"
 #include "TestDataFile.h"
 
-#include "accounts/TContasFrame.h"
+#include "accounts/ui/TContasFrame.h"
 #include "accounts/TLancamentoData.h"
 #include "app/App.InitMod.h"
-#include "app/App.Startup.h"
+#include "app/ui/App.Startup.h"
 #include "app/TSettings.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
-#include "kit/Gateway.h"
+#include "base/Gateway.h"
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
 

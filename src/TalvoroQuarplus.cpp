@@ -2,7 +2,7 @@
 
 #include "TalvoroModulos.h"
 #include "app/App.InitMod.h"
-#include "app/App.Startup.h"
+#include "app/ui/App.Startup.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "LancamentoVizinhos.h"
+#include "accounts/LancamentoVizinhos.h"
 
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TContaData.h"

@@ -1,4 +1,4 @@
-#include "ReciboLancamento.h"
+#include "accounts/ReciboLancamento.h"
 
 namespace {
 TReciboLancamento g_recibo;

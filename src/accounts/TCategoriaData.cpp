@@ -1,12 +1,12 @@
 #include "accounts/TCategoriaData.h"
 
-#include "accounts/TCCustoForm.h"
+#include "accounts/ui/TCCustoForm.h"
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCentroDeCusto.h"
-#include "accounts/TCotacaoForm.h"
+#include "accounts/ui/TCotacaoForm.h"
 #include "accounts/TFrequencia.h"
-#include "accounts/TFrequenciaForm.h"
-#include "accounts/TPlanContaForm.h"
+#include "accounts/ui/TFrequenciaForm.h"
+#include "accounts/ui/TPlanContaForm.h"
 #include "accounts/TPlanoDeConta.h"
 #include "app/App.Consts.h"
 #include "data/Abort.h"
@@ -16,8 +16,8 @@
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
 #include "kit/TkxDBExtLookupComboBox.h"
-#include "kit/kxDialogs.h"
-#include "kit/kxFuncAuxUtils.h"
+#include "base/kxDialogs.h"
+#include "base/kxFuncAuxUtils.h"
 
 #include <QSet>
 

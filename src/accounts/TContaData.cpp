@@ -1,11 +1,11 @@
 #include "accounts/TContaData.h"
 
 #include "accounts/ContaServicos.h"
-#include "accounts/TAdicionarContaForm.h"
+#include "accounts/ui/TAdicionarContaForm.h"
 #include "accounts/TConta.h"
-#include "accounts/TContaForm.h"
+#include "accounts/ui/TContaForm.h"
 #include "accounts/TFaturaContaData.h"
-#include "accounts/TSelMultiContaForm.h"
+#include "accounts/ui/TSelMultiContaForm.h"
 #include "accounts/TransacaoUnica.h"
 #include "data/DB.Utils.h"
 #include "data/DataSet.h"
@@ -17,8 +17,8 @@
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
 #include "contacts/TAnexosData.h"
-#include "kit/kxDialogs.h"
-#include "kit/znDialogs.h"
+#include "base/kxDialogs.h"
+#include "base/znDialogs.h"
 
 #include <QDateTime>
 #include <QHeaderView>

@@ -8,7 +8,7 @@
 #include "data/TConnection.h"
 #include "data/THIBQuery.h"
 #include "data/TUpdateSQL.h"
-#include "kit/znDialogs.h"
+#include "base/znDialogs.h"
 
 #include <QDateTime>
 #include <algorithm>

@@ -1,11 +1,11 @@
-#include "TLancamentoData.h"
-#include "ILancObserver.h"
-#include "LancamentoVizinhos.h"
-#include "ReciboLancamento.h"
-#include "TFaturaContaData.h"
-#include "TLancamentoForm.h"
-#include "TBaixaAg.h"
-#include "TransacaoUnica.h"
+#include "accounts/TLancamentoData.h"
+#include "accounts/ILancObserver.h"
+#include "accounts/LancamentoVizinhos.h"
+#include "accounts/ReciboLancamento.h"
+#include "accounts/TFaturaContaData.h"
+#include "accounts/ui/TLancamentoForm.h"
+#include "accounts/TBaixaAg.h"
+#include "accounts/TransacaoUnica.h"
 
 #include "data/Abort.h"
 #include "data/BrFormat.h"
@@ -14,8 +14,8 @@
 #include "data/fb/FbError.h"
 #include "data/fb/FbStatement.h"
 #include "kit/TSelDataForm.h"
-#include "kit/kxDialogs.h"
-#include "kit/znDialogs.h"
+#include "base/kxDialogs.h"
+#include "base/znDialogs.h"
 
 #include <QDateTime>
 

@@ -1,4 +1,4 @@
-#include "App.Consts.h"
+#include "app/App.Consts.h"
 
 const QString NomeProduto = QStringLiteral("Talvoro");
 const QString NomeEdicao = QStringLiteral("Quarelo Plus");

@@ -1,12 +1,12 @@
-#include "App.InitMod.h"
-#include "App.Consts.h"
-#include "TSettings.h"
-#include "TTalvoroMainForm.h"
+#include "app/App.InitMod.h"
+#include "app/App.Consts.h"
+#include "app/TSettings.h"
+#include "app/ui/TTalvoroMainForm.h"
 #include "data/TConnection.h"
 #include "data/TUpdateData.h"
-#include "kit/Gateway.h"
-#include "kit/kxDialogs.h"
-#include "kit/kxWindows.h"
+#include "base/Gateway.h"
+#include "base/kxDialogs.h"
+#include "base/kxWindows.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -72,7 +72,7 @@ void InitMainForm()
         return;
     auto *form = new TTalvoroMainForm;
     g_mainForm = form;
-    kit::Gateway::SetMainForm(form);
+    kit::DesktopGateway::SetMainForm(form);
 }
 
 QObject *MainForm() { return g_mainForm; }

@@ -2,16 +2,16 @@
 
 #include "app/App.Consts.h"
 #include "app/TContaEmail.h"
-#include "app/TLoginSenhaForm.h"
-#include "app/TSenhaForm.h"
+#include "app/ui/TLoginSenhaForm.h"
+#include "app/ui/TSenhaForm.h"
 #include "app/TSettings.h"
-#include "app/TVerSenhaForm.h"
+#include "app/ui/TVerSenhaForm.h"
 #include "app/znEncryption.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
-#include "kit/kxDialogs.h"
-#include "kit/znDialogs.h"
-#include "kit/znMemIniFileUtils.h"
+#include "base/kxDialogs.h"
+#include "base/znDialogs.h"
+#include "base/znMemIniFileUtils.h"
 
 TConfigData *ConfigData = nullptr;
 

@@ -1,4 +1,4 @@
-#include "TSessao.h"
+#include "app/TSessao.h"
 
 namespace {
 TSessao SessaoDoPrograma;

@@ -1,8 +1,8 @@
-#include "TSettings.h"
-#include "App.Consts.h"
-#include "znVersion.h"
-#include "kit/kxWindows.h"
-#include "kit/znMemIniFileUtils.h"
+#include "app/TSettings.h"
+#include "app/App.Consts.h"
+#include "app/znVersion.h"
+#include "base/kxWindows.h"
+#include "base/znMemIniFileUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "znVersion.h"
+#include "app/znVersion.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

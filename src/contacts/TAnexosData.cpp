@@ -1,11 +1,11 @@
-#include "TAnexosData.h"
-#include "TAnexosFrm.h"
+#include "contacts/TAnexosData.h"
+#include "contacts/ui/TAnexosFrm.h"
 
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
-#include "kit/Gateway.h"
-#include "kit/kxDialogs.h"
-#include "kit/kxWindows.h"
+#include "base/Gateway.h"
+#include "base/kxDialogs.h"
+#include "base/kxWindows.h"
 
 #include <QDateTime>
 #include <QDir>

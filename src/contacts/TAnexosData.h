@@ -3,7 +3,7 @@
 // transfer), stored whole in the owner's attachments table and edited with the owner: rows
 // wait in the cached qrAnexo until the owner's save writes them in its own transaction.
 
-#include "app/TCustomAnexosFrm.h"
+#include "app/ui/TCustomAnexosFrm.h"
 #include "data/THIBQuery.h"
 #include "data/TUpdateSQL.h"
 

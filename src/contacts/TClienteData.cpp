@@ -1,5 +1,5 @@
-#include "TClienteData.h"
-#include "TSelClienteListForm.h"
+#include "contacts/TClienteData.h"
+#include "contacts/ui/TSelClienteListForm.h"
 
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"

@@ -1,7 +1,7 @@
-#include "TEmpresaData.h"
+#include "contacts/TEmpresaData.h"
 
 #include "data/THIBQuery.h"
-#include "kit/kxFuncAuxUtils.h"
+#include "base/kxFuncAuxUtils.h"
 
 TEmpresaData *EmpresaData = nullptr;
 

@@ -1,4 +1,4 @@
-#include "TTarefasData.h"
+#include "contacts/TTarefasData.h"
 
 #include "data/THIBQuery.h"
 

@@ -1,4 +1,4 @@
-#include "DBViews.h"
+#include "data/DBViews.h"
 
 #include <QList>
 #include <QPair>

@@ -1,6 +1,6 @@
-#include "DataSet.h"
-#include "DisplayFormat.h"
-#include "RowStore.h"
+#include "data/DataSet.h"
+#include "data/DisplayFormat.h"
+#include "data/RowStore.h"
 #include "fb/FbError.h"
 
 #include <algorithm>

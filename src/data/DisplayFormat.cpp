@@ -1,6 +1,6 @@
-#include "DisplayFormat.h"
-#include "BrFormat.h"
-#include "Money.h"
+#include "data/DisplayFormat.h"
+#include "data/BrFormat.h"
+#include "data/Money.h"
 
 #include <cmath>
 

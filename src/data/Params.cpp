@@ -1,4 +1,4 @@
-#include "Params.h"
+#include "data/Params.h"
 #include "fb/FbError.h"
 
 TParam *TParams::findParam(const QString &name)

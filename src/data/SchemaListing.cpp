@@ -1,4 +1,4 @@
-#include "SchemaListing.h"
+#include "data/SchemaListing.h"
 #include "fb/FbDatabase.h"
 #include "fb/FbStatement.h"
 #include "fb/FbTransaction.h"

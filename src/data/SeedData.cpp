@@ -1,4 +1,4 @@
-#include "SeedData.h"
+#include "data/SeedData.h"
 #include "fb/FbError.h"
 #include "fb/FbStatement.h"
 #include "fb/FbTransaction.h"

@@ -1,6 +1,6 @@
-#include "TDataSetModel.h"
-#include "Abort.h"
-#include "DataSet.h"
+#include "data/TDataSetModel.h"
+#include "data/Abort.h"
+#include "data/DataSet.h"
 #include "fb/FbError.h"
 
 TDataSetModel::TDataSetModel(TDataSet *dataSet, QObject *parent) : QAbstractTableModel(parent), m_ds(dataSet)

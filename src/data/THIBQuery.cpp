@@ -1,4 +1,4 @@
-#include "THIBQuery.h"
+#include "data/THIBQuery.h"
 #include "fb/FbError.h"
 #include "fb/FbStatement.h"
 #include "fb/FbTransaction.h"

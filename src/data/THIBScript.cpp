@@ -1,4 +1,4 @@
-#include "THIBScript.h"
+#include "data/THIBScript.h"
 #include "fb/FbDatabase.h"
 #include "fb/FbError.h"
 #include "fb/FbStatement.h"

@@ -1,4 +1,4 @@
-#include "THIBVersionUpdateScript.h"
+#include "data/THIBVersionUpdateScript.h"
 #include "fb/FbDatabase.h"
 #include "fb/FbError.h"
 #include "fb/FbStatement.h"

@@ -3,7 +3,7 @@
 // version recorded in the version table, drops the views and tables it names first,
 // and records its progress in the version table after every statement.
 
-#include "THIBScript.h"
+#include "data/THIBScript.h"
 
 struct TFieldNames
 {

@@ -1,5 +1,5 @@
-#include "TUpdateData.h"
-#include "TConnection.h"
+#include "data/TUpdateData.h"
+#include "data/TConnection.h"
 #include "fb/FbDatabase.h"
 #include "fb/FbError.h"
 #include "fb/FbStatement.h"

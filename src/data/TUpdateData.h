@@ -2,7 +2,7 @@
 // Schema versioning: the single-row table DB_VERSAO records the last update step that
 // ran; at every start the version is read once and every newer step runs, in order.
 
-#include "THIBVersionUpdateScript.h"
+#include "data/THIBVersionUpdateScript.h"
 
 #include <QObject>
 #include <QStringList>

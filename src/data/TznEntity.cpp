@@ -1,5 +1,5 @@
-#include "TznEntity.h"
-#include "TConnection.h"
+#include "data/TznEntity.h"
+#include "data/TConnection.h"
 
 void TznEntity::setDeleted(bool v)
 {

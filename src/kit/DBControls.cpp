@@ -1,5 +1,5 @@
-#include "DBControls.h"
-#include "TkxDBExtLookupComboBox.h"
+#include "kit/DBControls.h"
+#include "kit/TkxDBExtLookupComboBox.h"
 
 #include "data/BrFormat.h"
 #include "data/DB.Utils.h"

@@ -5,8 +5,8 @@
 #include "data/TDataSetModel.h"
 
 #include "kit/GridModels.h"
-#include "kit/kxDialogs.h"
-#include "kit/znMemIniFileUtils.h"
+#include "base/kxDialogs.h"
+#include "base/znMemIniFileUtils.h"
 
 #include <QHeaderView>
 #include <QLocale>

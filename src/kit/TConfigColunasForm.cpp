@@ -1,6 +1,7 @@
+#include "kit/DesktopGateway.h"
 #include "kit/TConfigColunasForm.h"
 
-#include "kit/Gateway.h"
+#include "base/Gateway.h"
 #include "kit/GridView.h"
 #include "kit/TImagensDm.h"
 #include "kit/TznButton.h"
@@ -196,7 +197,7 @@ TConfigColunasForm::TConfigColunasForm(kit::GridView *aTableView, int aStartInde
 
 int TConfigColunasForm::ConfigurarColunas(kit::GridView *aTableView, int aStartIndex)
 {
-    TConfigColunasForm form(aTableView, aStartIndex, kit::Gateway::MainForm());
+    TConfigColunasForm form(aTableView, aStartIndex, kit::DesktopGateway::MainForm());
     return form.exec();
 }
 
@@ -210,7 +211,7 @@ void TConfigColunasForm::showEvent(QShowEvent *event)
     if (!m_filled)
         Preencher();
     QDialog::showEvent(event);
-    if (QWidget *main = kit::Gateway::MainForm())
+    if (QWidget *main = kit::DesktopGateway::MainForm())
         move(main->geometry().center() - rect().center());
 }
 

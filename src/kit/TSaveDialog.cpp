@@ -1,6 +1,6 @@
 #include "kit/TSaveDialog.h"
 
-#include "kit/Gateway.h"
+#include "base/Gateway.h"
 
 #include <QDir>
 #include <QStringList>

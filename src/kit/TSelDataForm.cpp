@@ -1,8 +1,9 @@
+#include "kit/DesktopGateway.h"
 #include "kit/TSelDataForm.h"
 
-#include "kit/Gateway.h"
+#include "base/Gateway.h"
 #include "kit/TznButton.h"
-#include "kit/znDialogs.h"
+#include "base/znDialogs.h"
 
 #include <QDateEdit>
 #include <QGuiApplication>
@@ -54,7 +55,7 @@ void TSelDataForm::reject()
 
 int TSelDataForm::GetData(QDate &aData, const QString &aTitle)
 {
-    TSelDataForm form(kit::Gateway::MainForm());
+    TSelDataForm form(kit::DesktopGateway::MainForm());
     if (!aTitle.isEmpty()) {
         form.setWindowTitle(QStringLiteral("Data ") + aTitle);
         form.lbMensagem->setText(QStringLiteral("Por favor, confirme a data ") + aTitle + QLatin1Char(':'));

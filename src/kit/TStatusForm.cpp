@@ -1,6 +1,7 @@
+#include "kit/DesktopGateway.h"
 #include "kit/TStatusForm.h"
 
-#include "kit/Gateway.h"
+#include "base/Gateway.h"
 #include "kit/znColors.h"
 
 #include <QApplication>
@@ -71,14 +72,14 @@ TStatusForm *TStatusForm::Instance()
 TStatusForm *TStatusForm::ensure()
 {
     if (!g_status)
-        g_status = new TStatusForm(kit::Gateway::MainForm());
+        g_status = new TStatusForm(kit::DesktopGateway::MainForm());
     return g_status;
 }
 
 void TStatusForm::centreOnOwner()
 {
     QRect area;
-    if (QWidget *owner = kit::Gateway::MainForm(); owner && owner->isVisible())
+    if (QWidget *owner = kit::DesktopGateway::MainForm(); owner && owner->isVisible())
         area = owner->frameGeometry();
     else if (QScreen *screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();

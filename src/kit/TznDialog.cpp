@@ -1,6 +1,6 @@
 #include "kit/TznDialog.h"
 
-#include "kit/Gateway.h"
+#include "base/Gateway.h"
 #include "kit/TznButton.h"
 #include "kit/znColors.h"
 

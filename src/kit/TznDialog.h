@@ -4,6 +4,7 @@
 // tinted bottom strip. Built in code; shown modally by ShowDialog.
 
 #include <QString>
+#include <memory>
 
 class QCheckBox;
 class QDialog;
@@ -93,3 +94,8 @@ private:
     TznButton *m_confirmBt = nullptr;
     TznButton *m_extraBt = nullptr;
 };
+
+// A dialog with the close button only, not shown; owned by the main form. The second
+// message and the option box are set only when their text is not empty.
+std::unique_ptr<TznDialog> NewDialog(const QString &aTitle, const QString &aMessage, const QString &aSecondMessage,
+                                     const QString &aCloseText, const QString &anOptionText);

@@ -1,7 +1,7 @@
 #include "kit/kxControlsUtils.h"
 
 #include "kit/GridView.h"
-#include "kit/kxFuncAuxUtils.h"
+#include "base/kxFuncAuxUtils.h"
 #include "kit/znColors.h"
 
 #include <QAction>

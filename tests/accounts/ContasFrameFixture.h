@@ -10,7 +10,7 @@
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
-#include "accounts/TContasFrame.h"
+#include "accounts/ui/TContasFrame.h"
 #include "accounts/TFaturaContaData.h"
 #include "accounts/TLancamentoData.h"
 #include "accounts/TransacaoUnica.h"

@@ -1,8 +1,8 @@
 #include "app/App.Consts.h"
 #include "app/TSessao.h"
 #include "app/TSettings.h"
-#include "kit/kxWindows.h"
-#include "kit/znMemIniFileUtils.h"
+#include "base/kxWindows.h"
+#include "base/znMemIniFileUtils.h"
 
 #include <QDir>
 #include <QFile>

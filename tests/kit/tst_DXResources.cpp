@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
 
 #include "kit/DXResources.h"
-#include "kit/znDialogs.h"
+#include "base/znDialogs.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>

@@ -2,7 +2,7 @@
 #include "data/TDataSetModel.h"
 #include "kit/GridModels.h"
 #include "kit/GridView.h"
-#include "kit/znMemIniFileUtils.h"
+#include "base/znMemIniFileUtils.h"
 
 #include <QHeaderView>
 #include <QStandardItemModel>

@@ -1,7 +1,7 @@
 #include "kit/TActivePanelForm.h"
 #include "kit/TSelDataForm.h"
 #include "kit/TznButton.h"
-#include "kit/znDateUtils.h"
+#include "base/znDateUtils.h"
 
 #include "ModalDriver.h"
 

@@ -3,9 +3,9 @@
 
 #include "kit/TznButton.h"
 #include "kit/TznDialog.h"
-#include "kit/kxDialogs.h"
+#include "base/kxDialogs.h"
 #include "kit/znColors.h"
-#include "kit/znDialogs.h"
+#include "base/znDialogs.h"
 
 #include <QCheckBox>
 #include <QDialog>

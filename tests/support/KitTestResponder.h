@@ -9,7 +9,7 @@
 //
 // A message with no queued answer fails the test (and is answered with the close button).
 
-#include "kit/Gateway.h"
+#include "base/Gateway.h"
 
 #include <QList>
 #include <QStringList>

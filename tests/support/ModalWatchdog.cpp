@@ -1,8 +1,10 @@
-// Compiled into every test program: a modal dialog that stays open with nobody to
-// answer it (a missing responder, a forgotten driver) is closed after a while and the
-// test fails, so the suite never waits for a person.
+// Linked into every test program that shows widgets: the kit's real windows stand behind
+// the gateway, and a modal dialog that stays open with nobody to answer it (a missing
+// responder, a forgotten driver) is closed after a while and the test fails, so the suite
+// never waits for a person.
 
 #include "ModalDriver.h"
+#include "kit/DesktopGateway.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -23,6 +25,7 @@ void installModalWatchdog()
 {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
+    kit::DesktopGateway::Install();
     auto *timer = new QTimer(QCoreApplication::instance());
     timer->setInterval(250);
     auto *since = new QElapsedTimer;

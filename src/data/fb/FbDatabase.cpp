@@ -1,7 +1,7 @@
-#include "FbDatabase.h"
-#include "FbPrivate.h"
-#include "FbStatement.h"
-#include "FbTransaction.h"
+#include "data/fb/FbDatabase.h"
+#include "data/fb/FbPrivate.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 
 namespace fb {
 

@@ -1,5 +1,5 @@
-#include "FbError.h"
-#include "FbPrivate.h"
+#include "data/fb/FbError.h"
+#include "data/fb/FbPrivate.h"
 
 #include <QRegularExpression>
 

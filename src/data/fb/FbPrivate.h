@@ -2,7 +2,7 @@
 // Internal to the Firebird layer: the client's object interface, status checks and value
 // encodings.
 
-#include "FbError.h"
+#include "data/fb/FbError.h"
 #include <ibase.h>
 #include <firebird/Interface.h>
 #include <QDate>

@@ -1,7 +1,7 @@
-#include "FbStatement.h"
-#include "FbDatabase.h"
-#include "FbPrivate.h"
-#include "FbTransaction.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbDatabase.h"
+#include "data/fb/FbPrivate.h"
+#include "data/fb/FbTransaction.h"
 
 #include <QHash>
 #include <QRegularExpression>

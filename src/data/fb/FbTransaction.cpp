@@ -1,6 +1,6 @@
-#include "FbTransaction.h"
-#include "FbDatabase.h"
-#include "FbPrivate.h"
+#include "data/fb/FbTransaction.h"
+#include "data/fb/FbDatabase.h"
+#include "data/fb/FbPrivate.h"
 
 namespace fb {
 

@@ -1,4 +1,4 @@
-#include "SchemaViews.h"
+#include "data/schema/SchemaViews.h"
 #include "data/DBViews.h"
 
 #include <QStringList>

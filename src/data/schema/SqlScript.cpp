@@ -1,4 +1,4 @@
-#include "SqlScript.h"
+#include "data/schema/SqlScript.h"
 #include "data/fb/FbError.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"

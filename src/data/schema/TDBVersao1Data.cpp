@@ -1,5 +1,5 @@
-#include "TDBVersao1Data.h"
-#include "SchemaViews.h"
+#include "data/schema/TDBVersao1Data.h"
+#include "data/schema/SchemaViews.h"
 
 using namespace SchemaViews;
 

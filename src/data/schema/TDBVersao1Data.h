@@ -1,7 +1,7 @@
 #pragma once
 // Update steps of series 1.
 
-#include "TDBVersaoData.h"
+#include "data/schema/TDBVersaoData.h"
 
 class TDBVersao1Data : public TDBVersaoData
 {

@@ -1,5 +1,5 @@
-#include "TDBVersao2Data.h"
-#include "SchemaViews.h"
+#include "data/schema/TDBVersao2Data.h"
+#include "data/schema/SchemaViews.h"
 
 using namespace SchemaViews;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Update steps of series 2.
 
-#include "TDBVersaoData.h"
+#include "data/schema/TDBVersaoData.h"
 
 class TDBVersao2Data : public TDBVersaoData
 {

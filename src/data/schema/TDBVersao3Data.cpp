@@ -1,5 +1,5 @@
-#include "TDBVersao3Data.h"
-#include "SchemaViews.h"
+#include "data/schema/TDBVersao3Data.h"
+#include "data/schema/SchemaViews.h"
 #include "data/TConnection.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"

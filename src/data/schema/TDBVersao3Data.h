@@ -1,7 +1,7 @@
 #pragma once
 // Update steps of series 3.
 
-#include "TDBVersaoData.h"
+#include "data/schema/TDBVersaoData.h"
 
 class TDBVersao3Data : public TDBVersaoData
 {

@@ -1,4 +1,4 @@
-#include "TDBVersao4Data.h"
+#include "data/schema/TDBVersao4Data.h"
 #include "data/DBViews.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Update steps of series 4, with the plain script that follows them.
 
-#include "TDBVersaoData.h"
+#include "data/schema/TDBVersaoData.h"
 
 class TDBVersao4Data : public TDBVersaoData
 {

@@ -1,4 +1,4 @@
-#include "TDBVersao5Data.h"
+#include "data/schema/TDBVersao5Data.h"
 #include "data/DBViews.h"
 
 namespace {

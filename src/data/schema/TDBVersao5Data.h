@@ -1,7 +1,7 @@
 #pragma once
 // Update steps of series 5, with the plain scripts among them.
 
-#include "TDBVersaoData.h"
+#include "data/schema/TDBVersaoData.h"
 
 class TDBVersao5Data : public TDBVersaoData
 {

@@ -1,4 +1,4 @@
-#include "TDBVersao6Data.h"
+#include "data/schema/TDBVersao6Data.h"
 #include "data/DBViews.h"
 
 namespace {

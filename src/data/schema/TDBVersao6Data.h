@@ -1,7 +1,7 @@
 #pragma once
 // Update steps of series 6, with the plain script among them.
 
-#include "TDBVersaoData.h"
+#include "data/schema/TDBVersaoData.h"
 
 class TDBVersao6Data : public TDBVersaoData
 {

@@ -1,5 +1,5 @@
-#include "TDBVersaoData.h"
-#include "SqlScript.h"
+#include "data/schema/TDBVersaoData.h"
+#include "data/schema/SqlScript.h"
 #include "data/TConnection.h"
 #include "data/THIBVersionUpdateScript.h"
 #include "data/TUpdateData.h"

@@ -1,7 +1,0 @@
-#include "accounts/ContasServicosExternos.h"
-
-TServicosExternosContas &ServicosExternosContas()
-{
-    static TServicosExternosContas servicos;
-    return servicos;
-}

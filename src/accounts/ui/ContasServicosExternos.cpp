@@ -1,0 +1,7 @@
+#include "accounts/ui/ContasServicosExternos.h"
+
+TServicosExternosContas &ServicosExternosContas()
+{
+    static TServicosExternosContas servicos;
+    return servicos;
+}

@@ -1,0 +1,126 @@
+#include "app/ui/App.Startup.h"
+#include "app/App.InitMod.h"
+#include "app/TConfigData.h"
+#include "app/TSettings.h"
+#include "app/ui/TSplashForm.h"
+#include "data/TConnection.h"
+#include "data/fb/FbError.h"
+#include "kit/DXResources.h"
+#include "base/Gateway.h"
+#include "kit/TImagensDm.h"
+#include "base/SingleInstance.h"
+#include "base/kxDialogs.h"
+#include "base/kxWindows.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QWidget>
+#include <QDir>
+#include <QPointer>
+#include <exception>
+#include <memory>
+
+namespace {
+
+// Set in the environment of a copy that the program started to take its own place.
+const char VariavelReinicio[] = "TALVORO_REINICIO";
+
+std::unique_ptr<SingleInstance> g_instancia;
+QPointer<TImagensDm> g_imagens;
+
+} // namespace
+
+bool LerCustomDB(const QStringList &aParametros, QString &aCaminho)
+{
+    aCaminho.clear();
+    if (aParametros.size() != 2 || aParametros.at(0).toLower() != QLatin1String("-customdb"))
+        return false;
+    aCaminho = aParametros.at(1);
+    return true;
+}
+
+TInicio IniciarPrograma(const QStringList &aParametros)
+{
+    // 1. One running copy. A copy started by a restart waits for the old one to end.
+    const bool reinicio = qEnvironmentVariable(VariavelReinicio) == QLatin1String("1");
+    qunsetenv(VariavelReinicio);
+    g_instancia = std::make_unique<SingleInstance>();
+    if (!g_instancia->TryLock(reinicio ? EsperaReinicioMs : 0)) {
+        g_instancia.reset();
+        ActivateRunningInstance(QStringLiteral("TTalvoroMainForm"), QStringLiteral("TalvoroMainForm"));
+        return TInicio::OutraCopiaEmExecucao;
+    }
+
+    // 2-3. The command line and the settings.
+    QString customDB;
+    const bool withCustomDB = LerCustomDB(aParametros, customDB);
+    TSettings::Initialize(withCustomDB, customDB);
+
+    // 4-5. Qt's own dialogs in Portuguese; the pictures every window uses.
+    static const bool traduzido = DXResources::InstalarTraducoes(QCoreApplication::instance());
+    Q_UNUSED(traduzido);
+    if (!g_imagens)
+        g_imagens = new TImagensDm(QCoreApplication::instance());
+    // 6. The splash, while the data modules are made (a run without widgets shows none).
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        TSplashForm::ShowSplash();
+
+    // 7. The data modules; the connection opens or creates the data file.
+    try {
+        InitDataModules();
+    } catch (const fb::Error &e) {
+        MostrarErro(e.message());
+        InicializacaoFalhou = true;
+    } catch (const std::exception &e) {
+        MostrarErro(QString::fromUtf8(e.what()));
+        InicializacaoFalhou = true;
+    }
+    if (InicializacaoFalhou) {
+        TSplashForm::CloseSplash();
+        return TInicio::Falhou;
+    }
+
+    // 8. A protected data file asks for its password; refused, the program ends here.
+    if (ConfigData && !ConfigData->ExecuteLogin())
+        return TInicio::AcessoRecusado;
+    InitMainForm();
+    return TInicio::Iniciado;
+}
+
+void FinalizarPrograma()
+{
+    TSplashForm::CloseSplash();
+    LiberarDataModules();
+    delete g_imagens.data();
+    TSettings::Finalize();
+    g_instancia.reset();
+}
+
+int ExecutarPrograma(const QStringList &aParametros)
+{
+    const TInicio inicio = IniciarPrograma(aParametros);
+    if (inicio == TInicio::OutraCopiaEmExecucao)
+        return 0;
+    int codigo = inicio == TInicio::Falhou ? 1 : 0;
+    // 9. The main window shows (and closes the splash); with none the loop has nothing to
+    // run for. Closing the window ends the loop.
+    if (inicio == TInicio::Iniciado && MainForm()) {
+        if (auto *janela = qobject_cast<QWidget *>(MainForm()))
+            janela->show();
+        codigo = QCoreApplication::exec();
+    }
+    FinalizarPrograma();
+    return codigo;
+}
+
+bool ReiniciarPrograma()
+{
+    // The new copy inherits the variable; this copy's own later starts must not.
+    qputenv(VariavelReinicio, "1");
+    const bool iniciou = kit::Gateway::StartProgram(QCoreApplication::applicationFilePath(),
+                                                    QCoreApplication::arguments().mid(1), QDir::currentPath());
+    qunsetenv(VariavelReinicio);
+    if (iniciou)
+        QCoreApplication::quit();
+    return iniciou;
+}

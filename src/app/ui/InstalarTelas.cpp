@@ -1,0 +1,8 @@
+#include "app/ui/InstalarTelas.h"
+
+#include "kit/DesktopGateway.h"
+
+void InstalarTelas()
+{
+    kit::DesktopGateway::Install();
+}

@@ -1,0 +1,160 @@
+#include "kit/DesktopGateway.h"
+
+#include "base/Gateway.h"
+#include "base/znDialogs.h"
+#include "kit/TznDialog.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QUrl>
+
+namespace kit {
+namespace {
+
+QPointer<QWidget> g_mainForm;
+
+class DesktopFileChooser : public FileChooser
+{
+public:
+    QStringList Choose(const FileChooserRequest &r) override
+    {
+        switch (r.kind) {
+        case FileChooserKind::Open: {
+            const QString f = QFileDialog::getOpenFileName(r.parent, r.title, r.directory, r.filter);
+            return f.isEmpty() ? QStringList() : QStringList{f};
+        }
+        case FileChooserKind::OpenMany:
+            return QFileDialog::getOpenFileNames(r.parent, r.title, r.directory, r.filter);
+        case FileChooserKind::Save: {
+            QFileDialog dialog(r.parent, r.title, r.directory, r.filter);
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.setDefaultSuffix(r.defaultSuffix);
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return {};
+            return {dialog.selectedFiles().constFirst()};
+        }
+        case FileChooserKind::Directory: {
+            const QString d = QFileDialog::getExistingDirectory(r.parent, r.title, r.directory);
+            return d.isEmpty() ? QStringList() : QStringList{d};
+        }
+        }
+        return {};
+    }
+};
+
+class DesktopShell : public Shell
+{
+public:
+    bool OpenUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    bool StartProgram(const QString &program, const QStringList &arguments,
+                      const QString &workingDirectory) override
+    {
+        return QProcess::startDetached(program, arguments, workingDirectory);
+    }
+    void Beep(const QString &) override { QApplication::beep(); }
+};
+
+TznIconContext iconOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Warning: return icWarning;
+    case MessageKind::Error: return icError;
+    case MessageKind::Question:
+    case MessageKind::PlatformQuestion: return icQuestion;
+    case MessageKind::Information: break;
+    }
+    return icInfo;
+}
+
+TznDefaultButton defaultOf(MessageButton role)
+{
+    switch (role) {
+    case MessageButton::Confirm: return dbConfirmBt;
+    case MessageButton::Close: return dbCloseBt;
+    case MessageButton::Extra: return dbExtraBt;
+    default: return dbNone;
+    }
+}
+
+MessageAnswer platformQuestion(const MessageRequest &request)
+{
+    QMessageBox box(QMessageBox::Question, request.title, request.text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, DesktopGateway::MainForm());
+    box.setObjectName(QStringLiteral("ConfirmYesNoCancel"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.button(QMessageBox::Yes)->setObjectName(QStringLiteral("btYes"));
+    box.button(QMessageBox::No)->setObjectName(QStringLiteral("btNo"));
+    box.button(QMessageBox::Cancel)->setObjectName(QStringLiteral("btCancel"));
+    MessageAnswer answer;
+    switch (box.exec()) {
+    case QMessageBox::Yes: answer.action = MessageAction::Confirm; break;
+    case QMessageBox::No: answer.action = MessageAction::Close; break;
+    default: answer.action = MessageAction::Cancel; break;
+    }
+    return answer;
+}
+
+class DialogPresenter : public MessagePresenter
+{
+public:
+    MessageAnswer Present(const MessageRequest &request) override
+    {
+        if (request.kind == MessageKind::PlatformQuestion)
+            return platformQuestion(request);
+        auto dialog = NewDialog(request.title, request.text, request.secondText,
+                                request.caption(MessageButton::Close), request.optionText);
+        dialog->SetIconContext(iconOf(request.kind));
+        dialog->SetConfirmBtText(request.caption(MessageButton::Confirm));
+        dialog->SetExtraBtText(request.caption(MessageButton::Extra));
+        dialog->SetDefaultButton(defaultOf(request.defaultButton));
+        dialog->SetDefaultHot(request.defaultHot);
+        MessageAnswer answer;
+        switch (dialog->ShowDialog()) {
+        case mrYes: answer.action = MessageAction::Confirm; break;
+        case mrRetry: answer.action = MessageAction::Extra; break;
+        default: answer.action = MessageAction::Close; break;
+        }
+        answer.optionChecked = dialog->OptionChecked();
+        return answer;
+    }
+};
+
+} // namespace
+
+void DesktopGateway::Install()
+{
+    static DesktopFileChooser chooser;
+    static DesktopShell shell;
+    static DialogPresenter presenter;
+    Gateway::SetDesktopFileChooser(&chooser);
+    Gateway::SetDesktopShell(&shell);
+    Gateway::SetPresenter(&presenter);
+}
+
+void DesktopGateway::SetMainForm(QWidget *form) { g_mainForm = form; }
+QWidget *DesktopGateway::MainForm() { return g_mainForm; }
+
+} // namespace kit
+
+std::unique_ptr<TznDialog> NewDialog(const QString &aTitle, const QString &aMessage, const QString &aSecondMessage,
+                                     const QString &aCloseText, const QString &anOptionText)
+{
+    auto dialog = std::make_unique<TznDialog>(kit::DesktopGateway::MainForm());
+    dialog->SetTitle(aTitle);
+    dialog->SetMessageText(aMessage);
+    dialog->SetCloseBtText(aCloseText);
+    dialog->SetIconContext(icInfo);
+    if (!aSecondMessage.isEmpty())
+        dialog->SetSecondMessagText(aSecondMessage);
+    if (!anOptionText.isEmpty())
+        dialog->SetOptionText(anOptionText);
+    return dialog;
+}
+

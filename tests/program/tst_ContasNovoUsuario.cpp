@@ -1,0 +1,197 @@
+// A new user's first road through the program, offscreen and through the real widgets: the
+// program starts on a fresh data file, the accounts module opens from the side bar, "Banco X"
+// is created with an opening balance of 1.000,00, an expense of 150,00 is entered in the
+// transaction editor and a transfer of 200,00 to the wallet is made, and the account list, the summary bar and the statement's
+// running balances show the result. A picture of the screen is kept when TALVORO_SHOT_DIR
+// names a folder.
+
+#include "KitTestResponder.h"
+#include "ModalDriver.h"
+#include "TalvoroModulos.h"
+#include "TestDataFile.h"
+#include "accounts/ui/TContasFrame.h"
+#include "accounts/TLancamentoData.h"
+#include "app/App.InitMod.h"
+#include "app/ui/App.Startup.h"
+#include "app/TSettings.h"
+#include "data/DataSet.h"
+#include "data/TConnection.h"
+#include "data/fb/FbStatement.h"
+#include "kit/GridView.h"
+#include "kit/TznButton.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+using kittest::Find;
+
+namespace {
+
+bool DriveSequence(const std::function<void()> &open, QList<std::function<void(QWidget *)>> drivers)
+{
+    QPointer<QWidget> ultimo;
+    int proximo = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *agora = kittest::ActiveModal();
+        if (!agora || agora == ultimo || proximo >= drivers.size())
+            return;
+        ultimo = agora;
+        drivers[proximo++](agora);
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return proximo == drivers.size();
+}
+
+void clicar(QWidget *d, const char *botao)
+{
+    QTest::mouseClick(Find<TznButton>(d, QString::fromLatin1(botao)), Qt::LeftButton);
+}
+
+void digitar(QLineEdit *e, const QString &texto)
+{
+    e->clear();
+    QTest::keyClicks(e, texto);
+}
+
+QVariant valor(const QString &sql, const QVariantMap &p = {})
+{
+    return fb::queryValue(Connection->Database(), Connection->Transaction(), sql, p);
+}
+
+} // namespace
+
+class tst_ContasNovoUsuario : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void primeiroCaminho();
+};
+
+void tst_ContasNovoUsuario::primeiroCaminho()
+{
+    if (!TestDataFile::templateExists())
+        QSKIP("the template data file is not built");
+    QTemporaryDir root;
+    QVERIFY(QDir().mkpath(root.filePath("App")));
+    QVERIFY(QFile::copy(TestDataFile::templatePath(), root.filePath("App/talvoro-fin.zndb")));
+    qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
+    qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
+    KitTestResponder user;
+
+    DefinirModulosDados(ModulosDoPrograma());
+    LigarJanelaPrincipal();
+    QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
+    Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+    auto *janela = qobject_cast<TTalvoroMainForm *>(MainForm());
+    QVERIFY(janela);
+    janela->resize(1366, 768);
+    janela->show();
+    QVERIFY(QTest::qWaitForWindowExposed(janela));
+
+    // The accounts module from the side bar.
+    TznButton *botao = janela->BotaoModulo(11);
+    QVERIFY(botao && botao->isEnabled());
+    QTest::mouseClick(botao, Qt::LeftButton);
+    auto *contas = qobject_cast<TContasFrame *>(janela->Frame());
+    QVERIFY(contas);
+    QVERIFY(contas->isVisible());
+    QCOMPARE(contas->lbNomeConta->text(), QStringLiteral("Carteira"));
+
+    // "Criar Conta": the two steps of a new bank account with its opening balance.
+    const int tipoBanco = valor("select first 1 ID from TIPOCONTA where SUB_TIPO = 1 order by ID").toInt();
+    const QDate abertura = QDate::currentDate().addDays(-5);
+    QVERIFY(DriveSequence([&] { contas->actCriarConta->trigger(); },
+                          {[&](QWidget *d) {
+                               auto *tipo = Find<QComboBox>(d, "cbTipoConta");
+                               tipo->setCurrentIndex(tipo->findData(tipoBanco));
+                               digitar(Find<QLineEdit>(d, "edtNome"), QStringLiteral("Banco X"));
+                               digitar(Find<QLineEdit>(d, "edtSaldo"), QStringLiteral("1.000,00"));
+                               Find<QDateEdit>(d, "edtData")->setDate(abertura);
+                               clicar(d, "btContinuar");
+                           },
+                           [&](QWidget *d) { clicar(d, "btSalvar"); }}));
+    QCOMPARE(contas->lbNomeConta->text(), QStringLiteral("Banco X"));
+    QCOMPARE(contas->lbSaldo->text(), QStringLiteral("1.000,00"));
+
+    // An expense of 150,00 in the transaction editor.
+    QVERIFY(kittest::DriveModal([&] { contas->actDespesa->trigger(); },
+                                [&](QWidget *d) {
+                                    QCOMPARE(d->objectName(), QStringLiteral("LancamentoForm"));
+                                    digitar(Find<QLineEdit>(d, "edtDescricao"), QStringLiteral("Supermercado"));
+                                    digitar(Find<QLineEdit>(d, "edtData"),
+                                            QDate::currentDate().addDays(-2).toString(QStringLiteral("dd/MM/yyyy")));
+                                    digitar(Find<QLineEdit>(d, "cedValor"), QStringLiteral("150,00"));
+                                    clicar(d, "btnSalvar");
+                                }));
+    QCOMPARE(contas->lbSaldo->text(), QStringLiteral("850,00"));
+
+    // A transfer of 200,00 to the wallet; the transfer editor is not built yet, so a stand-in
+    // fills the row as a user would.
+    const int carteira = valor("select ID from CONTA where NOME = 'Carteira'").toInt();
+    TLancamentoData::SetEditorTransferencia([carteira](bool, bool, const TLancamentoData::TGravar &gravar) {
+        TDataSet &q = LancamentoData->qrLancamentos;
+        q.fieldByName("CONTA_TRANSF_ID").setAsInteger(carteira);
+        q.fieldByName("VALOR").setAsFloat(200);
+        q.fieldByName("DESCRICAO").setAsString(QStringLiteral("Saque"));
+        q.fieldByName("DATA").setAsDate(QDate::currentDate().addDays(-1));
+        gravar();
+        return 1;
+    });
+    contas->actTransferencia->trigger();
+
+    // The account list and the summary bar: 1.000,00 - 150,00 - 200,00.
+    const TDataSet &lista = *ContaData->qrListConta;
+    QCOMPARE(lista.fieldByName("NOME").asString(), QStringLiteral("Banco X"));
+    QCOMPARE(lista.fieldByName("Saldo").asMoney(), Money::fromInt(650));
+    QCOMPARE(contas->lbSaldo->text(), QStringLiteral("650,00"));
+    QCOMPARE(contas->SaldoContas(), Money::fromInt(850));  // with the wallet's 200,00
+    QCOMPARE(contas->lbSaldoTotal->text(), QStringLiteral("850,00"));
+
+    // The statement with its running balance.
+    kit::GridView *g = contas->tbvListLancamentos;
+    QStringList descricoes, saldos;
+    for (int r : g->RecordIndexes()) {
+        descricoes << g->Value(r, "DESCRICAO").toString();
+        saldos << Money::fromDouble(g->Value(r, "Saldo").toDouble()).toDisplay();
+    }
+    QCOMPARE(descricoes, (QStringList{"(Saldo Inicial)", "Supermercado", "Saque"}));
+    QCOMPARE(saldos, (QStringList{"1.000,00", "850,00", "650,00"}));
+    QCOMPARE(contas->lbItens->text(), QStringLiteral("3 itens"));
+
+    const QString pasta = qEnvironmentVariable("TALVORO_SHOT_DIR");
+    if (!pasta.isEmpty()) {
+        QApplication::processEvents();
+        QVERIFY(janela->grab().save(QDir(pasta).filePath(QStringLiteral("contas-novo-usuario.png"))));
+    }
+
+    // The wallet received the transfer.
+    for (int r : contas->tbvListConta->RecordIndexes())
+        if (contas->tbvListConta->Value(r, "NOME").toString() == QStringLiteral("Carteira"))
+            contas->tbvListConta->SetFocusedRecordIndex(r);
+    QCOMPARE(contas->lbNomeConta->text(), QStringLiteral("Carteira"));
+    QCOMPARE(g->Value(g->RecordIndexes().value(0), "FavorecidoText").toString(), QStringLiteral("< de: Banco X"));
+    QCOMPARE(contas->lbSaldo->text(), QStringLiteral("200,00"));
+    QCOMPARE(user.Requests().size(), 0);
+
+    TLancamentoData::SetEditorTransferencia({});
+    FinalizarPrograma();
+    LigacoesPrincipal() = TLigacoesPrincipal();
+    qunsetenv("TALVORO_FOLDERS_ROOT");
+    qunsetenv("TALVORO_APP_DIR");
+}
+
+QTEST_MAIN(tst_ContasNovoUsuario)
+#include "tst_ContasNovoUsuario.moc"

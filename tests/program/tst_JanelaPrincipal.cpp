@@ -1,0 +1,74 @@
+// The program body with its main window: the window the start-up makes reads the company's
+// name and the open tasks through the program's connections.
+
+#include "kit/DesktopGateway.h"
+#include "KitTestResponder.h"
+#include "TalvoroModulos.h"
+#include "TestDataFile.h"
+#include "app/App.InitMod.h"
+#include "app/ui/App.Startup.h"
+#include "app/TSettings.h"
+#include "app/ui/TSplashForm.h"
+#include "data/TConnection.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
+#include "base/Gateway.h"
+#include "kit/TznButton.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class tst_JanelaPrincipal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowOfTheProgram()
+    {
+        if (!TestDataFile::templateExists())
+            QSKIP("the template data file is not built");
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.filePath("App")));
+        QVERIFY(QFile::copy(TestDataFile::templatePath(), root.filePath("App/talvoro-fin.zndb")));
+        qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
+        qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
+        KitTestResponder user;
+
+        DefinirModulosDados(ModulosDoPrograma());
+        LigarJanelaPrincipal();
+        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
+        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        auto *form = qobject_cast<TTalvoroMainForm *>(MainForm());
+        QVERIFY(form);
+        QCOMPARE(kit::DesktopGateway::MainForm(), form);
+        // Made, not shown: the splash stays until the window shows.
+        QVERIFY(!form->isVisible());
+        QVERIFY(TSplashForm::Instance());
+
+        auto exec = [](const QString &sql) {
+            fb::execSql(Connection->Database(), Connection->Transaction(), sql);
+            Connection->Transaction().commitRetaining();
+        };
+        exec("update EMPRESA set NOME = 'Oficina do Zé'");
+        EmpresaData->UpdateQRView();
+        exec("insert into TAREFAS (ID, USUARIO_ID, DESCRICAO, STATUS) values (9001, 2, 'Pagar o aluguel', 0)");
+        form->show();
+        QVERIFY(!TSplashForm::Instance());
+        QCOMPARE(form->windowTitle(), QStringLiteral("Talvoro Quarelo Plus 5.0 | Oficina do Zé"));
+        form->VerNovasTarefas();
+        QCOMPARE(form->btTarefas->toolTip(), QStringLiteral("Você tem novas tarefas"));
+        QCOMPARE(user.Requests().size(), 0);
+
+        FinalizarPrograma();
+        QVERIFY(!MainForm());
+        QVERIFY(!Connection);
+        LigacoesPrincipal() = TLigacoesPrincipal();
+        qunsetenv("TALVORO_FOLDERS_ROOT");
+        qunsetenv("TALVORO_APP_DIR");
+    }
+};
+
+QTEST_MAIN(tst_JanelaPrincipal)
+#include "tst_JanelaPrincipal.moc"
