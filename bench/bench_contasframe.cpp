@@ -9,7 +9,7 @@
 // Usage: bench_contasframe [data file]. The data file is made once (from the template) when
 // it does not exist and reused afterwards; the program then works on a copy of it.
 #include "ContasDadosRealistas.h"
-#include "TalvoroModulos.h"
+#include "app/ui/ModulosDoPrograma.h"
 #include "TestDataFile.h"
 
 #include "accounts/ui/TContasFrame.h"

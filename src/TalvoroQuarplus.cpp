@@ -1,14 +1,16 @@
 // The main program: the application object and the body's start-up, loop and end.
 
-#include "TalvoroModulos.h"
+#include "app/ui/ModulosDoPrograma.h"
 #include "app/App.InitMod.h"
 #include "app/ui/App.Startup.h"
+#include "app/ui/InstalarTelas.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    InstalarTelas();
     DefinirModulosDados(ModulosDoPrograma());
     LigarJanelaPrincipal();
     return ExecutarPrograma(QCoreApplication::arguments().mid(1));

@@ -1,14 +1,12 @@
 #include "app/App.InitMod.h"
 #include "app/App.Consts.h"
 #include "app/TSettings.h"
-#include "app/ui/TTalvoroMainForm.h"
 #include "data/TConnection.h"
 #include "data/TUpdateData.h"
 #include "base/Gateway.h"
 #include "base/kxDialogs.h"
 #include "base/kxWindows.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -20,6 +18,7 @@ QList<TModuloDados> g_modulos;
 // Owned by the application object; kept here to free them in reverse order.
 QList<QPointer<QObject>> g_criados;
 QPointer<QObject> g_mainForm;
+std::function<QObject *()> g_criarJanela;
 
 template <class T>
 T *criar()
@@ -65,14 +64,13 @@ void InitDataModules()
     }
 }
 
+void DefinirCriacaoJanelaPrincipal(std::function<QObject *()> aCriar) { g_criarJanela = std::move(aCriar); }
+
 void InitMainForm()
 {
-    // A program without widgets (a headless run) has no window to make.
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()) || g_mainForm)
+    if (!g_criarJanela || g_mainForm)
         return;
-    auto *form = new TTalvoroMainForm;
-    g_mainForm = form;
-    kit::DesktopGateway::SetMainForm(form);
+    g_mainForm = g_criarJanela();
 }
 
 QObject *MainForm() { return g_mainForm; }

@@ -3,9 +3,9 @@
 //
 // InitDataModules makes TUpdateData and TConnection (which opens or creates the data file
 // and brings its schema up to date), then, unless that failed, every further module in the
-// program's module table, in table order. The table lives above every subsystem library
-// (src/TalvoroModulos.h) so that this library need not see the modules built on it; the
-// program body hands it in with DefinirModulosDados.
+// program's module table, in table order. The program body hands the table in with
+// DefinirModulosDados (app/ui/ModulosDoPrograma.h: it holds the kit's TResourcesData
+// too), so a test can start the body with only the modules it needs.
 
 #include <QList>
 #include <QString>
@@ -24,6 +24,8 @@ struct TModuloDados
 void DefinirModulosDados(const QList<TModuloDados> &aModulos);
 
 void InitDataModules();
+// Makes the main window; installed by the screen tier (a program without screens has none).
+void DefinirCriacaoJanelaPrincipal(std::function<QObject *()> aCriar);
 // Creates the main window (not shown yet), which becomes the application's main form and the
 // owner of dialogs.
 void InitMainForm();

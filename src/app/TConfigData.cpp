@@ -2,10 +2,7 @@
 
 #include "app/App.Consts.h"
 #include "app/TContaEmail.h"
-#include "app/ui/TLoginSenhaForm.h"
-#include "app/ui/TSenhaForm.h"
 #include "app/TSettings.h"
-#include "app/ui/TVerSenhaForm.h"
 #include "app/znEncryption.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
@@ -302,11 +299,17 @@ QString TConfigData::GetResourceStr(const QString &aName) const
     return FResourceStrList->value(aName, QStringLiteral("(Indefenido)"));
 }
 
+namespace {
+TDialogosConfig g_dialogos;
+}
+
+void TConfigData::SetDialogos(const TDialogosConfig &aDialogos) { g_dialogos = aDialogos; }
+
 bool TConfigData::ExecuteLogin()
 {
     if (TipoAcesso() != 1)
         return true;
-    return TLoginSenhaForm::VerSenha();
+    return g_dialogos.VerSenhaLogin && g_dialogos.VerSenhaLogin();
 }
 
 bool TConfigData::SenhaConfere(const QString &Senha)
@@ -326,7 +329,7 @@ bool TConfigData::ConfSenhaConfere(const QString &Senha)
 bool TConfigData::RegistrarSenha(QWidget *AOwner, bool Alterar)
 {
     QString senha;
-    if (!TSenhaForm::ReceberSenha(AOwner, Alterar, senha))
+    if (!g_dialogos.ReceberSenha || !g_dialogos.ReceberSenha(AOwner, Alterar, senha))
         return false;
     EditarConfigRegistro();
     qrConfig.fieldByName(QStringLiteral("CHAVE_ACESSO")).setAsString(MD5Hex(senha));
@@ -345,7 +348,7 @@ bool TConfigData::MudarProtecaoAcesso(QWidget *AOwner, bool aMarcado)
         marcado = RegistrarSenha(AOwner, false);
     } else if (!aMarcado && !chave.isNull()) {
         QString senha;
-        if (!TVerSenhaForm::LerSenha(senha)) {
+        if (!g_dialogos.LerSenha || !g_dialogos.LerSenha(senha)) {
             marcado = true;
         } else if (ConfSenhaConfere(senha)) {
             chave.clear();

@@ -7,12 +7,22 @@
 #include "data/THIBQuery.h"
 #include "data/TUpdateSQL.h"
 
+#include <functional>
 #include <QHash>
 #include <QObject>
 #include <memory>
 
 class QWidget;
 class TContaEmail;
+
+// The dialogs TConfigData opens, installed by the screen tier (the login, new-password and
+// password-check dialogs). Missing ones refuse: no password is taken without a dialog.
+struct TDialogosConfig
+{
+    std::function<bool()> VerSenhaLogin;
+    std::function<bool(QWidget *AOwner, bool Alterar, QString &Senha)> ReceberSenha;
+    std::function<bool(QString &Senha)> LerSenha;
+};
 
 class TConfigData : public QObject
 {
@@ -45,6 +55,8 @@ public:
     QString GetResourceStr(const QString &aName) const;
 
     // Access password.
+    static void SetDialogos(const TDialogosConfig &aDialogos);
+
     bool ExecuteLogin();
     bool SenhaConfere(const QString &Senha);
     bool ConfSenhaConfere(const QString &Senha);

@@ -1,5 +1,4 @@
 #include "contacts/TAnexosData.h"
-#include "contacts/ui/TAnexosFrm.h"
 
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
@@ -51,7 +50,6 @@ TAnexosData::TAnexosData(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("TAnexosData"));
     AnexosData = this;
-    SetAnexosProvider(this);
     qrAnexo.setObjectName(QStringLiteral("qrAnexo"));
     qrAnexo.setHSQL(SqlAnexo);
     qrAnexo.setUpdateObject(&upAnexo);
@@ -67,14 +65,6 @@ TAnexosData::~TAnexosData()
 {
     if (AnexosData == this)
         AnexosData = nullptr;
-    if (AnexosProvider() == this)
-        SetAnexosProvider(nullptr);
-}
-
-TCustomAnexosFrm *TAnexosData::CriarAnexosFrame(TTipoAnexos /*aTipo*/, QWidget *anOwner, const QString &aTableName,
-                                                int aRelID, bool aPodeEditar)
-{
-    return new TAnexosFrm(anOwner, aTableName, aRelID, aPodeEditar);
 }
 
 void TAnexosData::AtualizarSQLIBUpdate(const QString &aTableName)

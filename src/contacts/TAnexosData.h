@@ -3,7 +3,6 @@
 // transfer), stored whole in the owner's attachments table and edited with the owner: rows
 // wait in the cached qrAnexo until the owner's save writes them in its own transaction.
 
-#include "app/ui/TCustomAnexosFrm.h"
 #include "data/THIBQuery.h"
 #include "data/TUpdateSQL.h"
 
@@ -14,8 +13,7 @@
 // 1 XML, 2 image, 3 PDF, 4 text, 5 spreadsheet, 6 document, 0 anything else.
 int TipoArquivoAnexo(const QString &aNome);
 
-// Installed as the editors' attachments provider while the module exists.
-class TAnexosData : public QObject, public IAnexosProvider
+class TAnexosData : public QObject
 {
     Q_OBJECT
 public:
@@ -28,9 +26,7 @@ public:
     // Adds the file, or with a blank name every file the user picks, to the open qrAnexo
     // (posted, not applied); false when the choice is cancelled or a file cannot be read.
     bool AddAnexo(int aRelID, const QString &aFileName);
-    bool AddArquivos(int aRelID, const QStringList &FileNames) override;
-    TCustomAnexosFrm *CriarAnexosFrame(TTipoAnexos aTipo, QWidget *anOwner, const QString &aTableName, int aRelID,
-                                       bool aPodeEditar) override;
+    bool AddArquivos(int aRelID, const QStringList &FileNames);
     // Puts the table into the insert and delete statements.
     void AtualizarSQLIBUpdate(const QString &aTableName);
     static bool AnexoSuportado(const QString &anExtension);

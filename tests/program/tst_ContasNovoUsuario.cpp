@@ -7,7 +7,7 @@
 
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
-#include "TalvoroModulos.h"
+#include "app/ui/ModulosDoPrograma.h"
 #include "TestDataFile.h"
 #include "accounts/ui/TContasFrame.h"
 #include "accounts/TLancamentoData.h"

@@ -3,7 +3,7 @@
 
 #include "kit/DesktopGateway.h"
 #include "KitTestResponder.h"
-#include "TalvoroModulos.h"
+#include "app/ui/ModulosDoPrograma.h"
 #include "TestDataFile.h"
 #include "app/App.InitMod.h"
 #include "app/ui/App.Startup.h"

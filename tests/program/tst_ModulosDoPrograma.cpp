@@ -2,7 +2,7 @@
 // are made in their fixed order after the connection.
 
 #include "KitTestResponder.h"
-#include "TalvoroModulos.h"
+#include "app/ui/ModulosDoPrograma.h"
 #include "TestDataFile.h"
 #include "app/App.InitMod.h"
 #include "app/ui/App.Startup.h"

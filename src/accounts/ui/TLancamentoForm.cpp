@@ -11,6 +11,7 @@
 #include "app/TConfigData.h"
 #include "contacts/TAnexosData.h"
 #include "contacts/TClienteData.h"
+#include "contacts/ui/TClienteDataViews.h"
 #include "data/Abort.h"
 #include "data/BrFormat.h"
 #include "data/DB.Utils.h"
@@ -449,7 +450,7 @@ void TLancamentoForm::FormShow()
     lbFatura->hide();
     lkpFatura->hide();
     if (ClienteData)
-        ClienteData->VerBtPesquisa(btSelCliente, edtCliente);
+        TClienteDataViews::VerBtPesquisa(btSelCliente, edtCliente);
     lkpCCusto->hide();
     lbCCusto->hide();
     btAddCCusto->hide();
@@ -608,14 +609,14 @@ void TLancamentoForm::ChecarCliente()
 void TLancamentoForm::btOpenCliListClick()
 {
     if (ClienteData)
-        ClienteData->SelClienteList(edtCliente, btOpenCliList, btSelCliente, [this] { ChecarCliente(); },
+        TClienteDataViews::SelClienteList(edtCliente, btOpenCliList, btSelCliente, [this] { ChecarCliente(); },
                                     Despesa() ? 1 : 0, QStringLiteral("Cliente_ID"));
 }
 
 void TLancamentoForm::btSelClienteClick2()
 {
     if (ClienteData)
-        ClienteData->PesquisarCliente(btSelCliente, edtCliente, [this] { ChecarCliente(); }, Despesa() ? 1 : 0,
+        TClienteDataViews::PesquisarCliente(btSelCliente, edtCliente, [this] { ChecarCliente(); }, Despesa() ? 1 : 0,
                                       QStringLiteral("Cliente_ID"));
 }
 
@@ -906,8 +907,8 @@ bool TLancamentoForm::eventFilter(QObject *watched, QEvent *event)
             auto *k = static_cast<QKeyEvent *>(event);
             const QString t = k->text();
             if (t.size() == 1 && t[0].isPrint()) {
-                if (!ClienteData->GoClienteEditKeyPress(edtCliente, t[0], btSelCliente))
-                    ClienteData->SelClienteList(edtCliente, btOpenCliList, btSelCliente, [this] { ChecarCliente(); }, 0,
+                if (!TClienteDataViews::GoClienteEditKeyPress(edtCliente, t[0], btSelCliente))
+                    TClienteDataViews::SelClienteList(edtCliente, btOpenCliList, btSelCliente, [this] { ChecarCliente(); }, 0,
                                                 QStringLiteral("Cliente_ID"));
                 return true;
             }

@@ -1,8 +1,33 @@
 #include "app/ui/InstalarTelas.h"
 
+#include "app/App.InitMod.h"
+#include "app/TConfigData.h"
+#include "app/ui/TLoginSenhaForm.h"
+#include "app/ui/TSenhaForm.h"
+#include "app/ui/TTalvoroMainForm.h"
+#include "app/ui/TVerSenhaForm.h"
 #include "kit/DesktopGateway.h"
+
+#include <QApplication>
 
 void InstalarTelas()
 {
     kit::DesktopGateway::Install();
+
+    DefinirCriacaoJanelaPrincipal([]() -> QObject * {
+        // A program without widgets (a headless run) has no window to make.
+        if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+            return nullptr;
+        auto *form = new TTalvoroMainForm;
+        kit::DesktopGateway::SetMainForm(form);
+        return form;
+    });
+
+    TDialogosConfig config;
+    config.VerSenhaLogin = [] { return TLoginSenhaForm::VerSenha(); };
+    config.ReceberSenha = [](QWidget *owner, bool alterar, QString &senha) {
+        return TSenhaForm::ReceberSenha(owner, alterar, senha);
+    };
+    config.LerSenha = [](QString &senha) { return TVerSenhaForm::LerSenha(senha); };
+    TConfigData::SetDialogos(config);
 }

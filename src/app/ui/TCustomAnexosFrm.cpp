@@ -1,7 +1,26 @@
 #include "app/ui/TCustomAnexosFrm.h"
 
+#include "contacts/TAnexosData.h"
+#include "contacts/ui/TAnexosFrm.h"
+
 namespace {
+
 IAnexosProvider *g_provider = nullptr;
+
+class AnexosDoModulo : public IAnexosProvider
+{
+public:
+    TCustomAnexosFrm *CriarAnexosFrame(TTipoAnexos, QWidget *anOwner, const QString &aTableName, int aRelID,
+                                       bool aPodeEditar) override
+    {
+        return AnexosData ? new TAnexosFrm(anOwner, aTableName, aRelID, aPodeEditar) : nullptr;
+    }
+    bool AddArquivos(int aRelID, const QStringList &FileNames) override
+    {
+        return AnexosData && AnexosData->AddArquivos(aRelID, FileNames);
+    }
+};
+
 } // namespace
 
 void SetAnexosProvider(IAnexosProvider *aProvider)
@@ -11,7 +30,8 @@ void SetAnexosProvider(IAnexosProvider *aProvider)
 
 IAnexosProvider *AnexosProvider()
 {
-    return g_provider;
+    static AnexosDoModulo modulo;
+    return g_provider ? g_provider : &modulo;
 }
 
 TCustomAnexosFrm::TCustomAnexosFrm(QWidget *anOwner, const QString &aTableName, int aRelID, bool aPodeEditar)

@@ -51,7 +51,7 @@ public:
     virtual bool AddArquivos(int aRelID, const QStringList &FileNames) = 0;
 };
 
-// Installed once at start-up by the attachments subsystem; none before (the editors
-// then show an empty area).
+// The attachments module's panels (TAnexosFrm over TAnexosData, an empty area while that
+// module does not exist), unless a test installs a stand-in.
 void SetAnexosProvider(IAnexosProvider *aProvider);
 IAnexosProvider *AnexosProvider();

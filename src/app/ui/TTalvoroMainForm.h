@@ -4,7 +4,8 @@
 // frame per class, the tasks panel, the search page, and the closing that starts the
 // automatic-backup program.
 //
-// The subsystems built above this library plug into the window through LigacoesPrincipal():
+// The other subsystems plug into the window through LigacoesPrincipal() (wired in
+// app/ui/ModulosDoPrograma.h, replaced by stand-ins in tests):
 // module frames by module id, the commands of their menus, the company name and the open-task
 // count. A module without a frame keeps its button disabled; a command without an action
 // keeps its menu entry disabled.

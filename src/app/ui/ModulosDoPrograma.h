@@ -11,7 +11,7 @@
 // as one entry each:
 //   {QStringLiteral("TContaData"), [](QObject *o) -> QObject * { return new TContaData(o); }},
 // (each module sets its global instance variable in its constructor).
-// Included by the program's main() and by tests of the whole program only.
+// Included by the program's main(), tests of the whole program and the benchmarks.
 
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCategoriaData.h"
@@ -54,9 +54,9 @@ inline QList<TModuloDados> ModulosDoPrograma()
     };
 }
 
-// What the main window reads and calls in the subsystems above the application frame: module
-// frames by module id, the commands of its menus, the company's name and the open tasks.
-// Each subsystem adds its entries here as it lands.
+// What the main window reads and calls in the other subsystems: module frames by module
+// id, the commands of its menus, the company's name and the open tasks. Each subsystem
+// adds its entries here as it is built; an entry not wired stays disabled.
 inline void LigarJanelaPrincipal()
 {
     TLigacoesPrincipal &l = LigacoesPrincipal();
