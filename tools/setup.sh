@@ -38,10 +38,7 @@ case "${1:-}" in
     run)
         install_missing
         build
-        if [ -x build/bin/talvoro ]; then
-            exec build/bin/talvoro
-        fi
-        echo "Build finished; the program body is not part of this build yet."
+        exec build/bin/talvoro
         ;;
     test)
         install_missing

@@ -1,4 +1,4 @@
-#include "../app/ConfigTestFile.h"
+#include "app/ConfigTestFile.h"
 
 #include "app/TConfigCliFor.h"
 #include "app/TConfigData.h"
@@ -74,5 +74,5 @@ void tst_TConfigCliForController::globais()
     QVERIFY(!PessoasController);
 }
 
-QTEST_MAIN(tst_TConfigCliForController)
+QTEST_GUILESS_MAIN(tst_TConfigCliForController)
 #include "tst_TConfigCliForController.moc"

@@ -105,5 +105,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(tst_TEmpresaData)
+QTEST_GUILESS_MAIN(tst_TEmpresaData)
 #include "tst_TEmpresaData.moc"

@@ -174,5 +174,5 @@ void tst_znVersion::notifierGoneBeforeResult()
     QCOMPARE(server.Requests, 0);
 }
 
-QTEST_MAIN(tst_znVersion)
+QTEST_GUILESS_MAIN(tst_znVersion)
 #include "tst_znVersion.moc"

@@ -1,15 +1,10 @@
 #include "ConfigTestFile.h"
 #include "KitTestResponder.h"
-#include "ModalDriver.h"
 
 #include "app/TConfigData.h"
 #include "app/TContaEmail.h"
-#include "app/ui/TSenhaForm.h"
 #include "app/znEncryption.h"
-#include "kit/TznButton.h"
 
-#include <QApplication>
-#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -404,13 +399,14 @@ void tst_TConfigData::registrarSenha()
 {
     ConfigTestFile &f = *m_file;
     TConfigData cfg;
-    bool ok = false;
-    QVERIFY(kittest::DriveModal([&] { ok = cfg.RegistrarSenha(nullptr, false); }, [](QWidget *d) {
-        kittest::Find<QLineEdit>(d, QStringLiteral("edtNovaSenha"))->setText(QStringLiteral("abcd"));
-        kittest::Find<QLineEdit>(d, QStringLiteral("edtRepetirSenha"))->setText(QStringLiteral("abcd"));
-        kittest::Find<TznButton>(d, QStringLiteral("btOK"))->click();
-    }));
-    QVERIFY(ok);
+    QString digitada = QStringLiteral("abcd");
+    TDialogosConfig dialogos;
+    dialogos.ReceberSenha = [&](QWidget *, bool, QString &senha) {
+        senha = digitada;
+        return !digitada.isEmpty();
+    };
+    TConfigData::SetDialogos(dialogos);
+    QVERIFY(cfg.RegistrarSenha(nullptr, false));
     QCOMPARE(cfg.qrConfig.fieldByName(QStringLiteral("CHAVE_ACESSO")).asString(), MD5Hex(QStringLiteral("abcd")));
     // Nothing reaches the file until the settings are saved.
     QVERIFY(f.value(QStringLiteral("select CHAVE_ACESSO from CONFIG")).isNull());
@@ -421,12 +417,18 @@ void tst_TConfigData::registrarSenha()
 
     // Cancelled: the pending key stays as it was.
     cfg.EditarConfigRegistro();
-    QVERIFY(kittest::DriveModal([&] { ok = cfg.AlterarSenha(nullptr); }, [](QWidget *d) {
-        kittest::Find<TznButton>(d, QStringLiteral("btCancelar"))->click();
-    }));
-    QVERIFY(!ok);
+    digitada.clear();
+    QVERIFY(!cfg.AlterarSenha(nullptr));
     QCOMPARE(cfg.qrConfig.fieldByName(QStringLiteral("CHAVE_ACESSO")).asString(), MD5Hex(QStringLiteral("abcd")));
+
+    // Without the screens no password is taken and a protected login is refused.
+    TConfigData::SetDialogos({});
+    QVERIFY(!cfg.RegistrarSenha(nullptr, false));
+    f.exec(QStringLiteral("update CONFIG set TIPO_ACESSO = 1, CHAVE_ACESSO = :k"),
+           {{QStringLiteral("k"), MD5Hex(QStringLiteral("abcd"))}});
+    TConfigData protegido;
+    QVERIFY(!protegido.ExecuteLogin());
 }
 
-QTEST_MAIN(tst_TConfigData)
+QTEST_GUILESS_MAIN(tst_TConfigData)
 #include "tst_TConfigData.moc"
