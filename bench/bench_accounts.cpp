@@ -2,7 +2,7 @@
 // totals and calculated fields) for 50 accounts over 100,000 transactions. Target: 100 ms.
 #include "TestDataFile.h"
 #include "accounts/TContaData.h"
-#include "accounts/TransacaoUnica.h"
+#include "data/TransacaoUnica.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
 #include "data/THIBQuery.h"

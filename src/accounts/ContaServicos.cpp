@@ -3,7 +3,7 @@
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TFaturaContaData.h"
 #include "accounts/TLancamentoData.h"
-#include "accounts/TransacaoUnica.h"
+#include "data/TransacaoUnica.h"
 #include "app/TConfigData.h"
 #include "data/BrFormat.h"
 #include "data/TConnection.h"

@@ -6,7 +6,7 @@
 #include "accounts/ui/TContaForm.h"
 #include "accounts/TFaturaContaData.h"
 #include "accounts/ui/TSelMultiContaForm.h"
-#include "accounts/TransacaoUnica.h"
+#include "data/TransacaoUnica.h"
 #include "data/DB.Utils.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"

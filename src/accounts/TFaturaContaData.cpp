@@ -2,7 +2,7 @@
 
 #include "accounts/ContaServicos.h"
 #include "accounts/TContaData.h"
-#include "accounts/TransacaoUnica.h"
+#include "data/TransacaoUnica.h"
 #include "data/BrFormat.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"

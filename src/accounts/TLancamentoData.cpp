@@ -5,7 +5,7 @@
 #include "accounts/TFaturaContaData.h"
 #include "accounts/ui/TLancamentoForm.h"
 #include "accounts/TBaixaAg.h"
-#include "accounts/TransacaoUnica.h"
+#include "data/TransacaoUnica.h"
 
 #include "data/Abort.h"
 #include "data/BrFormat.h"

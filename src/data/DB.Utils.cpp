@@ -1,4 +1,5 @@
 #include "data/DB.Utils.h"
+#include "data/TransacaoUnica.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
 #include "fb/FbError.h"
@@ -12,13 +13,6 @@ namespace {
 const QString SqlExisteRegistro = QStringLiteral("select count(%2) RecCount from %1 where %2 = %3");
 const QString SqlApagarPorId = QStringLiteral("delete from %1 where %2 = %3");
 const QString SqlApagarPorCampo = QStringLiteral("DELETE FROM %1 WHERE %2 = :p%2");
-
-TConnection &shared()
-{
-    if (!Connection)
-        throw fb::Error(QStringLiteral("Não há conexão com o arquivo de dados."));
-    return *Connection;
-}
 
 } // namespace
 
@@ -123,7 +117,7 @@ QString ListaIdsParaSQL(const QList<int> &aIds)
 
 bool ExisteRegistro(int anId, const QString &aTable, const QString &aColumn)
 {
-    TConnection &c = shared();
+    TConnection &c = ConexaoAtual();
     const QVariant n = fb::queryValue(c.Database(), c.Transaction(),
                                       SqlExisteRegistro.arg(SqlIdentifier(aTable), SqlIdentifier(aColumn))
                                           .arg(anId));
@@ -132,7 +126,7 @@ bool ExisteRegistro(int anId, const QString &aTable, const QString &aColumn)
 
 void ApagarPorId(int anId, const QString &aTable, const QString &aColumn, bool aCommit)
 {
-    TConnection &c = shared();
+    TConnection &c = ConexaoAtual();
     c.Transaction().startIfNeeded();
     fb::execSql(c.Database(), c.Transaction(),
                 SqlApagarPorId.arg(SqlIdentifier(aTable), SqlIdentifier(aColumn)).arg(anId));
@@ -142,7 +136,7 @@ void ApagarPorId(int anId, const QString &aTable, const QString &aColumn, bool a
 
 void ApagarPorCampo(const QString &aTable, const QString &aColumn, const QVariant &aValue, bool aCommit)
 {
-    TConnection &c = shared();
+    TConnection &c = ConexaoAtual();
     c.Transaction().startIfNeeded();
     fb::Statement st(c.Database(), c.Transaction());
     st.prepare(SqlApagarPorCampo.arg(SqlIdentifier(aTable), SqlIdentifier(aColumn)));
@@ -165,15 +159,11 @@ void ExecutarSQL(const QString &aSQL, fb::Database &aDatabase, fb::Transaction &
     }
 }
 
-void ExecutarSQL(const QString &aSQL)
-{
-    TConnection &c = shared();
-    ExecutarSQL(aSQL, c.Database(), c.Transaction());
-}
+void ExecutarSQL(const QString &aSQL) { ExecutarComando(aSQL); }
 
 std::unique_ptr<fb::Statement> CriarIBSQL(const QString &aSQL)
 {
-    TConnection &c = shared();
+    TConnection &c = ConexaoAtual();
     c.Transaction().startIfNeeded();
     auto st = std::make_unique<fb::Statement>(c.Database(), c.Transaction());
     st->prepare(aSQL);

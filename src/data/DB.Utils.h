@@ -33,8 +33,11 @@ QString ListaIdsParaSQL(const QList<int> &aIds);
 bool ExisteRegistro(int anId, const QString &aTable, const QString &aColumn);
 void ApagarPorId(int anId, const QString &aTable, const QString &aColumn, bool aCommit);
 void ApagarPorCampo(const QString &aTable, const QString &aColumn, const QVariant &aValue, bool aCommit);
-// Runs the text and commits retaining; any error is raised again as a plain error with its message.
+// Runs the text on the shared connection as ExecutarComando does (joins an open
+// TransacaoUnica, commits at once otherwise).
 void ExecutarSQL(const QString &aSQL);
+// Runs the text on another connection and commits retaining; any error is raised again
+// as a plain error with its message.
 void ExecutarSQL(const QString &aSQL, fb::Database &aDatabase, fb::Transaction &aTransaction);
 // A prepared statement on the shared database and transaction; the caller runs it.
 std::unique_ptr<fb::Statement> CriarIBSQL(const QString &aSQL);

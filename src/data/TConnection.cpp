@@ -14,6 +14,13 @@
 #include <memory>
 
 TConnection *Connection = nullptr;
+
+TConnection &ConexaoAtual()
+{
+    if (!Connection)
+        throw fb::Error(QStringLiteral("Não há conexão com o arquivo de dados."));
+    return *Connection;
+}
 bool InicializacaoFalhou = false;
 
 namespace {

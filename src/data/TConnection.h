@@ -80,5 +80,7 @@ private:
 
 // The one global instance (set while a TConnection exists).
 extern TConnection *Connection;
+// The shared connection; raises "Não há conexão com o arquivo de dados." without one.
+TConnection &ConexaoAtual();
 // Set when the data file could not be made available at start-up; never reset.
 extern bool InicializacaoFalhou;

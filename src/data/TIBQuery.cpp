@@ -88,18 +88,14 @@ fb::Database &TIBQuery::database() const
 {
     if (m_db)
         return *m_db;
-    if (!Connection)
-        throw fb::Error(QStringLiteral("Não há conexão com o arquivo de dados."));
-    return Connection->Database();
+    return ConexaoAtual().Database();
 }
 
 fb::Transaction &TIBQuery::transaction() const
 {
     if (m_tr)
         return *m_tr;
-    if (!Connection)
-        throw fb::Error(QStringLiteral("Não há conexão com o arquivo de dados."));
-    return Connection->Transaction();
+    return ConexaoAtual().Transaction();
 }
 
 void TIBQuery::setSQL(const QString &sql)

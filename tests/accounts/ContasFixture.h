@@ -5,7 +5,7 @@
 #include "TestDataFile.h"
 #include "accounts/TContaData.h"
 #include "accounts/TFaturaContaData.h"
-#include "accounts/TransacaoUnica.h"
+#include "data/TransacaoUnica.h"
 #include "data/TConnection.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"

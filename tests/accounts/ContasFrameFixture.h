@@ -13,7 +13,7 @@
 #include "accounts/ui/TContasFrame.h"
 #include "accounts/TFaturaContaData.h"
 #include "accounts/TLancamentoData.h"
-#include "accounts/TransacaoUnica.h"
+#include "data/TransacaoUnica.h"
 #include "app/TConfigData.h"
 #include "app/TSettings.h"
 #include "contacts/TAnexosData.h"

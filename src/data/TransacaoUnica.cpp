@@ -1,4 +1,4 @@
-#include "accounts/TransacaoUnica.h"
+#include "data/TransacaoUnica.h"
 
 #include "data/DataSet.h"
 #include "data/TConnection.h"
@@ -11,12 +11,7 @@ namespace {
 
 TransacaoUnica *g_atual = nullptr;
 
-TConnection &conexao()
-{
-    if (!Connection)
-        throw fb::Error(QStringLiteral("Não há conexão com o arquivo de dados."));
-    return *Connection;
-}
+TConnection &conexao() { return ConexaoAtual(); }
 
 } // namespace
 

@@ -1,9 +1,9 @@
 #pragma once
 // One user action that writes several tables is one database transaction. While a
-// TransacaoUnica is open, the accounts code writes on the shared transaction without
-// committing; Confirmar commits everything at once, and a unit that ends unconfirmed (an
-// error, a refusal) rolls everything back. Outside a unit each write commits at once, as
-// the modules' own statements always do.
+// TransacaoUnica is open, every write on the shared connection (these routines, DB.Utils'
+// ExecutarSQL, GravarDataSets) joins the shared transaction without committing; Confirmar
+// commits everything at once, and a unit that ends unconfirmed (an error, a refusal) rolls
+// everything back. Outside a unit each write commits at once.
 
 #include <QList>
 #include <QPointer>
@@ -38,8 +38,8 @@ private:
 void GravarDataSets(const QList<TDataSet *> &aDataSets);
 inline void GravarDataSet(TDataSet &aDataSet) { GravarDataSets({&aDataSet}); }
 
-// Statements on the shared connection with bound values. ExecutarComando commits at once
-// outside a unit.
+// The one door for statements on the shared connection, with bound values. ExecutarComando
+// commits at once outside a unit.
 qint64 ExecutarComando(const QString &aSQL, const QVariantMap &aParams = {});
 QVariant ConsultarValor(const QString &aSQL, const QVariantMap &aParams = {});
 QList<QVariantList> ConsultarLinhas(const QString &aSQL, const QVariantMap &aParams = {});
