@@ -3,21 +3,15 @@
 #include "accounts/TCategoriaData.h"
 #include "accounts/TCentroDeCusto.h"
 #include "accounts/TPlanoDeConta.h"
-#include "accounts/ui/TSelMultiCCustoForm.h"
-#include "accounts/ui/TSelMultiPlanContaForm.h"
 #include "app/TConfigData.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
 #include "data/fb/FbError.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
-#include "kit/TkxDBExtLookupComboBox.h"
-#include "kit/kxTreeList.h"
 
 #include <QSet>
 #include <functional>
-#include <QStandardItemModel>
-#include <QTreeWidget>
 
 TCategoriaAux *CategoriaAux = nullptr;
 
@@ -187,13 +181,7 @@ QString nomeCompletoCache(int anId, const QHash<int, ItemNome> &itens)
     return nome;
 }
 
-QFont fonte(int pixels, bool negrito)
-{
-    QFont f(QStringLiteral("Segoe UI"));
-    f.setPixelSize(pixels);
-    f.setBold(negrito);
-    return f;
-}
+TDialogosCategoriaAux g_dialogos;
 
 } // namespace
 
@@ -263,14 +251,6 @@ TCategoriaAux::TCategoriaAux(QObject *parent)
     qrViewTipoPag.afterOpen = [](TDataSet &ds) {
         ds.fieldByName(QStringLiteral("DESCRICAO")).setDisplayLabel(QStringLiteral("Tipo de Pagamento"));
     };
-
-    stRootLevel.font = fonte(13, true);
-    stPLReceita.font = fonte(12, true);
-    stPLReceita.color = QColor(245, 245, 245);
-    stPLReceita.textColor = QColor(0, 171, 253);
-    stPLDespesa.font = fonte(12, true);
-    stPLDespesa.color = QColor(245, 245, 245);
-    stPLDespesa.textColor = QColor(185, 0, 0);
 
     for (TDataSet *t : {&mdtPlanContaRec, &mdtPlanContaDesp}) {
         t->addField(QStringLiteral("ID"), ftInteger);
@@ -407,81 +387,6 @@ QList<int> TCategoriaAux::GetPlanContasIds()
     return ids;
 }
 
-// ---- tree combos ---------------------------------------------------------------------------------
-
-void TCategoriaAux::ConfigurarLkpPlanoConta(TkxDBExtLookupComboBox *aControle, bool RecusarRaizes)
-{
-    TkxProperties *p = aControle->kxProperties();
-    p->KeyField = QStringLiteral("ID");
-    p->FieldList = QStringLiteral("PLANCONTA");
-    p->FieldSearch = QStringLiteral("PLANCONTA_ORIGINAL");
-    p->KeyParent = QStringLiteral("PLANCONTA_ID");
-    p->TypeField = QStringLiteral("TIPO");
-    p->RootField = QStringLiteral("ROOT");
-    p->DataSetValues = &qrViewPlanConta;
-    p->StyleRootLevel = stRootLevel;
-    // The roots take the income or expense style; this handler replaces the bold rows of the
-    // combo's own one.
-    p->ContentStyle = [this, p](int memRow) -> std::optional<kit::CellStyle> {
-        const TDataSet *m = p->dxMemData;
-        const TField *root = m ? m->findField(p->RootField) : nullptr;
-        const TField *tipo = m ? m->findField(p->TypeField) : nullptr;
-        if (!root || !tipo || m->valueAt(memRow, root->index()).toInt() != 1)
-            return std::nullopt;
-        return m->valueAt(memRow, tipo->index()).toInt() == 1 ? stPLDespesa : stPLReceita;
-    };
-    if (RecusarRaizes && !aControle->property("talvoroLkpPlanoConta").toBool()) {
-        aControle->setProperty("talvoroLkpPlanoConta", true);
-        connect(aControle, &TkxDBExtLookupComboBox::EditValueChanged, this,
-                [this, aControle] { lkpPlanoContaPropertiesValidate(aControle); });
-    }
-}
-
-void TCategoriaAux::ConfigurarLkpCentroCusto(TkxDBExtLookupComboBox *aControle)
-{
-    TkxProperties *p = aControle->kxProperties();
-    p->KeyField = QStringLiteral("ID");
-    p->FieldList = QStringLiteral("CCUSTO");
-    p->FieldSearch = QStringLiteral("CCUSTO_ORIGINAL");
-    p->KeyParent = QStringLiteral("CCUSTO_ID");
-    p->DataSetValues = &qrViewCCusto;
-    p->StyleRootLevel = stRootLevel;
-}
-
-void TCategoriaAux::lkpPlanoContaPropertiesValidate(TkxDBExtLookupComboBox *aControle)
-{
-    const QVariant v = aControle->EditValue();
-    if (!nulo(v) && v.toInt() <= 2)
-        aControle->SetEditValue(QVariant());
-}
-
-void TCategoriaAux::PrepararLookup(TkxDBExtLookupComboBox *aControle, TDataSet &aView)
-{
-    // The combo reads its view afresh and closes it; a screen that had it open keeps it.
-    const bool estavaAberta = aView.active();
-    aControle->kxProperties()->DataSetValues = &aView;
-    aControle->PrepareControls();
-    if (estavaAberta && !aView.active())
-        aView.open();
-}
-
-void TCategoriaAux::PrepareKXLookupComboBox(TkxDBExtLookupComboBox *aControle, bool DespesaPrimeiro)
-{
-    ConfigurarLkpPlanoConta(aControle);
-    qrViewPlanConta.MacroByName(QStringLiteral("Condition1")).setAsString(CondicaoAtivos);
-    TParam &ordem = qrViewPlanConta.MacroByName(QStringLiteral("OrderFields"));
-    const QString lembrada = ordem.asString();
-    if (DespesaPrimeiro)
-        ordem.setAsString(QStringLiteral("tipo desc, planconta"));
-    struct Restaurar
-    {
-        TParam &p;
-        QString v;
-        ~Restaurar() { p.setAsString(v); }
-    } restaurar{ordem, lembrada};
-    PrepararLookup(aControle, qrViewPlanConta);
-}
-
 // ---- period totals ----------------------------------------------------------------------------
 
 void TCategoriaAux::PreparePlanContaTreeRec(const QDate &De, const QDate &Ate)
@@ -616,71 +521,32 @@ void TCategoriaAux::PreparePlanContaTree(int aTipo, TDataSet &aTabela, const QDa
 
 // ---- picker trees -------------------------------------------------------------------------------
 
-namespace {
-
-QTreeWidgetItem *adicionarNo(QTreeWidget *aTree, QTreeWidgetItem *aNode, const QString &aTexto, int aEstado,
-                             TznEntity *aDado)
+QList<QVariantList> TCategoriaAux::ItensPlanConta(int anIdPai)
 {
-    if (aNode)
-        return AddCheckChild(aNode, aTexto, aEstado, aDado);
-    // The kit adds children only; a top-level node is made as a child and moved up.
-    QTreeWidgetItem temporario;
-    AddCheckChild(&temporario, aTexto, aEstado, aDado);
-    QTreeWidgetItem *no = temporario.takeChild(0);
-    aTree->addTopLevelItem(no);
-    return no;
+    if (anIdPai == -1)
+        return linhas(SqlItensPlanConta.arg(QStringLiteral("pc.planconta_id is null")));
+    return linhas(SqlItensPlanConta.arg(QStringLiteral("pc.planconta_id = :pPai")), {{QStringLiteral("pPai"), anIdPai}});
 }
 
-} // namespace
-
-void TCategoriaAux::LerPlanContaItens(const QList<int> *anIds, QTreeWidget *aTreeView, QTreeWidgetItem *aNode,
-                                      TPlanoDeConta *aPlanContaPai, std::vector<std::unique_ptr<TznEntity>> &aObjetos)
+QList<QVariantList> TCategoriaAux::ItensCCusto(int anIdPai)
 {
-    const QString condicao = aPlanContaPai ? QStringLiteral("pc.planconta_id = :pPai") : QStringLiteral("pc.planconta_id is null");
-    QVariantMap params;
-    if (aPlanContaPai)
-        params.insert(QStringLiteral("pPai"), aPlanContaPai->ID());
-    const auto rows = linhas(SqlItensPlanConta.arg(condicao), params);
-    for (const QVariantList &r : rows) {
-        auto item = TPlanoDeConta::CriarFromInt(r[0].toInt(), r[2].toString(), r[4].toInt());
-        TPlanoDeConta *obj = item.get();
-        aObjetos.push_back(std::move(item));
-        if (aPlanContaPai)
-            aPlanContaPai->AdicionarFilho(obj);
-        const int estado = !anIds || anIds->contains(obj->ID()) ? csMarcado : csDesmarcado;
-        QTreeWidgetItem *no = adicionarNo(aTreeView, aNode, obj->Nome(), estado, obj);
-        // No yield to the event loop here: a click on "Aplicar" while the tree is half read
-        // would return a partial list, and a chart of accounts reads in milliseconds.
-        LerPlanContaItens(anIds, aTreeView, no, obj, aObjetos);
-    }
+    if (anIdPai == -1)
+        return linhas(SqlItensCCusto.arg(QStringLiteral("cc.ccusto_id is null")));
+    return linhas(SqlItensCCusto.arg(QStringLiteral("cc.ccusto_id = :pPai")), {{QStringLiteral("pPai"), anIdPai}});
 }
 
-void TCategoriaAux::LerCCustosItens(const QList<int> *anIds, QTreeWidget *aTreeView, QTreeWidgetItem *aNode,
-                                    TCentroDeCusto *aCCustoPai, std::vector<std::unique_ptr<TznEntity>> &aObjetos)
-{
-    const QString condicao = aCCustoPai ? QStringLiteral("cc.ccusto_id = :pPai") : QStringLiteral("cc.ccusto_id is null");
-    QVariantMap params;
-    if (aCCustoPai)
-        params.insert(QStringLiteral("pPai"), aCCustoPai->ID());
-    const auto rows = linhas(SqlItensCCusto.arg(condicao), params);
-    for (const QVariantList &r : rows) {
-        auto item = TCentroDeCusto::Create(r[0].toInt(), r[2].toString(), aCCustoPai);
-        TCentroDeCusto *obj = item.get();
-        aObjetos.push_back(std::move(item));
-        const int estado = !anIds || anIds->contains(obj->ID()) ? csMarcado : csDesmarcado;
-        QTreeWidgetItem *no = adicionarNo(aTreeView, aNode, obj->Nome(), estado, obj);
-        LerCCustosItens(anIds, aTreeView, no, obj, aObjetos);
-    }
-}
+void TCategoriaAux::SetDialogos(const TDialogosCategoriaAux &aDialogos) { g_dialogos = aDialogos; }
+
+const TDialogosCategoriaAux &TCategoriaAux::Dialogos() { return g_dialogos; }
 
 bool TCategoriaAux::SelMultiPlanConta(std::optional<QList<int>> &anIds, int aLeft, int aTop, bool alCenter)
 {
-    return TSelMultiPlanContaForm::ShowContas(aLeft, aTop, anIds, alCenter) == 1;
+    return g_dialogos.SelMultiPlanConta && g_dialogos.SelMultiPlanConta(anIds, aLeft, aTop, alCenter) == 1;
 }
 
 bool TCategoriaAux::SelMultiCCusto(std::optional<QList<int>> &anIds, int aLeft, int aTop, bool alCenter)
 {
-    return TSelMultiCCustoForm::ShowCCustos(aLeft, aTop, anIds, alCenter) == 1;
+    return g_dialogos.SelMultiCCusto && g_dialogos.SelMultiCCusto(anIds, aLeft, aTop, alCenter) == 1;
 }
 
 // ---- currencies ---------------------------------------------------------------------------------

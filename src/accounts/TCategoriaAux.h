@@ -8,23 +8,25 @@
 #include "data/Money.h"
 #include "data/THIBQuery.h"
 #include "data/TDataSetModel.h"
-#include "kit/GridView.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QTreeWidget;
-class QTreeWidgetItem;
-class TCentroDeCusto;
-class TPlanoDeConta;
-class TkxDBExtLookupComboBox;
-class TznEntity;
+// The two multi-select pickers, installed by the screen tier (tests install stand-ins):
+// the modal result (1 confirmed), anIds then holding the checked ids. An empty optional
+// means "no list": every item starts checked. A missing picker counts as cancelled.
+struct TDialogosCategoriaAux
+{
+    std::function<int(std::optional<QList<int>> &anIds, int aLeft, int aTop, bool alCenter)> SelMultiPlanConta;
+    std::function<int(std::optional<QList<int>> &anIds, int aLeft, int aTop, bool alCenter)> SelMultiCCusto;
+};
 
 class TCategoriaAux : public QObject
 {
@@ -46,31 +48,20 @@ public:
     int GetPlanContaTipo(int PlanContaID);
     QList<int> GetPlanContasIds();
 
-    // Tree combos: the lookup items of the chart of accounts and of the cost centres.
-    // RecusarRaizes: the combo refuses the two roots (the category combos of the entry editors).
-    void ConfigurarLkpPlanoConta(TkxDBExtLookupComboBox *aControle, bool RecusarRaizes = true);
-    void ConfigurarLkpCentroCusto(TkxDBExtLookupComboBox *aControle);
-    void PrepareKXLookupComboBox(TkxDBExtLookupComboBox *aControle, bool DespesaPrimeiro);
-    // Rebuilds a combo's tree from a fresh read of its view; the view ends as it was found
-    // (open or closed).
-    void PrepararLookup(TkxDBExtLookupComboBox *aControle, TDataSet &aView);
-    // The two roots (and no value) are refused in a category combo: the combo is emptied.
-    void lkpPlanoContaPropertiesValidate(TkxDBExtLookupComboBox *aControle);
-
     // Period totals per category (income in mdtPlanContaRec, expense in mdtPlanContaDesp).
     void PreparePlanContaTreeRec(const QDate &De, const QDate &Ate);
     void PreparePlanContaTreeDesp(const QDate &De, const QDate &Ate);
 
-    // Picker trees: the active items under aPai (the top level when null), checked when no
-    // id list is given or their id is in it. The item objects go to aObjetos.
-    void LerPlanContaItens(const QList<int> *anIds, QTreeWidget *aTreeView, QTreeWidgetItem *aNode,
-                           TPlanoDeConta *aPlanContaPai, std::vector<std::unique_ptr<TznEntity>> &aObjetos);
-    void LerCCustosItens(const QList<int> *anIds, QTreeWidget *aTreeView, QTreeWidgetItem *aNode,
-                         TCentroDeCusto *aCCustoPai, std::vector<std::unique_ptr<TznEntity>> &aObjetos);
+    // The picker trees' rows: the active children of an item, of the top level when anIdPai
+    // is -1; ID, parent ID and name, and for the chart ROOT and TIPO.
+    QList<QVariantList> ItensPlanConta(int anIdPai);
+    QList<QVariantList> ItensCCusto(int anIdPai);
     // The pickers at that place; true when confirmed, anIds then holding the checked ids.
     // An empty optional means "no list": every item starts checked.
     bool SelMultiPlanConta(std::optional<QList<int>> &anIds, int aLeft, int aTop, bool alCenter);
     bool SelMultiCCusto(std::optional<QList<int>> &anIds, int aLeft, int aTop, bool alCenter);
+    static void SetDialogos(const TDialogosCategoriaAux &aDialogos);
+    static const TDialogosCategoriaAux &Dialogos();
 
     // Currencies.
     Money GetCotacao(int aMoedaId);
@@ -132,11 +123,6 @@ public:
     TDataSet mdtPlanContaDesp;
     THIBQuery qrPlanContaTotalLanc;
     THIBQuery qrSemCatTotalLanc;
-
-    // Styles of the tree combos.
-    kit::CellStyle stRootLevel;
-    kit::CellStyle stPLReceita;
-    kit::CellStyle stPLDespesa;
 
 private:
     void PreparePlanContaTree(int aTipo, TDataSet &aTabela, const QDate &De, const QDate &Ate);

@@ -1,12 +1,8 @@
 #include "accounts/TCategoriaData.h"
 
-#include "accounts/ui/TCCustoForm.h"
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCentroDeCusto.h"
-#include "accounts/ui/TCotacaoForm.h"
 #include "accounts/TFrequencia.h"
-#include "accounts/ui/TFrequenciaForm.h"
-#include "accounts/ui/TPlanContaForm.h"
 #include "accounts/TPlanoDeConta.h"
 #include "app/App.Consts.h"
 #include "data/Abort.h"
@@ -15,7 +11,6 @@
 #include "data/fb/FbError.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
-#include "kit/TkxDBExtLookupComboBox.h"
 #include "base/kxDialogs.h"
 #include "base/kxFuncAuxUtils.h"
 
@@ -24,6 +19,10 @@
 TCategoriaData *CategoriaData = nullptr;
 
 namespace {
+
+TDialogosCategoria g_dialogos;
+
+bool mostrar(const std::function<int(bool)> &aDialogo, bool Novo) { return aDialogo && aDialogo(Novo) == 1; }
 
 // ---- chart of accounts and cost centres ---------------------------------------------------
 
@@ -252,6 +251,10 @@ TCategoriaData::TCategoriaData(QObject *parent) : QObject(parent)
     LoadFrequencias();
 }
 
+void TCategoriaData::SetDialogos(const TDialogosCategoria &aDialogos) { g_dialogos = aDialogos; }
+
+const TDialogosCategoria &TCategoriaData::Dialogos() { return g_dialogos; }
+
 TCategoriaData::~TCategoriaData()
 {
     if (CategoriaData == this)
@@ -329,7 +332,7 @@ bool TCategoriaData::AdicionarPlanConta(int anIDPai)
     qrPlanConta.fieldByName(QStringLiteral("INATIVO")).setAsInteger(0);
     if (anIDPai > 0)
         qrPlanConta.fieldByName(QStringLiteral("PLANCONTA_ID")).setAsInteger(anIDPai);
-    if (TPlanContaForm::ShowPlanConta(true) != 1) {
+    if (!mostrar(g_dialogos.ShowPlanConta, true)) {
         qrPlanConta.cancel();
         return false;
     }
@@ -346,7 +349,7 @@ bool TCategoriaData::EditarPlanConta(int anID)
     if (qrPlanConta.fieldByName(QStringLiteral("ID")).asInteger() != anID
         && !qrPlanConta.locate(QStringLiteral("ID"), anID))
         return false;
-    if (TPlanContaForm::ShowPlanConta(false) != 1) {
+    if (!mostrar(g_dialogos.ShowPlanConta, false)) {
         qrPlanConta.cancel();
         qrPlanConta.cancelUpdates();
         return false;
@@ -363,7 +366,7 @@ bool TCategoriaData::AdicionarCCustos(int anIDPai)
     qrCCusto.fieldByName(QStringLiteral("INATIVO")).setAsInteger(0);
     if (anIDPai > 0)
         qrCCusto.fieldByName(QStringLiteral("CCUSTO_ID")).setAsInteger(anIDPai);
-    if (TCCustoForm::ShowCCusto(true) != 1) {
+    if (!mostrar(g_dialogos.ShowCCusto, true)) {
         qrCCusto.cancel();
         return false;
     }
@@ -379,7 +382,7 @@ bool TCategoriaData::EditarCCustos(int anID)
         return false;
     if (qrCCusto.fieldByName(QStringLiteral("ID")).asInteger() != anID && !qrCCusto.locate(QStringLiteral("ID"), anID))
         return false;
-    if (TCCustoForm::ShowCCusto(false) != 1) {
+    if (!mostrar(g_dialogos.ShowCCusto, false)) {
         // A cancelled edit leaves nothing for a later apply to write.
         qrCCusto.cancel();
         qrCCusto.cancelUpdates();
@@ -391,7 +394,7 @@ bool TCategoriaData::EditarCCustos(int anID)
     return true;
 }
 
-bool TCategoriaData::FastAddPlanConta(int &NewId, TkxDBExtLookupComboBox *anLookupControl, int anIDPai)
+bool TCategoriaData::FastAddPlanConta(int &NewId, int anIDPai)
 {
     if (!qrPlanConta.active())
         qrPlanConta.open();
@@ -401,7 +404,7 @@ bool TCategoriaData::FastAddPlanConta(int &NewId, TkxDBExtLookupComboBox *anLook
     if (anIDPai > 0)
         qrPlanConta.fieldByName(QStringLiteral("PLANCONTA_ID")).setAsInteger(anIDPai);
     NewId = -1;
-    if (TPlanContaForm::ShowPlanConta(true) != 1) {
+    if (!mostrar(g_dialogos.ShowPlanConta, true)) {
         qrPlanConta.cancel();
         return false;
     }
@@ -412,10 +415,6 @@ bool TCategoriaData::FastAddPlanConta(int &NewId, TkxDBExtLookupComboBox *anLook
     if (CategoriaAux) {
         CategoriaAux->UpdatePlanContaCache(NewId);
         ReabrirDataSet(CategoriaAux->qrViewPlanConta);
-        if (anLookupControl) {
-            CategoriaAux->PrepararLookup(anLookupControl, CategoriaAux->qrViewPlanConta);
-            anLookupControl->setFocus();
-        }
     }
     return true;
 }
@@ -441,7 +440,7 @@ bool TCategoriaData::FastAddPlanConta(int &NewId, const QString &aDescricao, int
     return true;
 }
 
-bool TCategoriaData::FastAddCCustos(int &NewId, TkxDBExtLookupComboBox *anLookupControl, int anIDPai)
+bool TCategoriaData::FastAddCCustos(int &NewId, int anIDPai)
 {
     if (!qrCCusto.active())
         qrCCusto.open();
@@ -450,7 +449,7 @@ bool TCategoriaData::FastAddCCustos(int &NewId, TkxDBExtLookupComboBox *anLookup
     if (anIDPai > 0)
         qrCCusto.fieldByName(QStringLiteral("CCUSTO_ID")).setAsInteger(anIDPai);
     NewId = -1;
-    if (TCCustoForm::ShowCCusto(true) != 1) {
+    if (!mostrar(g_dialogos.ShowCCusto, true)) {
         qrCCusto.cancel();
         return false;
     }
@@ -460,13 +459,8 @@ bool TCategoriaData::FastAddCCustos(int &NewId, TkxDBExtLookupComboBox *anLookup
     if (CategoriaAux)
         CategoriaAux->InvalidarCCustoCache();
     NewId = id;
-    if (CategoriaAux) {
+    if (CategoriaAux)
         CategoriaAux->qrViewCCusto.close();
-        if (anLookupControl) {
-            CategoriaAux->PrepararLookup(anLookupControl, CategoriaAux->qrViewCCusto);
-            anLookupControl->setFocus();
-        }
-    }
     return true;
 }
 
@@ -830,7 +824,7 @@ bool TCategoriaData::AdicionarFrequencia()
     qrFrequencia.append();
     qrFrequencia.fieldByName(QStringLiteral("FREQUENCIA")).setAsInteger(1);
     qrFrequencia.fieldByName(QStringLiteral("TIPO")).setAsInteger(3);
-    if (TFrequenciaForm::ShowFrequencia(true) != 1) {
+    if (!mostrar(g_dialogos.ShowFrequencia, true)) {
         qrFrequencia.cancel();
         return false;
     }
@@ -847,7 +841,7 @@ bool TCategoriaData::EditarFrequencia(int anID)
         && !qrFrequencia.locate(QStringLiteral("ID"), anID))
         return false;
     qrFrequencia.edit();
-    if (TFrequenciaForm::ShowFrequencia(false) != 1) {
+    if (!mostrar(g_dialogos.ShowFrequencia, false)) {
         // Nothing of a cancelled edit waits for a later apply.
         qrFrequencia.cancel();
         qrFrequencia.cancelUpdates();
@@ -895,7 +889,7 @@ bool TCategoriaData::VerCotacao(int aMoedaId, const QString &aTituloMov, Money &
 {
     bool atualizar = false;
     Money cotacao;
-    if (TCotacaoForm::LerCotacao(aMoedaId, aTituloMov, atualizar, cotacao) != 1)
+    if (!g_dialogos.LerCotacao || g_dialogos.LerCotacao(aMoedaId, aTituloMov, atualizar, cotacao) != 1)
         return false;
     Cotacao = cotacao;
     if (atualizar) {

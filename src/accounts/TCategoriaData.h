@@ -13,13 +13,24 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TCentroDeCusto;
 class TFrequencia;
 class TPlanoDeConta;
-class TkxDBExtLookupComboBox;
+
+// The item editors and the quote dialog, installed by the screen tier (tests install
+// stand-ins). Each edits the current row of its dataset (qrPlanConta, qrCCusto,
+// qrFrequencia) and returns the modal result (1 saved); a missing one counts as cancelled.
+struct TDialogosCategoria
+{
+    std::function<int(bool Novo)> ShowPlanConta;
+    std::function<int(bool Novo)> ShowCCusto;
+    std::function<int(bool Novo)> ShowFrequencia;
+    std::function<int(int aMoedaId, const QString &aTituloMov, bool &AtualizarMoeda, Money &Cotacao)> LerCotacao;
+};
 
 class TCategoriaData : public QObject
 {
@@ -35,9 +46,10 @@ public:
     bool AdicionarCCustos(int anIDPai);
     bool EditarCCustos(int anID);
     bool ExcluirCCustos(int anID);
-    bool FastAddPlanConta(int &NewId, TkxDBExtLookupComboBox *anLookupControl, int anIDPai);
+    // The item editor on a new item; the views of the lookups are read again after a save.
+    bool FastAddPlanConta(int &NewId, int anIDPai);
     bool FastAddPlanConta(int &NewId, const QString &aDescricao, int aTipo, int anIDPai, int aRoot);
-    bool FastAddCCustos(int &NewId, TkxDBExtLookupComboBox *anLookupControl, int anIDPai);
+    bool FastAddCCustos(int &NewId, int anIDPai);
     // The item with its ancestors (owned by the returned object); null when missing.
     std::unique_ptr<TPlanoDeConta> FindPlanConta(int anId);
     std::unique_ptr<TCentroDeCusto> FindCCusto(int anId);
@@ -71,6 +83,9 @@ public:
     // The quote of a movement in another currency, asked in the quote dialog; stored in the
     // currency when the user asks. True when the dialog was confirmed.
     bool VerCotacao(int aMoedaId, const QString &aTituloMov, Money &Cotacao);
+
+    static void SetDialogos(const TDialogosCategoria &aDialogos);
+    static const TDialogosCategoria &Dialogos();
 
     TIBQuery qrPlanConta;
     TIBQuery qrCCusto;

@@ -1,17 +1,15 @@
 #include "accounts/TContaData.h"
 
-#include "accounts/ContaServicos.h"
-#include "accounts/ui/TAdicionarContaForm.h"
+#include "accounts/TCategoriaAux.h"
 #include "accounts/TConta.h"
-#include "accounts/ui/TContaForm.h"
 #include "accounts/TFaturaContaData.h"
-#include "accounts/ui/TSelMultiContaForm.h"
-#include "data/TransacaoUnica.h"
+#include "accounts/TLancamentoData.h"
+#include "app/TConfigData.h"
 #include "data/DB.Utils.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
 #include "data/THIBQuery.h"
-#include "data/TDataSetModel.h"
 #include "data/TUpdateSQL.h"
 #include "data/fb/FbDatabase.h"
 #include "data/fb/FbStatement.h"
@@ -21,8 +19,6 @@
 #include "base/znDialogs.h"
 
 #include <QDateTime>
-#include <QHeaderView>
-#include <QTreeView>
 #include <QThread>
 #include <algorithm>
 #include <limits>
@@ -221,20 +217,7 @@ QList<int> listaIds(const QString &aSQL, const QVariantMap &aParams)
 
 } // namespace
 
-// The account view's rows; the grouping value reads as its type's name.
-class ModeloViewConta : public TDataSetModel
-{
-public:
-    ModeloViewConta(TDataSet *ds, QObject *parent) : TDataSetModel(ds, parent) {}
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        TDataSet *ds = dataSet();
-        if (role == Qt::DisplayRole && ds && index.column() == columnOf(QStringLiteral("TipoContaAgr"))
-            && index.row() < ds->recordCount())
-            return ds->valueAt(index.row(), ds->fieldByName(QStringLiteral("TIPO_CONTA")).index());
-        return TDataSetModel::data(index, role);
-    }
-};
+TDialogosConta g_dialogos;
 
 QString SubTipoContaCaption(int aSubTipo)
 {
@@ -268,7 +251,7 @@ TContaData::TContaData(QObject *parent) : QObject(parent)
     qrListConta->addCalcField(QStringLiteral("SaldoSomado"), ftFloat);
     qrListConta->addCalcField(QStringLiteral("TipoContaAgr"), ftInteger);
     qrListConta->beforeOpen = [this](TDataSet &) {
-        FCalculaSaldoCartao = CalculaSaldoCartaoConfig();
+        FCalculaSaldoCartao = ConfigData->CalculaSaldoCartao();
         lerTotaisContas();
     };
     qrListConta->onCalcFields = [this](TDataSet &ds) { calcularListaConta(ds); };
@@ -328,20 +311,14 @@ TContaData::TContaData(QObject *parent) : QObject(parent)
             .setAsInteger(TipoContaAgr(ds.fieldByName(QStringLiteral("SUB_TIPO_CONTA")).asInteger()));
     };
 
-    QFont grande;
-    grande.setPointSize(grande.pointSize() + 2);
-    QFont negrito;
-    negrito.setBold(true);
-    QFont grandeNegrito = grande;
-    grandeNegrito.setBold(true);
-    stContaGrupo.font = negrito;
-    stContaDetalhe2.font = grande;
-    stContaGrupo2.font = grandeNegrito;
-    stObservacao.textColor = QColor(Qt::gray);
 
     FTemContaCartao = ConsultarValor(SqlTemContaCartao).toInt() > 0;
     ContaData = this;
 }
+
+void TContaData::SetDialogos(const TDialogosConta &aDialogos) { g_dialogos = aDialogos; }
+
+const TDialogosConta &TContaData::Dialogos() { return g_dialogos; }
 
 TContaData::~TContaData()
 {
@@ -485,23 +462,6 @@ void TContaData::AbrirContaView(bool LargeTbView, bool SemCartao, int anIdContaI
     FLargeTbView = LargeTbView;
 }
 
-void TContaData::PrepararViewConta(kit::GridView *aView)
-{
-    aView->BeginUpdate();
-    aView->SetModel(new ModeloViewConta(qrViewConta, aView));
-    kit::GridColumn *grupo = aView->AddColumn(QStringLiteral("TipoContaAgr"));
-    grupo->SetCaption(QString());  // the group rows show the type alone
-    grupo->SetGroupIndex(0);
-    grupo->SetVisible(false);
-    aView->AddColumn(QStringLiteral("NOME"), QStringLiteral("Nome"));
-    aView->SetContentStyleHandler([this](int, const kit::GridColumn *) -> std::optional<kit::CellStyle> {
-        return FLargeTbView ? stContaDetalhe2 : stContaDetalhe;
-    });
-    aView->EndUpdate();
-    aView->Tree()->header()->hide();
-    aView->FullExpand();
-}
-
 void TContaData::AbrirContaViewSemCartao(bool LargeTbView, int anIdContaIgnore)
 {
     AbrirContaView(LargeTbView, true, anIdContaIgnore);
@@ -582,7 +542,7 @@ bool TContaData::SelMultiConta(int anMoedaId, QList<int> *aContaList, int aLeft,
     mtbViewSelConta->enableControls();
     mtbViewSelConta->first();
 
-    if (TSelMultiContaForm::ShowContas(aLeft, aTop, alCenter) != 1)
+    if (!g_dialogos.SelMultiConta || g_dialogos.SelMultiConta(aLeft, aTop, alCenter) != 1)
         return false;
     aContaList->clear();
     mtbViewSelConta->checkBrowseMode();
@@ -711,7 +671,7 @@ int TContaData::AdicionarConta(const QString &aNome, bool Cartao)
     try {
         abrirConta(QStringLiteral("ct.id = -1"));
         qrConta->append();
-        qrConta->fieldByName(QStringLiteral("MOEDA_ID")).setAsInteger(MoedaPadraoId());
+        qrConta->fieldByName(QStringLiteral("MOEDA_ID")).setAsInteger(ConfigData->MoedaDefID());
         qrConta->fieldByName(QStringLiteral("INATIVO")).setAsInteger(0);
         qrConta->fieldByName(QStringLiteral("ICON_IMG")).setAsInteger(0);
         qrConta->fieldByName(QStringLiteral("PAGAR_FATURA")).setAsInteger(0);
@@ -721,9 +681,9 @@ int TContaData::AdicionarConta(const QString &aNome, bool Cartao)
         bool criarSaldo = false;
         Money saldo;
         QDate data;
-        const int tipo = Cartao ? IdTipoCartao() : -1;
-        if (TAdicionarContaForm::Adicionar(criarSaldo, saldo, data, tipo) != 1
-            || TContaForm::ShowConta(true) != 1) {
+        const int tipo = Cartao ? CategoriaAux->GetIdTipoCartao() : -1;
+        if (!g_dialogos.AdicionarConta || g_dialogos.AdicionarConta(criarSaldo, saldo, data, tipo) != 1
+            || !g_dialogos.EditarConta || g_dialogos.EditarConta(true) != 1) {
             qrConta->cancel();
             qrConta->cancelUpdates();
             qrConta->close();
@@ -745,7 +705,7 @@ int TContaData::AdicionarConta(const QString &aNome, bool Cartao)
                 id, TFaturaContaData::ProxVencimento(qrConta->fieldByName(QStringLiteral("DIA_VENCIMENTO")).asInteger(),
                                                      qrConta->fieldByName(QStringLiteral("MELHOR_DIA_COMPRA")).asInteger()));
         if (criarSaldo && !saldo.isZero())
-            AdicionarLancRapido(saldo.abs(), data, SaldoInicial, saldo > Money() ? 0 : 1, id);
+            LancamentoData->AdicionarLancRapido(saldo.abs(), data, SaldoInicial, saldo > Money() ? 0 : 1, id);
         unidade.Confirmar();
         qrConta->close();
         return id;
@@ -765,7 +725,7 @@ void TContaData::EditarConta(int anID)
             return;
         }
         const int diaAntigo = qrConta->fieldByName(QStringLiteral("DIA_VENCIMENTO")).asInteger();
-        if (TContaForm::ShowConta(false) != 1) {
+        if (!g_dialogos.EditarConta || g_dialogos.EditarConta(false) != 1) {
             qrConta->cancel();
             qrConta->cancelUpdates();
             qrConta->close();
@@ -850,7 +810,7 @@ int TContaData::AddFastConta(const QString &aNome, int aTipoContaID, Money aLimi
     try {
         abrirConta(QStringLiteral("ct.id = -1"));
         qrConta->append();
-        qrConta->fieldByName(QStringLiteral("MOEDA_ID")).setAsInteger(MoedaPadraoId());
+        qrConta->fieldByName(QStringLiteral("MOEDA_ID")).setAsInteger(ConfigData->MoedaDefID());
         const int id = Connection->IdGenerator();
         qrConta->fieldByName(QStringLiteral("ID")).setAsInteger(id);
         qrConta->fieldByName(QStringLiteral("TIPOCONTA_ID")).setAsInteger(aTipoContaID);
@@ -884,7 +844,7 @@ int TContaData::ContaByNome(const QString &aNome)
         abrirConta(QStringLiteral("ct.id = -1"));
         qrConta->append();
         AtribuirTextoLimitado(qrConta->fieldByName(QStringLiteral("NOME")), aNome);
-        qrConta->fieldByName(QStringLiteral("MOEDA_ID")).setAsInteger(MoedaPadraoId());
+        qrConta->fieldByName(QStringLiteral("MOEDA_ID")).setAsInteger(ConfigData->MoedaDefID());
         qrConta->fieldByName(QStringLiteral("INATIVO")).setAsInteger(0);
         SetCriadoAtualizado(*qrConta);
         const int id = Connection->IdGenerator();

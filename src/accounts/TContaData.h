@@ -3,12 +3,12 @@
 // the editors bind to, and the account operations (new, edit, delete, quick insert, find).
 
 #include "data/Money.h"
-#include "kit/GridView.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class TConta;
@@ -23,6 +23,18 @@ enum TSubTipoConta { stDinheiro = 0, stContaCorrente = 1, stCartaoCredito = 2, s
 QString SubTipoContaCaption(int aSubTipo);
 // The grouping value of the lists: the kind, credit cards plus 90 so that they come last.
 int TipoContaAgr(int aSubTipo);
+
+// The dialogs of the accounts module, installed by the screen tier (tests install
+// stand-ins); each returns the modal result (1 confirmed). A missing one counts as cancelled.
+struct TDialogosConta
+{
+    // The first step of a new account: the opening balance (when CriarSaldo) and its date.
+    std::function<int(bool &CriarSaldo, Money &Saldo, QDate &Data, int aTipo)> AdicionarConta;
+    // The account editor on the current row of qrConta.
+    std::function<int(bool Nova)> EditarConta;
+    // The multi-select picker over mtbViewSelConta (its Usar column).
+    std::function<int(int aLeft, int aTop, bool alCenter)> SelMultiConta;
+};
 
 class TContaData : public QObject
 {
@@ -46,10 +58,6 @@ public:
     bool TemContaCartao() const { return FTemContaCartao; }
     // The row style of the account view: large rows after AbrirContaView(true, ...).
     bool LargeTbView() const { return FLargeTbView; }
-    // Makes aView the account lookup grid (tbvRepConta) over qrViewConta: accounts by name
-    // grouped by TipoContaAgr, shown with the type's name, cards last, groups expanded, no
-    // header, the row and group styles of the last AbrirContaView.
-    void PrepararViewConta(kit::GridView *aView);
 
     // One account.
     std::unique_ptr<TConta> FindConta(int anId);
@@ -84,8 +92,8 @@ public:
     THIBQuery *qrViewTiposConta;
     TDataSet *mtbViewSelConta;
 
-    // Grid styles of the account rows and groups, normal and large, and of notes.
-    kit::CellStyle stContaDetalhe, stContaGrupo, stContaDetalhe2, stContaGrupo2, stObservacao;
+    static void SetDialogos(const TDialogosConta &aDialogos);
+    static const TDialogosConta &Dialogos();
 
 private:
     void abrirConta(const QString &aCondicao);

@@ -3,7 +3,7 @@
 #include "accounts/TConta.h"
 #include "accounts/TContaData.h"
 
-#include <QApplication>
+#include <QCursor>
 #include <QGuiApplication>
 
 TContasController *ContasController = nullptr;

@@ -1,11 +1,11 @@
 #include "accounts/TFaturaContaData.h"
 
-#include "accounts/ContaServicos.h"
 #include "accounts/TContaData.h"
-#include "data/TransacaoUnica.h"
+#include "accounts/TLancamentoData.h"
 #include "data/BrFormat.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
 #include "data/THIBQuery.h"
 #include "data/TUpdateSQL.h"
 #include "base/znDialogs.h"
@@ -78,8 +78,7 @@ const QString MsgPagamentoMenor = QStringLiteral(
     "O valor do pagamento está menor que o Total da Fatura. Escolha a seguir o que fazer:");
 const QString HistoricoSaldoTransportado = QStringLiteral("<Saldo de fatura transportado para próxima fatura>");
 
-TFaturaContaData::TVerFatura g_verFatura;
-TFaturaContaData::TAssociarPagFatura g_associarPagFatura;
+TDialogosFatura g_dialogos;
 
 QString vencimentoStr(const QDate &d, const QString &pattern)
 {
@@ -654,20 +653,18 @@ bool TFaturaContaData::ExcluirFatura(int FaturaId, bool Confirmar)
 
 // ---- payment
 
-void TFaturaContaData::SetDialogosPagamento(TVerFatura aVerFatura, TAssociarPagFatura anAssociar)
-{
-    g_verFatura = std::move(aVerFatura);
-    g_associarPagFatura = std::move(anAssociar);
-}
+void TFaturaContaData::SetDialogos(const TDialogosFatura &aDialogos) { g_dialogos = aDialogos; }
+
+const TDialogosFatura &TFaturaContaData::Dialogos() { return g_dialogos; }
 
 bool TFaturaContaData::PagarFatura(int anIDFatura, bool Consulta, bool ComProj, Money TotalProg)
 {
-    if (!g_verFatura)
+    if (!g_dialogos.VerFatura)
         return false;
     // The payment transfer, the carried rest and the new state land together or not at all.
     TransacaoUnica unidade;
     TPagamentoFatura pagamento;
-    if (g_verFatura(anIDFatura, pagamento, !Consulta, ComProj, TotalProg) != kit::mrOk)
+    if (g_dialogos.VerFatura(anIDFatura, pagamento, !Consulta, ComProj, TotalProg) != kit::mrOk)
         return false;
 
     const QList<QVariantList> rows = ConsultarLinhas(SqlContaDaFatura, {{QStringLiteral("pId"), anIDFatura}});
@@ -691,7 +688,7 @@ bool TFaturaContaData::PagarFatura(int anIDFatura, bool Consulta, bool ComProj, 
         qrFindFatura->open();
         const QDate venc = qrFindFatura->fieldByName(QStringLiteral("VENCIMENTO")).asDate();
         qrFindFatura->close();
-        AdicionarSaldoFatura(diferenca, pagamento.Data, HistoricoSaldoTransportado, contaId, anIDFatura, venc);
+        LancamentoData->AdicionarSaldoFatura(diferenca, pagamento.Data, HistoricoSaldoTransportado, contaId, anIDFatura, venc);
     }
     mudarSituacao(anIDFatura, situacao);
     unidade.Confirmar();
@@ -701,11 +698,11 @@ bool TFaturaContaData::PagarFatura(int anIDFatura, bool Consulta, bool ComProj, 
 int TFaturaContaData::AssociarPagarFatTransf(int aFaturaId, int aContaPgtoId, const QDate &aData, Money aValor,
                                              const QString &aNumero, const QString &aDescricao, const QString &anObs)
 {
-    if (!g_associarPagFatura)
+    if (!g_dialogos.AssociarPagFatura)
         return -1;
     TransacaoUnica unidade;
     int lancId = -1;
-    if (g_associarPagFatura(aFaturaId, aContaPgtoId, aData, aValor, aNumero, aDescricao, anObs, lancId)
+    if (g_dialogos.AssociarPagFatura(aFaturaId, aContaPgtoId, aData, aValor, aNumero, aDescricao, anObs, lancId)
         != kit::mrOk)
         return -1;
     unidade.Confirmar();
@@ -721,9 +718,9 @@ bool TFaturaContaData::PagarFaturaTransf(int anIdConta, int anIDFatura, int anId
         return false;
     TransacaoUnica unidade;
     const int creditada = PagarProxima ? ProxFatura(anIDFatura, true) : anIDFatura;
-    if (NovaTransfFatura(anIdContaPgto, anIdConta, creditada, anIDFatura, aVencimento, aValor,
-                         QStringLiteral("Pagamento fatura ") + BrFormat::formatDate(aVencimento), QString(), QString(),
-                         -1)
+    if (LancamentoData->NovaTransfFatura(anIdContaPgto, anIdConta, creditada, anIDFatura, aVencimento, aValor,
+                                         QStringLiteral("Pagamento fatura ") + BrFormat::formatDate(aVencimento),
+                                         QString(), QString(), -1)
         < 0)
         return false;
     unidade.Confirmar();

@@ -23,6 +23,20 @@ struct TPagamentoFatura
     QDate Data;
 };
 
+// The payment dialog of the invoices module, installed by the screen tier (tests install
+// stand-ins); a missing one counts as cancelled. VerFatura shows the invoice, on the payment
+// page when Pagar, and when the user pays it writes the payment transfer inside the open
+// TransacaoUnica and returns 1 with the payment's values. AssociarPagFatura is the same
+// dialog prefilled from a scheduled item; it returns 1 and the transfer's id.
+struct TDialogosFatura
+{
+    std::function<int(int aFaturaID, TPagamentoFatura &aPagamento, bool Pagar, bool ComProj, Money TotalProg)>
+        VerFatura;
+    std::function<int(int aFaturaID, int aContaPgtoId, const QDate &aData, Money aValor, const QString &aNumero,
+                      const QString &aDescricao, const QString &anObs, int &LancID)>
+        AssociarPagFatura;
+};
+
 class TFaturaContaData : public QObject
 {
     Q_OBJECT
@@ -68,19 +82,8 @@ public:
     bool PagarFaturaTransf(int anIdConta, int anIDFatura, int anIdContaPgto, const QDate &aVencimento, Money aValor,
                            bool PagarProxima);
 
-    // Totals of one invoice computed from its transactions.
-    Money TotalCompras(int anIDFatura);
-
-    // The payment dialog (installed by the invoice dialogs; tests install their own). It
-    // shows the invoice, on the payment page when Pagar, and when the user pays it writes the
-    // payment transfer inside the open TransacaoUnica and returns 1 with the payment's values.
-    using TVerFatura = std::function<int(int aFaturaID, TPagamentoFatura &aPagamento, bool Pagar, bool ComProj,
-                                         Money TotalProg)>;
-    // The same dialog prefilled from a scheduled item; returns 1 and the transfer's id.
-    using TAssociarPagFatura = std::function<int(int aFaturaID, int aContaPgtoId, const QDate &aData, Money aValor,
-                                                 const QString &aNumero, const QString &aDescricao,
-                                                 const QString &anObs, int &LancID)>;
-    static void SetDialogosPagamento(TVerFatura aVerFatura, TAssociarPagFatura anAssociar);
+    static void SetDialogos(const TDialogosFatura &aDialogos);
+    static const TDialogosFatura &Dialogos();
 
     THIBQuery *qrListFaturas;
     TIBQuery *qrFatura;

@@ -1,19 +1,19 @@
 #include "accounts/TLancamentoData.h"
 #include "accounts/ILancObserver.h"
-#include "accounts/LancamentoVizinhos.h"
-#include "accounts/ReciboLancamento.h"
-#include "accounts/TFaturaContaData.h"
-#include "accounts/ui/TLancamentoForm.h"
 #include "accounts/TBaixaAg.h"
-#include "data/TransacaoUnica.h"
-
+#include "accounts/TCategoriaAux.h"
+#include "accounts/TContaData.h"
+#include "accounts/TFaturaContaData.h"
+#include "app/TConfigData.h"
+#include "contacts/TAnexosData.h"
+#include "contacts/TClienteData.h"
 #include "data/Abort.h"
 #include "data/BrFormat.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
 #include "data/fb/FbError.h"
 #include "data/fb/FbStatement.h"
-#include "kit/TSelDataForm.h"
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
 
@@ -134,20 +134,14 @@ const QString MsgValorZero = QStringLiteral("O valor não pode ser 0.");
 const QString MsgSemOrigem = QStringLiteral("Transferência sem conta de origem.");
 const QString MsgSemDestino = QStringLiteral("Transferência sem conta de destino.");
 
-TLancamentoData::TEditorLancamento g_editorLancamento;
-TLancamentoData::TEditorTransferencia g_editorTransferencia;
-TLancamentoData::TSelecionarFatura g_selecionarFatura;
-TLancamentoData::TEditorDespesaParcelada g_editorDespesaParcelada;
+TDialogosLancamento g_dialogos;
 
-// The transaction editor: the one a test installed, else the real dialog.
 int editorLancamento(bool Novo, bool ExibirConta, const TLancamentoData::TGravar &aGravar)
 {
-    if (g_editorLancamento)
-        return g_editorLancamento(Novo, ExibirConta, aGravar);
-    return TLancamentoForm::ShowLancamento(Novo, ExibirConta, aGravar);
+    if (!g_dialogos.EditorLancamento)
+        throw fb::Error(QStringLiteral("O editor de lançamentos não está disponível."));
+    return g_dialogos.EditorLancamento(Novo, ExibirConta, aGravar);
 }
-TLancamentoData::TEditorVariosAg g_editorVariosAg;
-TLancamentoData::TAssociarProgramacao g_associarProgramacao;
 
 QString dataSql(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
@@ -241,7 +235,7 @@ TLancamentoData::TLancamentoData(QObject *parent) : QObject(parent)
         // A line's category may have changed here: its kind is what the sign checks read.
         TField &tipo = F(ds, "PCONTATIPO");
         const int planConta = F(ds, "PLANCONTA_ID").isNull() ? -1 : F(ds, "PLANCONTA_ID").asInteger();
-        const int t = planConta > 0 ? PlanContaTipo(planConta) : -1;
+        const int t = planConta > 0 ? CategoriaAux->GetPlanContaTipo(planConta) : -1;
         if (t < 0)
             tipo.clear();
         else
@@ -274,26 +268,9 @@ TLancamentoData::~TLancamentoData()
         LancamentoData = nullptr;
 }
 
-void TLancamentoData::SetEditorLancamento(TEditorLancamento anEditor) { g_editorLancamento = std::move(anEditor); }
+void TLancamentoData::SetDialogos(const TDialogosLancamento &aDialogos) { g_dialogos = aDialogos; }
 
-void TLancamentoData::SetEditorTransferencia(TEditorTransferencia anEditor)
-{
-    g_editorTransferencia = std::move(anEditor);
-}
-
-bool TLancamentoData::TemEditorTransferencia() { return bool(g_editorTransferencia); }
-
-int TLancamentoData::ShowTransferencia(bool Novo, bool PagarFatura, const TGravar &aGravar)
-{
-    return g_editorTransferencia ? g_editorTransferencia(Novo, PagarFatura, aGravar) : -1;
-}
-
-void TLancamentoData::SetSelecionarFatura(TSelecionarFatura aSelecionar) { g_selecionarFatura = std::move(aSelecionar); }
-
-void TLancamentoData::SetEditorDespesaParcelada(TEditorDespesaParcelada anEditor)
-{
-    g_editorDespesaParcelada = std::move(anEditor);
-}
+const TDialogosLancamento &TLancamentoData::Dialogos() { return g_dialogos; }
 
 // ---------------------------------------------------------------------------------------
 // Lists
@@ -446,7 +423,7 @@ void TLancamentoData::listCalcFields(TDataSet &ds)
         c.contaDestino->setAsString(contaDestino);
     }
     const int planConta = c.planConta->isNull() ? -1 : c.planConta->asInteger();
-    const QString nomePlanConta = PlanContaStr(planConta);
+    const QString nomePlanConta = CategoriaAux->GetPlanContaStr(planConta);
     c.planContaNome->setAsString(tipo == tlTransfEntrada ? QStringLiteral("Transferencia") : nomePlanConta);
     const int temDiv = FContagens[0].value(id);
     c.temProgramacao->setAsInteger(FContagens[transferencia ? 2 : 1].value(id));
@@ -462,7 +439,7 @@ void TLancamentoData::listCalcFields(TDataSet &ds)
         c.cCustoStr->setAsString(QStringLiteral("(rateio...)"));
     } else {
         c.planContaStr->setAsString(nomePlanConta);
-        c.cCustoStr->setAsString(CCustoStr(c.cCusto->isNull() ? -1 : c.cCusto->asInteger()));
+        c.cCustoStr->setAsString(CategoriaAux->GetCCustoStr(c.cCusto->isNull() ? -1 : c.cCusto->asInteger()));
     }
 
     QString favorecido = nomeFantasia.isEmpty() ? razaoSocial : nomeFantasia;
@@ -499,7 +476,7 @@ void TLancamentoData::listCalcFields(TDataSet &ds)
 
     if (FPrimeiraLinha) {
         FPrimeiraLinha = false;
-        FSaldoAtual = FListaCompleta ? Money() : SaldoConta(c.conta->asInteger(), data.addDays(-1));
+        FSaldoAtual = FListaCompleta ? Money() : ContaData->GetSaldoConta(c.conta->asInteger(), data.addDays(-1));
         FUltimoSaldo = FSaldoAtual;
     }
     Money saldo;
@@ -516,8 +493,8 @@ void TLancamentoData::listCalcFields(TDataSet &ds)
 
 void TLancamentoData::divCalcFields(TDataSet &ds)
 {
-    F(ds, "PlanContaStr").setAsString(PlanContaStr(F(ds, "PLANCONTA_ID").asInteger()));
-    F(ds, "CCustoStr").setAsString(CCustoStr(F(ds, "CCUSTO_ID").asInteger()));
+    F(ds, "PlanContaStr").setAsString(CategoriaAux->GetPlanContaStr(F(ds, "PLANCONTA_ID").asInteger()));
+    F(ds, "CCustoStr").setAsString(CategoriaAux->GetCCustoStr(F(ds, "CCUSTO_ID").asInteger()));
 }
 
 int TLancamentoData::QtdeAgOrigem(int anIdLanc)
@@ -532,9 +509,9 @@ int TLancamentoData::QtdeAgOrigem(int anIdLanc)
 
 Money TLancamentoData::CotacaoPadrao(int aContaId)
 {
-    const int moeda = ContaMoedaID(aContaId);
-    if (moeda != MoedaDefID())
-        return Cotacao(moeda);
+    const int moeda = ContaData->GetContaMoedaID(aContaId);
+    if (moeda != ConfigData->MoedaDefID())
+        return CategoriaAux->GetCotacao(moeda);
     return Money::fromInt(1);
 }
 
@@ -569,10 +546,8 @@ void TLancamentoData::AbrirDivVazio()
 QList<TDataSet *> TLancamentoData::DataSetsDoLancamento()
 {
     QList<TDataSet *> sets{&qrLancamentos, &qrLancamentosDiv};
-    if (TIBQuery *recibos = ReciboLancamento().qrRecibos)
-        sets << recibos;
-    if (TDataSet *anexos = AnexosDoLancamento())
-        sets << anexos;
+    if (AnexosData)
+        sets << &AnexosData->qrAnexo;
     return sets;
 }
 
@@ -598,9 +573,9 @@ bool TLancamentoData::EditarEGravar(int aTipo, bool PagarFatura)
     };
     int resultado = 0;
     if (aTipo == tlTransferencia) {
-        if (!g_editorTransferencia)
+        if (!g_dialogos.EditorTransferencia)
             throw fb::Error(QStringLiteral("O editor de transferências não está disponível."));
-        resultado = g_editorTransferencia(true, PagarFatura, gravar);
+        resultado = g_dialogos.EditorTransferencia(true, PagarFatura, gravar);
     } else {
         resultado = editorLancamento(true, false, gravar);
     }
@@ -701,7 +676,7 @@ bool TLancamentoData::NovaTransferencia(int anIDContaDe, int anIdContaPara, cons
                                         const QDate &aCompetencia, Money aValor, int &IdLanc)
 {
     Q_UNUSED(aCompetencia);
-    Fechar fechar{{ReciboLancamento().qrRecibos, &qrLancamentosDiv, &qrLancamentos}};
+    Fechar fechar{{&qrLancamentosDiv, &qrLancamentos}};
     if (anIDContaDe <= 0)
         throw fb::Error(MsgSemOrigem);
     if (anIdContaPara <= 0)
@@ -779,8 +754,8 @@ bool TLancamentoData::NovoLancamento(int anIdCliente, int anIdPlanoConta, int an
     Fechar fechar{{&qrLancamentos}};
     qrLancamentos.close();
     int fatura = aFaturaId;
-    if (fatura == -1 && ContaCartao(anIDConta)) {
-        if (!g_selecionarFatura || !g_selecionarFatura(anIDConta, aData, fatura))
+    if (fatura == -1 && anIDConta > 0 && ContaData->ContaCartao(anIDConta)) {
+        if (!g_dialogos.SelecionarFatura || !g_dialogos.SelecionarFatura(anIDConta, aData, fatura))
             return false;
     }
     AbrirDivVazio();
@@ -938,9 +913,9 @@ int TLancamentoData::NovaDespesaParcelada(int anIDConta, int anIDFatura)
     setIfPositive(mtbDespesa, "Fatura_Id", anIDFatura);
     F(mtbDespesa, "Data").setAsDate(QDate::currentDate());
     F(mtbDespesa, "NoParcelas").setAsInteger(2);
-    if (!g_editorDespesaParcelada)
+    if (!g_dialogos.EditorDespesaParcelada)
         throw fb::Error(QStringLiteral("O editor de despesas parceladas não está disponível."));
-    if (g_editorDespesaParcelada(false) != 1)
+    if (g_dialogos.EditorDespesaParcelada(false) != 1)
         return -1;
     if (!FaturaContaData)
         return -1;
@@ -1078,7 +1053,7 @@ int TLancamentoData::DuplicarLancamentos(int anIdParaCopiar)
         F(qrLancamentos, "ATUALIZADO").setAsDateTime(agora);
         const int cliente = F(qrLancamentos, "CLIENTE_ID").isNull() ? -1 : F(qrLancamentos, "CLIENTE_ID").asInteger();
         if (cliente > 0)
-            F(qrLancamentos, "CLI_NOMESTR").setAsString(ClienteNome(cliente));
+            F(qrLancamentos, "CLI_NOMESTR").setAsString(ClienteData->GetClienteNome(cliente));
         qrLancamentos.post();
 
         // The split lines of the copy (the source's are read, then the copy's buffer is opened).
@@ -1169,15 +1144,6 @@ QString aspas(const QString &t) { return QStringLiteral("\"") + t + QStringLiter
 
 } // namespace
 
-void TLancamentoData::SetEditorVariosAg(TEditorVariosAg anEditor) { g_editorVariosAg = std::move(anEditor); }
-
-void TLancamentoData::SetAssociarProgramacao(TAssociarProgramacao anAssociar)
-{
-    g_associarProgramacao = std::move(anAssociar);
-}
-
-bool TLancamentoData::AssociacaoDisponivel() { return bool(g_associarProgramacao); }
-
 void TLancamentoData::GravarEdicao()
 {
     if (qrLancamentos.state() == dsEdit || qrLancamentos.updateStatus() == usModified) {
@@ -1215,15 +1181,15 @@ bool TLancamentoData::EditarLancamento(int anId, bool ComM)
     };
     int resultado = 0;
     if (F(qrLancamentos, "TIPO").asInteger() == tlTransferencia) {
-        if (!g_editorTransferencia)
+        if (!g_dialogos.EditorTransferencia)
             throw fb::Error(QStringLiteral("O editor de transferências não está disponível."));
-        resultado = g_editorTransferencia(false, false, gravar);
+        resultado = g_dialogos.EditorTransferencia(false, false, gravar);
     } else if (QtdeAgOrigem(anId) < 2) {
         resultado = editorLancamento(false, false, gravar);
     } else {
-        if (!g_editorVariosAg)
+        if (!g_dialogos.EditorVariosAg)
             throw fb::Error(QStringLiteral("O editor de lançamentos de vários agendamentos não está disponível."));
-        resultado = g_editorVariosAg(anId, false, gravar);
+        resultado = g_dialogos.EditorVariosAg(anId, false, gravar);
     }
     if (resultado != 1)
         return false;
@@ -1379,11 +1345,11 @@ bool TLancamentoData::LancarDivBaixa(TBaixaAg &aBaixa)
 
 bool TLancamentoData::AssociarLancamentoComProgramacao(int aLancamentoId, int aTipo)
 {
-    if (!g_associarProgramacao)
+    if (!g_dialogos.AssociarProgramacao)
         return false;
     int historico = -1;
     int novoLanc = -1;
-    if (g_associarProgramacao(aTipo, aLancamentoId, historico, novoLanc) != 1)
+    if (g_dialogos.AssociarProgramacao(aTipo, aLancamentoId, historico, novoLanc) != 1)
         return false;
 
     Fechar fechar{{&qrLancamentos}};
@@ -1457,7 +1423,8 @@ void TLancamentoData::MudarStatus(const QList<int> &anIds, int aNovoStatus, bool
         return;
     QDate compensacao = QDate::currentDate();
     if (ComData && !Normal) {
-        const int r = TSelDataForm::GetData(compensacao, QStringLiteral("Compensação"));
+        const int r = g_dialogos.LerData ? g_dialogos.LerData(compensacao, QStringLiteral("Compensação"))
+                                         : int(kit::mrCancel);
         if (r == kit::mrNo)
             compensacao = QDate::currentDate();
         else if (r != kit::mrOk)
@@ -1521,8 +1488,8 @@ bool TLancamentoData::LancMoverConta(int anIDLancamento, int anIdNovaConta, int 
         if (transf && outroLado == anIdNovaConta)
             return false;
         int fatura = -1;
-        if (ContaCartao(anIdNovaConta)) {
-            if (!g_selecionarFatura || !g_selecionarFatura(anIdNovaConta, F(qrLancamentos, "DATA").asDate(), fatura))
+        if (anIdNovaConta > 0 && ContaData->ContaCartao(anIdNovaConta)) {
+            if (!g_dialogos.SelecionarFatura || !g_dialogos.SelecionarFatura(anIdNovaConta, F(qrLancamentos, "DATA").asDate(), fatura))
                 return false;
         }
         qrLancamentos.edit();

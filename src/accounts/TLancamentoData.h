@@ -26,6 +26,28 @@ enum StatusLancamento { slNormal = 0, slCompensado = 1, slCancelado = 2 };
 // LANCAMENTOS.TIPO_ORIGEM (ORIGEM_ID says which row).
 enum TipoOrigemLancamento { toNenhuma = 0, toPagamentoFatura = 1, toParcelaDespesa = 6 };
 
+// The dialogs and questions of the transactions module, shown modally on the current row
+// of qrLancamentos. aGravar, when given, is run on confirmation while the dialog is still
+// open: when it fails the editor shows the error and stays open. The editors return the
+// modal result (1 saved). A missing editor counts as not available.
+struct TDialogosLancamento
+{
+    using TGravar = std::function<void()>;
+    std::function<int(bool Novo, bool ExibirConta, const TGravar &aGravar)> EditorLancamento;
+    std::function<int(bool Novo, bool PagarFatura, const TGravar &aGravar)> EditorTransferencia;
+    // The installment-expense dialog, editing mtbDespesa; 1 when confirmed.
+    std::function<int(bool ExibirConta)> EditorDespesaParcelada;
+    // The credit-card invoice chooser: true and the invoice when the user picked one.
+    std::function<bool(int anIDConta, const QDate &aData, int &anIDFatura)> SelecionarFatura;
+    // The editor of a transaction that settled several scheduled items, and the association
+    // of a transaction with an open scheduled item (modal result; on 1 the settlement
+    // record made, or a new card-payment transaction).
+    std::function<int(int anIdLanc, bool ExibirConta, const TGravar &aGravar)> EditorVariosAg;
+    std::function<int(int aTipoLanc, int aLancId, int &HistoricoProgId, int &NovoLancId)> AssociarProgramacao;
+    // The date of a status change ("Compensação"): mrOk with the date, mrNo for today, else cancelled.
+    std::function<int(QDate &aData, const QString &aTitulo)> LerData;
+};
+
 class TLancamentoData : public QObject
 {
     Q_OBJECT
@@ -111,33 +133,10 @@ public:
     };
     TAssociacaoFatura AssociacaoFatura(int aContaId);
 
-    // The editors, shown modally on the current row of qrLancamentos. aGravar, when given,
-    // is run on confirmation while the dialog is still open: when it fails the editor shows
-    // the error and stays open. Each returns the modal result (1 saved).
+    // The dialogs this module opens, installed by the screen tier (tests install stand-ins).
     using TGravar = std::function<void()>;
-    using TEditorLancamento = std::function<int(bool Novo, bool ExibirConta, const TGravar &aGravar)>;
-    using TEditorTransferencia = std::function<int(bool Novo, bool PagarFatura, const TGravar &aGravar)>;
-    // The installment-expense dialog, editing mtbDespesa; 1 when confirmed.
-    using TEditorDespesaParcelada = std::function<int(bool ExibirConta)>;
-    // The credit-card invoice chooser: true and the invoice when the user picked one.
-    using TSelecionarFatura = std::function<bool(int anIDConta, const QDate &aData, int &anIDFatura)>;
-    // The transaction editor is this library's own; the transfer editor and the invoice
-    // chooser register themselves when they exist (tests install their own).
-    static void SetEditorLancamento(TEditorLancamento anEditor);
-    static void SetEditorTransferencia(TEditorTransferencia anEditor);
-    static void SetSelecionarFatura(TSelecionarFatura aSelecionar);
-    static void SetEditorDespesaParcelada(TEditorDespesaParcelada anEditor);
-    // The transfer editor on the current row (-1 when none is registered).
-    static bool TemEditorTransferencia();
-    static int ShowTransferencia(bool Novo, bool PagarFatura, const TGravar &aGravar);
-    // The schedules subsystem registers the editor of a transaction that settled several
-    // scheduled items, and the association of a transaction with an open scheduled item
-    // (modal result; on 1 the settlement record made, or a new card-payment transaction).
-    using TEditorVariosAg = std::function<int(int anIdLanc, bool ExibirConta, const TGravar &aGravar)>;
-    using TAssociarProgramacao = std::function<int(int aTipoLanc, int aLancId, int &HistoricoProgId, int &NovoLancId)>;
-    static void SetEditorVariosAg(TEditorVariosAg anEditor);
-    static void SetAssociarProgramacao(TAssociarProgramacao anAssociar);
-    static bool AssociacaoDisponivel();
+    static void SetDialogos(const TDialogosLancamento &aDialogos);
+    static const TDialogosLancamento &Dialogos();
 
     THIBQuery qrListLancamentos;
     THIBQuery qrLancamentos;

@@ -5,6 +5,7 @@
 // running balances show the result. A picture of the screen is kept when TALVORO_SHOT_DIR
 // names a folder.
 
+#include "DialogosTeste.h"
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
 #include "app/ui/ModulosDoPrograma.h"
@@ -141,7 +142,7 @@ void tst_ContasNovoUsuario::primeiroCaminho()
     // A transfer of 200,00 to the wallet; the transfer editor is not built yet, so a stand-in
     // fills the row as a user would.
     const int carteira = valor("select ID from CONTA where NOME = 'Carteira'").toInt();
-    TLancamentoData::SetEditorTransferencia([carteira](bool, bool, const TLancamentoData::TGravar &gravar) {
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorTransferencia, [carteira](bool, bool, const TLancamentoData::TGravar &gravar) {
         TDataSet &q = LancamentoData->qrLancamentos;
         q.fieldByName("CONTA_TRANSF_ID").setAsInteger(carteira);
         q.fieldByName("VALOR").setAsFloat(200);
@@ -186,7 +187,7 @@ void tst_ContasNovoUsuario::primeiroCaminho()
     QCOMPARE(contas->lbSaldo->text(), QStringLiteral("200,00"));
     QCOMPARE(user.Requests().size(), 0);
 
-    TLancamentoData::SetEditorTransferencia({});
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorTransferencia, nullptr);
     FinalizarPrograma();
     LigacoesPrincipal() = TLigacoesPrincipal();
     qunsetenv("TALVORO_FOLDERS_ROOT");

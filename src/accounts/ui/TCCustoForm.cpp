@@ -2,8 +2,8 @@
 #include "accounts/ui/TCCustoForm.h"
 
 #include "accounts/TCategoriaAux.h"
+#include "accounts/ui/TCategoriaAuxViews.h"
 #include "accounts/TCategoriaData.h"
-#include "accounts/VerLancamentos.h"
 #include "data/DB.Utils.h"
 #include "base/Gateway.h"
 #include "kit/TkxDBExtLookupComboBox.h"
@@ -57,6 +57,8 @@ TCCustoForm::TCCustoForm(QWidget *parent) : QDialog(parent)
     btnCancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), 2, this);
     btnCancelar->SetDefaultAction(daCancel);
     btVerLancamentos = botao(QStringLiteral("Ver lançamentos"), QStringLiteral("btVerLancamentos"), 0, this);
+    // The list of a category's transactions is not built: nothing is wired to the button.
+    btVerLancamentos->setEnabled(false);
 
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(btVerLancamentos);
@@ -72,7 +74,7 @@ TCCustoForm::TCCustoForm(QWidget *parent) : QDialog(parent)
     layout->addStretch();
     layout->addLayout(botoes);
 
-    CategoriaAux->ConfigurarLkpCentroCusto(lkpCCustoPai);
+    TCategoriaAuxViews::ConfigurarLkpCentroCusto(lkpCCustoPai);
     if (!CategoriaAux->qrViewCCusto.active())
         CategoriaAux->qrViewCCusto.open();
 
@@ -93,7 +95,6 @@ TCCustoForm::TCCustoForm(QWidget *parent) : QDialog(parent)
         campo("CCUSTO_ID").setValue(v);
     });
     connect(btnSalvar, &QAbstractButton::clicked, this, &TCCustoForm::btnSalvarClick);
-    connect(btVerLancamentos, &QAbstractButton::clicked, this, &TCCustoForm::btVerLancamentosClick);
 }
 
 TCCustoForm::~TCCustoForm()
@@ -120,7 +121,7 @@ void TCCustoForm::FormShow()
     m_carregando = true;
     edtCCusto->setText(campo("CCUSTO").asString());
     chkInativo->setChecked(campo("INATIVO").asInteger() == 1);
-    CategoriaAux->PrepararLookup(lkpCCustoPai, CategoriaAux->qrViewCCusto);
+    TCategoriaAuxViews::PrepararLookup(lkpCCustoPai, CategoriaAux->qrViewCCusto);
     lkpCCustoPai->SetEditValue(campo("CCUSTO_ID").value());
     m_carregando = false;
     edtCCusto->setFocus();
@@ -129,12 +130,4 @@ void TCCustoForm::FormShow()
 void TCCustoForm::btnSalvarClick()
 {
     DesfocarControleAtivo(this);
-}
-
-void TCCustoForm::btVerLancamentosClick()
-{
-    if (campo("ID").isNull())
-        return;
-    const int id = campo("ID").asInteger();
-    VerLancamentosDeCategoria(1, id, CategoriaAux->GetCCustoStr(id));
 }

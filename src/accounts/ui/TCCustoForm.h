@@ -35,7 +35,6 @@ protected:
 private:
     void FormShow();
     void btnSalvarClick();
-    void btVerLancamentosClick();
 
     bool m_carregando = false;
 };

@@ -3,7 +3,7 @@
 
 #include "accounts/ui/ContaCampos.h"
 #include "accounts/ContaLookups.h"
-#include "accounts/ContaServicos.h"
+#include "accounts/TLancamentoData.h"
 #include "accounts/ui/TAjustarSaldoForm.h"
 #include "accounts/TContaData.h"
 #include "contacts/TAnexosData.h"
@@ -404,7 +404,7 @@ void TContaForm::ajustarSaldo()
     Money valor;
     if (TAjustarSaldoForm::AlterarSaldoInicial(canto.y(), canto.x(), data, valor) != 1 || valor.isZero())
         return;
-    AdicionarLancRapido(valor.abs(), data, SaldoInicial, valor > Money() ? 0 : 1, id);
+    LancamentoData->AdicionarLancRapido(valor.abs(), data, SaldoInicial, valor > Money() ? 0 : 1, id);
     atualizarSaldo();
 }
 

@@ -1,8 +1,6 @@
 #include "accounts/ui/TContasFrame.h"
 
-#include "accounts/ContaServicos.h"
 #include "accounts/ui/ContasFrameVisual.h"
-#include "accounts/ui/ContasServicosExternos.h"
 #include "accounts/TContaData.h"
 #include "accounts/TFaturaContaData.h"
 #include "accounts/TLancamentoData.h"
@@ -144,7 +142,7 @@ QVariant valorEm(const TDataSet &ds, int aRow, const char *aNome)
     return f && aRow >= 0 && aRow < ds.recordCount() ? ds.valueAt(aRow, f->index()) : QVariant();
 }
 
-int moedaPadrao() { return ConfigData ? ConfigData->MoedaDefID() : MoedaPadraoId(); }
+int moedaPadrao() { return ConfigData->MoedaDefID(); }
 
 } // namespace
 
@@ -448,8 +446,6 @@ void TContasFrame::montarLancamentos()
                                   QStringLiteral("Próximas Contas a Pagar e Receber"), 0,
                                   QStringLiteral("btLancAgendados"));
     cab->addWidget(btLancAgendados, 0, Qt::AlignVCenter);
-    connect(btLancAgendados, &QAbstractButton::clicked, this,
-            [this] { executar([this] { VerLancamentosAgendados(); }); });
     lay->addWidget(pnFiltros);
 
     LancamentosToolBar = new QToolBar(pnLancamentos);
@@ -735,12 +731,10 @@ void TContasFrame::ligarAcoes()
     pmFerramentas->setObjectName(QStringLiteral("pmFerramentas"));
     actAgendarReceber = new QAction(QStringLiteral("Agendar Conta a Receber..."), this);
     actAgendarReceber->setProperty("Tag", 0);
-    connect(actAgendarReceber, &QAction::triggered, this, [this] { executar([this] { Agendar(0); }); });
     actAgendarPagar = new QAction(QStringLiteral("Agendar Conta a Pagar..."), this);
     actAgendarPagar->setProperty("Tag", 1);
-    connect(actAgendarPagar, &QAction::triggered, this, [this] { executar([this] { Agendar(1); }); });
     actAgendarTransferencia = acao(QStringLiteral("Agendar Transferência..."), QString(), {},
-                                   &TContasFrame::AgendarTransferencia);
+                                   nullptr);
     actAssociar = acao(QStringLiteral("Associar com Programação"), QString(), QKeySequence(Qt::CTRL | Qt::Key_A),
                        &TContasFrame::AssociarComProgramacao);
     actCopiar = acao(QStringLiteral("Copiar Lançamento"), QString(), QKeySequence(Qt::CTRL | Qt::Key_C),
@@ -749,12 +743,9 @@ void TContasFrame::ligarAcoes()
                          QKeySequence(Qt::CTRL | Qt::Key_M), &TContasFrame::MudarParaConta);
     auto *pmExportar = new QMenu(QStringLiteral("Exportar"), this);
     actExportarExcel = pmExportar->addAction(QStringLiteral("Para Excel"));
-    connect(actExportarExcel, &QAction::triggered, this, [this] { executar([this] { ExportarPara(QStringLiteral("xls")); }); });
     actExportarCSV = pmExportar->addAction(QStringLiteral("Para CSV"));
-    connect(actExportarCSV, &QAction::triggered, this, [this] { executar([this] { ExportarPara(QStringLiteral("csv")); }); });
     pmExportar->addSeparator();
     actExportarPersonalizado = pmExportar->addAction(QStringLiteral("Personalizado"));
-    connect(actExportarPersonalizado, &QAction::triggered, this, [this] { executar([this] { ExportarPersonalizado(); }); });
     actSemClassificacao = new QAction(QStringLiteral("Lançamentos sem Classificação"), this);
     actSemClassificacao->setCheckable(true);
     connect(actSemClassificacao, &QAction::triggered, this,
@@ -774,20 +765,16 @@ void TContasFrame::ligarAcoes()
     actFerramentas->setMenu(pmFerramentas);
     actFerramentas->setIcon(contas::IconeBotao(QStringLiteral("…"), QColor(120, 120, 120)));
 
-    actImportarExtrato = acao(QStringLiteral("Importar Extrato"), QString(), {}, &TContasFrame::ImportarExtrato);
+    actImportarExtrato = acao(QStringLiteral("Importar Extrato"), QString(), {}, nullptr);
     pmImprimir = new QMenu(this);
     actImprimirGrid = pmImprimir->addAction(QStringLiteral("Imprimir"));
-    connect(actImprimirGrid, &QAction::triggered, this, [this] { executar([this] { Imprimir(); }); });
     actImprimirExtrato = pmImprimir->addAction(QStringLiteral("Imprimir Extrato"));
     actImprimirExtrato->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     actImprimirExtrato->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(actImprimirExtrato);
-    connect(actImprimirExtrato, &QAction::triggered, this, [this] { executar([this] { ImprimirExtrato(false); }); });
     actExtratoCompleto = pmImprimir->addAction(QStringLiteral("Extrato Completo"));
-    connect(actExtratoCompleto, &QAction::triggered, this, [this] { executar([this] { ImprimirExtrato(true); }); });
     actImprimir = new QAction(QStringLiteral("Imprimir"), this);
     actImprimir->setMenu(pmImprimir);
-    connect(actImprimir, &QAction::triggered, this, [this] { executar([this] { Imprimir(); }); });
     actConfigurarColunas = acao(QStringLiteral("Configurar Colunas"), QString(), {}, &TContasFrame::ConfigurarColunas);
 
     QToolBar *tb = LancamentosToolBar;
@@ -1754,31 +1741,23 @@ void TContasFrame::lancamentoFocadoMudou()
     habilitarServicos();
 }
 
-// What depends on the focused entry, the selection and the services present.
+// What depends on the focused entry and the selection. The entries of the schedules,
+// reports and import subsystems stay disabled: those subsystems are not built.
 void TContasFrame::habilitarServicos()
 {
-    const TServicosExternosContas &s = ServicosExternosContas();
     const bool aberto = LancamentoData && LancamentoData->qrListLancamentos.active();
     const int r = aberto ? tbvListLancamentos->FocusedRecordIndex() : -1;
     const TDataSet *ds = aberto ? &LancamentoData->qrListLancamentos : nullptr;
-    const int tipo = r >= 0 ? valorEm(*ds, r, "TIPO").toInt() : -1;
     const int temProg = r >= 0 ? valorEm(*ds, r, "TEM_PROGRAMACAO").toInt() : 0;
     const int temDiv = r >= 0 ? valorEm(*ds, r, "TEM_DIV").toInt() : 0;
     const bool um = FSelCount == 1;
-    actAgendarReceber->setEnabled(um && bool(s.CriarProgramacaoFromLancamento));
-    actAgendarPagar->setEnabled(um && bool(s.CriarProgramacaoFromLancamento));
-    actAgendarTransferencia->setEnabled(um && bool(s.CriarTransferenciaFromLancamento));
-    actAssociar->setEnabled(um && temProg == 0 && temDiv == 0 && TLancamentoData::AssociacaoDisponivel());
-    actEstornar->setEnabled(um && (tipo == 0 || tipo == 1) && temProg >= 1 && bool(s.CriarProgramacaoFromEstornoLanc));
-    actImportarExtrato->setEnabled(ContaSelecionada() > 0 && bool(s.ImportarExtrato));
-    actImprimirGrid->setEnabled(bool(s.Preview));
-    actImprimir->setEnabled(bool(s.Preview) || bool(s.ImprimirExtrato));
-    actImprimirExtrato->setEnabled(bool(s.ImprimirExtrato));
-    actExtratoCompleto->setEnabled(bool(s.ImprimirExtratoCompleto));
-    actExportarExcel->setEnabled(bool(s.ExportarGrid));
-    actExportarCSV->setEnabled(bool(s.ExportarGrid));
-    actExportarPersonalizado->setEnabled(bool(s.ExportarParaPersonalizado));
-    btLancAgendados->setEnabled(bool(s.VerProximasContas));
+    actAssociar->setEnabled(um && temProg == 0 && temDiv == 0
+                            && bool(TLancamentoData::Dialogos().AssociarProgramacao));
+    for (QAction *a : {actAgendarReceber, actAgendarPagar, actAgendarTransferencia, actEstornar, actImportarExtrato,
+                       actImprimirGrid, actImprimir, actImprimirExtrato, actExtratoCompleto, actExportarExcel,
+                       actExportarCSV, actExportarPersonalizado})
+        a->setEnabled(false);
+    btLancAgendados->setEnabled(false);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1941,20 +1920,6 @@ void TContasFrame::AssociarComProgramacao()
     atualizarResumo();
 }
 
-void TContasFrame::Agendar(int aTag)
-{
-    const int id = LancamentoSelecionado();
-    if (id >= 0 && ServicosExternosContas().CriarProgramacaoFromLancamento)
-        ServicosExternosContas().CriarProgramacaoFromLancamento(id, aTag);
-}
-
-void TContasFrame::AgendarTransferencia()
-{
-    const int id = LancamentoSelecionado();
-    if (id >= 0 && ServicosExternosContas().CriarTransferenciaFromLancamento)
-        ServicosExternosContas().CriarTransferenciaFromLancamento(id);
-}
-
 void TContasFrame::EstornarLancamento()
 {
     if (FSelCount != 1) {
@@ -1962,23 +1927,8 @@ void TContasFrame::EstornarLancamento()
                           QStringLiteral("OK"), QString());
         return;
     }
-    if (ConfirmDialogDefaultClose(QStringLiteral("Tem certeza que quer Estonar o Lançamento selecionado?"),
-                                  QStringLiteral("Ao fazer o Estorno, o Lançamento será Cancelado e será recriado o "
-                                                 "agendamento com vencimento e valor originais."),
-                                  QStringLiteral("Estornar lançamentos"), QStringLiteral("Cancelar"), false)
-        != kit::mrYes)
-        return;
-    const auto &s = ServicosExternosContas();
-    if (!s.CriarProgramacaoFromEstornoLanc || !s.CriarProgramacaoFromEstornoLanc(FIdArray.first()))
-        return;
-    const QList<int> ids = FIdArray;
-    {
-        Guarda g(FAtualizandoLancs);
-        LancamentoData->MudarStatus(ids, slCancelado, false, false, QStringLiteral("> ESTORNADO <"));
-    }
-    AtualizarMantendoPosicao();
-    atualizarResumo();
-    atualizarSelecao();
+    // The confirmation, the new scheduled item and the cancelling belong with the schedules
+    // subsystem, which is not built: the entry stays disabled.
 }
 
 void TContasFrame::Marcar(int aMarca, int aAcao)
@@ -2022,58 +1972,6 @@ void TContasFrame::Marcar(int aMarca, int aAcao)
     SelecionarLancamentos(ids);
 }
 
-void TContasFrame::ImportarExtrato()
-{
-    const int conta = ContaSelecionada();
-    if (conta <= 0 || !ServicosExternosContas().ImportarExtrato)
-        return;
-    if (FSubTipoConta == stCartaoCredito && FComFaturas && faturaSelecionada() < 0) {
-        MostrarInformacao(QStringLiteral("Nenhuma fatura selecionada para efetuar a importação.\r\n\r\n"
-                                         "Por favor, alterne entre os filtros de faturas para escolher uma na qual "
-                                         "deseja importar o extrato."));
-        return;
-    }
-    ServicosExternosContas().ImportarExtrato(conta, faturaSelecionada());
-    AtualizarMantendoPosicao();
-    CarregarExtrato();
-}
-
-void TContasFrame::Imprimir()
-{
-    if (!ServicosExternosContas().Preview || !ContaData)
-        return;
-    const QString nome = ContaSelecionada() > 0 ? campo(*ContaData->qrListConta, "NOME").asString() : QString();
-    ServicosExternosContas().Preview(tbvListLancamentos, QStringLiteral("Lançamentos | ") + nome, FFiltro, true, 100);
-}
-
-void TContasFrame::ImprimirExtrato(bool Completo)
-{
-    const auto &s = ServicosExternosContas();
-    if (Completo && s.ImprimirExtratoCompleto)
-        s.ImprimirExtratoCompleto(FFiltro);
-    else if (!Completo && s.ImprimirExtrato)
-        s.ImprimirExtrato(FFiltro);
-}
-
-void TContasFrame::ExportarPara(const QString &anExtension)
-{
-    const auto &s = ServicosExternosContas();
-    if (!s.ExportarGrid)
-        return;
-    if (anExtension == QLatin1String("xls"))
-        s.ExportarGrid(QStringLiteral("xls"), QStringLiteral("Exportar para MS Excel"), QStringLiteral("Lançamentos"),
-                       tbvListLancamentos);
-    else
-        s.ExportarGrid(QStringLiteral("csv"), QStringLiteral("Exportar para CSV"), QStringLiteral("Lançamentos"),
-                       tbvListLancamentos);
-}
-
-void TContasFrame::ExportarPersonalizado()
-{
-    if (ServicosExternosContas().ExportarParaPersonalizado)
-        ServicosExternosContas().ExportarParaPersonalizado();
-}
-
 void TContasFrame::ConfigurarColunas()
 {
     TConfigColunasForm::ConfigurarColunas(tbvListLancamentos, 5);
@@ -2085,19 +1983,3 @@ void TContasFrame::AlternarSemClassificacao(bool aMarcado)
     mudarParaExtrato();
 }
 
-void TContasFrame::VerLancamentosAgendados()
-{
-    const auto &s = ServicosExternosContas();
-    if (!s.VerProximasContas)
-        return;
-    btLancAgendados->SetDown(true);
-    auto solta = qScopeGuard([this] { btLancAgendados->SetDown(false); });
-    const QPoint pos = pnFiltros->mapToGlobal(QPoint(0, btLancAgendados->geometry().bottom() + 2));
-    QDate fechamento = QDate::currentDate();
-    if (FComFaturas && faturaSelecionada() >= 0)
-        fechamento = campo(*FaturaContaData->qrListFaturas, "Fechamento").asDate();
-    s.VerProximasContas(pos.x(), pos.y(), pnLancamentos->width(), tbvListLancamentos->height() + pnResumo->height(),
-                        FSubTipoConta == stCartaoCredito, fechamento.addDays(-30), fechamento);
-    AtualizarMantendoPosicao();
-    atualizarResumo();
-}

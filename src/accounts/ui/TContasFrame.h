@@ -75,17 +75,9 @@ public:
     void MudarParaConta();
     void CopiarLancamento();
     void AssociarComProgramacao();
-    void Agendar(int aTag);
-    void AgendarTransferencia();
     void EstornarLancamento();
-    void ImportarExtrato();
-    void Imprimir() override;
-    void ImprimirExtrato(bool Completo);
-    void ExportarPara(const QString &anExtension);
-    void ExportarPersonalizado();
     void ConfigurarColunas();
     void AlternarSemClassificacao(bool aMarcado);
-    void VerLancamentosAgendados();
     // Marking: 0 "Compensado", 1 "Cancelado", 2 "Reconciliado"; aAcao 0 the check item
     // (by its new state), 1 "Marcar Todos", 2 "Desmarcar Todos".
     void Marcar(int aMarca, int aAcao);

@@ -1,7 +1,6 @@
 #include "accounts/ui/TLancamentoForm.h"
-#include "accounts/LancamentoVizinhos.h"
-#include "accounts/ReciboLancamento.h"
 #include "accounts/TCategoriaAux.h"
+#include "accounts/ui/TCategoriaAuxViews.h"
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
 #include "accounts/TFaturaContaData.h"
@@ -247,6 +246,8 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
     auto *botoes = new QHBoxLayout;
     btAddAnexo = TznButton::DialogButton(p, QStringLiteral("btAddAnexo"), QStringLiteral("Adicionar Anexo"), 0, daNone);
     btnRecibo = TznButton::DialogButton(p, QStringLiteral("btnRecibo"), QStringLiteral("Recibo"), 0, daNone);
+    // Receipts are not built: the button stays hidden.
+    btnRecibo->setVisible(false);
     btMudarTipo = TznButton::DialogButton(p, QStringLiteral("btMudarTipo"), QStringLiteral("Mudar Operação"), 0, daNone);
     btMudarTipoMenu = new TznButton(QStringLiteral("▾"), p);
     btMudarTipoMenu->setObjectName(QStringLiteral("btMudarTipoMenu"));
@@ -289,7 +290,6 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
     connect(data, &kit::DBLink::Written, this, [this] { edtDataPropertiesEditValueChanged(); });
     connect(conta, &kit::DBLink::Written, this, [this] { lkpContaExit(); });
     connect(btnSalvar, &QAbstractButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btnRecibo, &QAbstractButton::clicked, this, [this] { btnReciboClick(); });
     connect(btRateio, &QAbstractButton::clicked, this, [this] { btRateioClick(); });
     connect(btMudarTipo, &QAbstractButton::clicked, this, [this] { btMudarTipoClick(); });
     connect(btMudarTipoMenu, &QAbstractButton::clicked, this,
@@ -392,7 +392,7 @@ void TLancamentoForm::VerTipo()
     const bool despesa = Despesa();
     MudarParaReceita1->setVisible(despesa);
     MudarParaDespesa1->setVisible(!despesa);
-    Mudarparatransferncia1->setVisible(TLancamentoData::TemEditorTransferencia());
+    Mudarparatransferncia1->setVisible(bool(TLancamentoData::Dialogos().EditorTransferencia));
     imgTipo->setText(despesa ? QStringLiteral("Despesa") : QStringLiteral("Receita"));
     QPalette pal = imgTipo->palette();
     pal.setColor(QPalette::WindowText, despesa ? QColor(185, 0, 0) : QColor(0, 128, 192));
@@ -405,7 +405,7 @@ void TLancamentoForm::lkpContaExit()
     lbFatura->hide();
     lkpFatura->hide();
     const TField &conta = ds().fieldByName(QStringLiteral("CONTA_ID"));
-    if (!nuloOuZero(conta) && ContaCartao(conta.asInteger()) && FaturaContaData) {
+    if (!nuloOuZero(conta) && ContaData->ContaCartao(conta.asInteger()) && FaturaContaData) {
         lbFatura->show();
         lkpFatura->show();
         if (FContaFaturas != conta.asInteger()) {
@@ -483,17 +483,9 @@ void TLancamentoForm::FormShow()
     ChecarCliente();
     lbCliente->setText(Despesa() ? QStringLiteral("Pago para") : QStringLiteral("Recebido de"));
     if (CategoriaAux)
-        CategoriaAux->PrepareKXLookupComboBox(lkpPlanoConta, Despesa());
+        TCategoriaAuxViews::PrepareKXLookupComboBox(lkpPlanoConta, Despesa());
     if (!q.fieldByName(QStringLiteral("PLANCONTA_ID")).isNull())
         lkpPlanoConta->SetEditValue(q.fieldByName(QStringLiteral("PLANCONTA_ID")).asInteger());
-
-    const TReciboLancamento &recibo = ReciboLancamento();
-    btnRecibo->setVisible(recibo.qrRecibos && recibo.ExibirRecibo);
-    if (recibo.qrRecibos) {
-        recibo.qrRecibos->close();
-        recibo.qrRecibos->paramByName(QStringLiteral("pLancId")).setValue(GetRelID());
-        recibo.qrRecibos->open();
-    }
 
     TIBQuery &hist = LancamentoData->qrHistoricoProg;
     hist.close();
@@ -548,8 +540,8 @@ void TLancamentoForm::VerRateio()
 void TLancamentoForm::VerCotacao()
 {
     const TField &conta = ds().fieldByName(QStringLiteral("CONTA_ID"));
-    const int moeda = ContaMoedaID(nuloOuZero(conta) ? -1 : conta.asInteger());
-    if (moeda == MoedaDefID() || nuloOuZero(conta)) {
+    const int moeda = nuloOuZero(conta) ? -1 : ContaData->GetContaMoedaID(conta.asInteger());
+    if (nuloOuZero(conta) || moeda == ConfigData->MoedaDefID()) {
         lbCotacao->hide();
         btCotacao->hide();
         return;
@@ -571,7 +563,7 @@ void TLancamentoForm::edtDataPropertiesEditValueChanged()
 {
     const TField &conta = ds().fieldByName(QStringLiteral("CONTA_ID"));
     const QDate data = ds().fieldByName(QStringLiteral("DATA")).asDate();
-    if (nuloOuZero(conta) || !data.isValid() || !FaturaContaData || !ContaCartao(conta.asInteger()))
+    if (nuloOuZero(conta) || !data.isValid() || !FaturaContaData || !ContaData->ContaCartao(conta.asInteger()))
         return;
     // The entry's own account decides how its invoice follows the date.
     const TLancamentoData::TAssociacaoFatura a = LancamentoData->AssociacaoFatura(conta.asInteger());
@@ -650,7 +642,9 @@ void TLancamentoForm::btAddPlanContaClick()
         return;
     const QVariant atual = lkpPlanoConta->EditValue();
     int novo = -1;
-    if (CategoriaData->FastAddPlanConta(novo, lkpPlanoConta, atual.isValid() && !atual.isNull() ? atual.toInt() : -1)) {
+    if (CategoriaData->FastAddPlanConta(novo, atual.isValid() && !atual.isNull() ? atual.toInt() : -1)) {
+        TCategoriaAuxViews::PrepararLookup(lkpPlanoConta, CategoriaAux->qrViewPlanConta);
+        lkpPlanoConta->setFocus();
         EditarDataSet(ds());
         ds().fieldByName(QStringLiteral("PLANCONTA_ID")).setAsInteger(novo);
     }
@@ -662,7 +656,7 @@ void TLancamentoForm::btCotacaoClick()
     if (nuloOuZero(conta) || !CategoriaData)
         return;
     Money cotacao;
-    if (CategoriaData->VerCotacao(ContaMoedaID(conta.asInteger()), QStringLiteral("Lançamento"), cotacao)
+    if (CategoriaData->VerCotacao(ContaData->GetContaMoedaID(conta.asInteger()), QStringLiteral("Lançamento"), cotacao)
         && cotacao > Money()) {
         EditarDataSet(ds());
         ds().fieldByName(QStringLiteral("COTACAO")).setAsMoney(cotacao);
@@ -676,31 +670,13 @@ void TLancamentoForm::btAddAnexoClick()
         AtualizarAnexos();
 }
 
-void TLancamentoForm::btnReciboClick()
-{
-    const TReciboLancamento &recibo = ReciboLancamento();
-    if (!recibo.ExibirRecibo)
-        return;
-    TDataSet &q = ds();
-    QString favorecido, endereco, cpf;
-    const TField &cliente = q.fieldByName(QStringLiteral("CLIENTE_ID"));
-    if (ClienteData && !nuloOuZero(cliente)) {
-        ClienteData->GetClienteDados(cliente.asInteger());
-        favorecido = ClienteData->qrViewOneCli.fieldByName(QStringLiteral("NOMESTRRS")).asString();
-        cpf = ClienteData->qrViewOneCli.fieldByName(QStringLiteral("CPFSTR")).asString();
-        endereco = ClienteData->GetClienteEndereco(cliente.asInteger());
-    }
-    recibo.ExibirRecibo(q.fieldByName(QStringLiteral("VALOR")).asMoney(), QDate::currentDate(), favorecido, endereco,
-                        cpf, q.fieldByName(QStringLiteral("DESCRICAO")).asString(), GetRelID(), Despesa());
-}
-
 void TLancamentoForm::MudarTipo(int aNovoTipo)
 {
     EditarDataSet(ds());
     ds().fieldByName(QStringLiteral("TIPO")).setAsInteger(aNovoTipo);
     ds().post();
     if (CategoriaAux)
-        CategoriaAux->PrepareKXLookupComboBox(lkpPlanoConta, Despesa());
+        TCategoriaAuxViews::PrepareKXLookupComboBox(lkpPlanoConta, Despesa());
     VerTipo();
     lbCliente->setText(Despesa() ? QStringLiteral("Pago para") : QStringLiteral("Recebido de"));
     QApplication::processEvents();
@@ -718,7 +694,8 @@ void TLancamentoForm::btMudarTipoClick()
 
 void TLancamentoForm::Mudarparatransferncia1Click()
 {
-    if (!TLancamentoData::TemEditorTransferencia())
+    const auto editorTransferencia = TLancamentoData::Dialogos().EditorTransferencia;
+    if (!editorTransferencia)
         return;
     if (Confirmar(QStringLiteral("Deseja alterar o tipo do lançamento para transferência?")) != 6)
         return;
@@ -744,7 +721,7 @@ void TLancamentoForm::Mudarparatransferncia1Click()
     q.fieldByName(QStringLiteral("CCUSTO_ID")).clear();
     q.post();
     hide();
-    if (TLancamentoData::ShowTransferencia(false, false, FGravar) == 1) {
+    if (editorTransferencia(false, false, FGravar) == 1) {
         done(1);
         return;
     }

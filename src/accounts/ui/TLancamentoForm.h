@@ -98,7 +98,6 @@ public:
     void lkpContaExit();
     void edtDataPropertiesEditValueChanged();
     void btnSalvarClick();
-    void btnReciboClick();
     void btRateioClick();
     void btMudarTipoClick();
     void Mudarparatransferncia1Click();

@@ -2,8 +2,8 @@
 #include "accounts/ui/TPlanContaForm.h"
 
 #include "accounts/TCategoriaAux.h"
+#include "accounts/ui/TCategoriaAuxViews.h"
 #include "accounts/TCategoriaData.h"
-#include "accounts/VerLancamentos.h"
 #include "app/App.Consts.h"
 #include "data/Abort.h"
 #include "data/DB.Utils.h"
@@ -71,6 +71,8 @@ TPlanContaForm::TPlanContaForm(QWidget *parent) : QDialog(parent)
     btnCancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), 2, this);
     btnCancelar->SetDefaultAction(daCancel);
     btVerLancamentos = botao(QStringLiteral("Ver lançamentos"), QStringLiteral("btVerLancamentos"), 0, this);
+    // The list of a category's transactions is not built: nothing is wired to the button.
+    btVerLancamentos->setEnabled(false);
 
     auto *sub = new QHBoxLayout;
     sub->addWidget(rbSubCategoria);
@@ -92,7 +94,7 @@ TPlanContaForm::TPlanContaForm(QWidget *parent) : QDialog(parent)
     layout->addLayout(botoes);
 
     // FormCreate: the chart view and the income-statement view stay open while the dialog lives.
-    CategoriaAux->ConfigurarLkpPlanoConta(lkpPlanContaPai, false);
+    TCategoriaAuxViews::ConfigurarLkpPlanoConta(lkpPlanContaPai, false);
     if (!CategoriaAux->qrViewPlanConta.active())
         CategoriaAux->qrViewPlanConta.open();
 
@@ -116,7 +118,6 @@ TPlanContaForm::TPlanContaForm(QWidget *parent) : QDialog(parent)
         connect(rb, &QRadioButton::clicked, this, &TPlanContaForm::rbReceitaClick);
     // Runs before the button's result closes the window; setting the result to 0 keeps it open.
     connect(btnSalvar, &QAbstractButton::clicked, this, &TPlanContaForm::btnSalvarClick);
-    connect(btVerLancamentos, &QAbstractButton::clicked, this, &TPlanContaForm::btVerLancamentosClick);
 }
 
 TPlanContaForm::~TPlanContaForm()
@@ -150,7 +151,7 @@ void TPlanContaForm::FormShow()
     else
         rbReceita->setChecked(true);
     lkpPlanContaPai->setEnabled(temPai);
-    CategoriaAux->PrepararLookup(lkpPlanContaPai, CategoriaAux->qrViewPlanConta);
+    TCategoriaAuxViews::PrepararLookup(lkpPlanContaPai, CategoriaAux->qrViewPlanConta);
     lkpPlanContaPai->SetEditValue(campo("PLANCONTA_ID").value());
     m_carregando = false;
     rbReceitaClick();
@@ -218,12 +219,4 @@ void TPlanContaForm::FormDestroy()
         view.close();
     if (CategoriaAux->qrViewDRE.active())
         CategoriaAux->qrViewDRE.close();
-}
-
-void TPlanContaForm::btVerLancamentosClick()
-{
-    if (campo("ID").isNull())
-        return;
-    const int id = campo("ID").asInteger();
-    VerLancamentosDeCategoria(0, id, CategoriaAux->GetPlanContaStr(id));
 }

@@ -45,7 +45,6 @@ private:
     void FormDestroy();
     void btnSalvarClick();
     void rbReceitaClick();
-    void btVerLancamentosClick();
 
     bool m_carregando = false;
     bool m_fechado = false;

@@ -1,5 +1,6 @@
 #include "accounts/ui/TRateioValoresForm.h"
 #include "accounts/TCategoriaAux.h"
+#include "accounts/ui/TCategoriaAuxViews.h"
 #include "accounts/ui/TRateioOpcaoForm.h"
 
 #include "app/App.Consts.h"
@@ -228,7 +229,7 @@ void TRateioValoresForm::showEvent(QShowEvent *event)
     lbLancamento->setText(QStringLiteral("Total do ") + FOrigem);
     lbTitle->setText(QStringLiteral("Valores do Rateio do ") + FOrigem);
     if (CategoriaAux)
-        CategoriaAux->PrepareKXLookupComboBox(lkpPlanoConta, FDespesa);
+        TCategoriaAuxViews::PrepareKXLookupComboBox(lkpPlanoConta, FDespesa);
     if (TField *f = mtbRateioTemp.active() ? mtbRateioTemp.findField(QStringLiteral("PlanContaId")) : nullptr)
         if (!f->isNull())
             lkpPlanoConta->SetEditValue(f->asInteger());

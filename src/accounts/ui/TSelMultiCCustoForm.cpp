@@ -2,6 +2,7 @@
 #include "accounts/ui/TSelMultiCCustoForm.h"
 
 #include "accounts/TCategoriaAux.h"
+#include "accounts/ui/TCategoriaAuxViews.h"
 #include "base/Gateway.h"
 
 TSelMultiCCustoForm::TSelMultiCCustoForm(QWidget *parent) : TSelMultiArvoreForm(QStringLiteral("tvCCusto"), parent)
@@ -19,7 +20,7 @@ int TSelMultiCCustoForm::ShowCCustos(int aLeft, int aTop, std::optional<QList<in
 
 void TSelMultiCCustoForm::LerItens(std::vector<std::unique_ptr<TznEntity>> &aObjetos)
 {
-    CategoriaAux->LerCCustosItens(FIds ? &*FIds : nullptr, tvCCusto, nullptr, nullptr, aObjetos);
+    TCategoriaAuxViews::LerCCustosItens(FIds ? &*FIds : nullptr, tvCCusto, nullptr, nullptr, aObjetos);
 }
 
 void TSelMultiCCustoForm::PintarNo(QTreeWidgetItem *aNode)

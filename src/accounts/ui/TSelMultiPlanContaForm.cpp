@@ -2,6 +2,7 @@
 #include "accounts/ui/TSelMultiPlanContaForm.h"
 
 #include "accounts/TCategoriaAux.h"
+#include "accounts/ui/TCategoriaAuxViews.h"
 #include "accounts/TPlanoDeConta.h"
 #include "base/Gateway.h"
 #include "kit/kxTreeList.h"
@@ -22,7 +23,7 @@ int TSelMultiPlanContaForm::ShowContas(int aLeft, int aTop, std::optional<QList<
 
 void TSelMultiPlanContaForm::LerItens(std::vector<std::unique_ptr<TznEntity>> &aObjetos)
 {
-    CategoriaAux->LerPlanContaItens(FIds ? &*FIds : nullptr, tvPlanConta, nullptr, nullptr, aObjetos);
+    TCategoriaAuxViews::LerPlanContaItens(FIds ? &*FIds : nullptr, tvPlanConta, nullptr, nullptr, aObjetos);
 }
 
 void TSelMultiPlanContaForm::PintarNo(QTreeWidgetItem *aNode)

@@ -1,5 +1,6 @@
 #include "app/ui/InstalarTelas.h"
 
+#include "accounts/ui/InstalarDialogosContas.h"
 #include "app/App.InitMod.h"
 #include "app/TConfigData.h"
 #include "app/ui/TLoginSenhaForm.h"
@@ -30,4 +31,5 @@ void InstalarTelas()
     };
     config.LerSenha = [](QString &senha) { return TVerSenhaForm::LerSenha(senha); };
     TConfigData::SetDialogos(config);
+    InstalarDialogosContas();
 }

@@ -6,8 +6,11 @@
 #include "ModalDriver.h"
 #include "accounts/ui/TAdicionarContaForm.h"
 #include "accounts/ui/TAjustarSaldoForm.h"
+#include "accounts/ui/TContaDataViews.h"
 #include "accounts/ui/TContaForm.h"
 #include "accounts/ui/TSelMultiContaForm.h"
+#include "accounts/TConta.h"
+#include "accounts/TContasController.h"
 #include "accounts/TLancamentoData.h"
 #include "contacts/TAnexosData.h"
 #include "data/DataSet.h"
@@ -93,6 +96,7 @@ private slots:
     void viewDeContas();
     void selMultiConta_data();
     void selMultiConta();
+    void contaPeloControladorSemCursorPreso();
 
 private:
     ContasFixture f;
@@ -107,14 +111,12 @@ void tst_ContaDialogs::novaConta_data()
     QTest::addColumn<QString>("saldo");
     QTest::addColumn<int>("tipoLanc");  // -1: no opening balance
     QTest::addColumn<double>("valor");
-    QTest::addColumn<bool>("modulo");  // the transactions module writes the opening balance
-    QTest::addRow("dinheiro com saldo") << 0 << "1.000,00" << 0 << 1000.0 << false;
-    QTest::addRow("conta corrente negativa") << 1 << "-150,00" << 1 << 150.0 << false;
-    QTest::addRow("poupança sem saldo") << 3 << "0,00" << -1 << 0.0 << false;
-    QTest::addRow("investimentos") << 4 << "200,5" << 0 << 200.5 << false;
-    QTest::addRow("cobrança com banco") << 5 << "50" << 0 << 50.0 << false;
-    QTest::addRow("cartão de crédito") << 2 << "" << -1 << 0.0 << false;
-    QTest::addRow("conta corrente, módulo de lançamentos") << 1 << "-150,00" << 1 << 150.0 << true;
+    QTest::addRow("dinheiro com saldo") << 0 << "1.000,00" << 0 << 1000.0;
+    QTest::addRow("conta corrente negativa") << 1 << "-150,00" << 1 << 150.0;
+    QTest::addRow("poupança sem saldo") << 3 << "0,00" << -1 << 0.0;
+    QTest::addRow("investimentos") << 4 << "200,5" << 0 << 200.5;
+    QTest::addRow("cobrança com banco") << 5 << "50" << 0 << 50.0;
+    QTest::addRow("cartão de crédito") << 2 << "" << -1 << 0.0;
 }
 
 void tst_ContaDialogs::novaConta()
@@ -123,10 +125,6 @@ void tst_ContaDialogs::novaConta()
     QFETCH(QString, saldo);
     QFETCH(int, tipoLanc);
     QFETCH(double, valor);
-    QFETCH(bool, modulo);
-    std::unique_ptr<TLancamentoData> lancamentos;
-    if (modulo)
-        lancamentos = std::make_unique<TLancamentoData>();
     const bool cartao = subTipo == 2;
     const int tipoId = f.tipoDe(subTipo);
     const QDate data(2024, 3, 1);
@@ -433,7 +431,7 @@ void tst_ContaDialogs::viewDeContas()
     const int oculta = f.conta({.nome = QStringLiteral("Oculta"), .subTipo = 1});
     ExecutarComando(QStringLiteral("update CONTA set SHOW_LISTAS = 0 where ID = :id"), {{QStringLiteral("id"), oculta}});
     kit::GridView view;
-    f.contas->PrepararViewConta(&view);
+    TContaDataViews::PrepararViewConta(&view);
     f.contas->AbrirContaView(true, false, -1);
     view.FullExpand();
     QAbstractItemModel *m = view.GroupModel();
@@ -500,6 +498,15 @@ void tst_ContaDialogs::selMultiConta()
     }
     QList<int> esperado = focada.isEmpty() ? todas + QList<int>{a, b, k} : QList<int>{b, k};
     QCOMPARE(lista, esperado);
+}
+
+// The controller's busy cursor is gone once the account is found.
+void tst_ContaDialogs::contaPeloControladorSemCursorPreso()
+{
+    const int banco = f.conta({.nome = QStringLiteral("Banco")});
+    TContasController controller;
+    QCOMPARE(controller.ContaById(banco)->Nome(), QStringLiteral("Banco"));
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 QTEST_MAIN(tst_ContaDialogs)

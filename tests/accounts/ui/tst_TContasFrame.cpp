@@ -2,6 +2,7 @@
 // grouping and totals, the statement with its periods, filters, running balance and
 // selection totals, the entry operations of the toolbar and menus, and the grid layout
 // kept per account.
+#include "DialogosTeste.h"
 #include "ContasFrameFixture.h"
 
 #include "accounts/ui/TMoverContaForm.h"
@@ -492,7 +493,7 @@ void tst_TContasFrame::novosLancamentos()
     int origem = -1;
     QVariant destino;
     f.transferencia.campos = {{"VALOR", 20.0}};
-    TLancamentoData::SetEditorTransferencia([&](bool, bool, const TLancamentoData::TGravar &g) {
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorTransferencia, [&](bool, bool, const TLancamentoData::TGravar &g) {
         origem = LancamentoData->qrLancamentos.fieldByName("CONTA_ID").asInteger();
         destino = LancamentoData->qrLancamentos.fieldByName("CONTA_TRANSF_ID").value();
         LancamentoData->qrLancamentos.fieldByName("CONTA_TRANSF_ID").setAsInteger(outra);

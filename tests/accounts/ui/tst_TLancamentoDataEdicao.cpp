@@ -3,6 +3,7 @@
 // invoice payments, the transaction of a settlement with its split lines, the status and
 // reconciliation marks, moving between accounts, the editor chosen for a transaction, the
 // copy, and the change of category.
+#include "DialogosTeste.h"
 #include "ContasFrameFixture.h"
 
 #include "accounts/TBaixaAg.h"
@@ -333,7 +334,7 @@ void tst_TLancamentoDataEdicao::editorEscolhido()
     f.exec("insert into HISTORICO_PROG (ID, LANCAMENTO_ID, VALOR_PAGO) values (:id, :l, 45)",
            {{"id", f.conn->IdGenerator()}, {"l", varios}});
     int variosChamado = -1;
-    TLancamentoData::SetEditorVariosAg([&](int anId, bool, const TLancamentoData::TGravar &) {
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorVariosAg, [&](int anId, bool, const TLancamentoData::TGravar &) {
         variosChamado = anId;
         return 2;
     });
@@ -346,7 +347,7 @@ void tst_TLancamentoDataEdicao::editorEscolhido()
     QVERIFY(!LancamentoData->EditarLancamento(varios, false));
     QCOMPARE(variosChamado, varios);
     QCOMPARE(f.lancamento.chamadas, 1);
-    TLancamentoData::SetEditorVariosAg({});
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorVariosAg, nullptr);
     QVERIFY(!LancamentoData->qrLancamentos.active());
     QVERIFY(!LancamentoData->qrLancamentosDiv.active());
 }

@@ -3,6 +3,7 @@
 // observer told, the list reopened on the new row; and the editor's other roads: the card
 // invoice, the suggested invoice, another currency, the split choice, cancelling, a failing
 // save kept open for a retry, and the validation's questions.
+#include "DialogosTeste.h"
 #include "DadosLancamento.h"
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
@@ -468,7 +469,7 @@ void tst_TLancamentoForm::mudarParaTransferenciaCancelada()
     d->exec(QStringLiteral("update LANCAMENTOS set PLANCONTA_ID = :p, CLIENTE_ID = :c where ID = :id"),
             {{QStringLiteral("p"), cat}, {QStringLiteral("c"), cli}, {QStringLiteral("id"), id}});
     QVariantList naTransferencia;
-    TLancamentoData::SetEditorTransferencia([&](bool novo, bool, const TLancamentoData::TGravar &) {
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorTransferencia, [&](bool novo, bool, const TLancamentoData::TGravar &) {
         TDataSet &q = d->lanc->qrLancamentos;
         naTransferencia = {novo, q.fieldByName(QStringLiteral("TIPO")).value(),
                            q.fieldByName(QStringLiteral("CONTA_ID")).value(),
@@ -486,7 +487,7 @@ void tst_TLancamentoForm::mudarParaTransferenciaCancelada()
                    QVERIFY(dlg->isVisible());
                    clicar(dlg, QStringLiteral("btnCancelar"));
                });
-    TLancamentoData::SetEditorTransferencia({});
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorTransferencia, nullptr);
     // An income becomes a transfer into its account; cancelled, it is the income it was.
     QCOMPARE(naTransferencia, (QVariantList{false, 2, QVariant(), conta, QVariant()}));
     TDataSet &q = d->lanc->qrLancamentos;

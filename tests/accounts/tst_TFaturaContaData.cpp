@@ -2,13 +2,12 @@
 // invoice a purchase falls into, totals, states, deletion and payment.
 #include "ContasFixture.h"
 #include "KitTestResponder.h"
-#include "accounts/ContaServicos.h"
+#include "DialogosTeste.h"
 #include "accounts/TLancamentoData.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
 #include "data/fb/FbError.h"
 
-#include <QApplication>
 #include <QTest>
 
 class tst_TFaturaContaData : public QObject
@@ -51,8 +50,8 @@ private:
     // The payment dialog as a test stands in for it: pays aValor from aContaPgto.
     void instalarPagamento(int aContaPgto, Money aValor)
     {
-        TFaturaContaData::SetDialogosPagamento(
-            [this, aContaPgto, aValor](int fatura, TPagamentoFatura &pg, bool, bool, Money) {
+        TrocarDialogo<TFaturaContaData>(
+            &TDialogosFatura::VerFatura, [this, aContaPgto, aValor](int fatura, TPagamentoFatura &pg, bool, bool, Money) {
                 THIBQuery &q = *f.faturas->qrFaturaPag;
                 q.close();
                 q.MacroByName(QStringLiteral("Condition1")).setAsString(QStringLiteral("fc.id = %1").arg(fatura));
@@ -62,11 +61,10 @@ private:
                 pg.Data = QDate(2024, 4, 8);
                 const int card = q.fieldByName(QStringLiteral("CONTA_ID")).asInteger();
                 q.close();
-                NovaTransfFatura(aContaPgto, card, fatura, fatura, pg.Data, aValor, QStringLiteral("Pagamento"),
-                                 QString(), QString(), -1);
+                LancamentoData->NovaTransfFatura(aContaPgto, card, fatura, fatura, pg.Data, aValor,
+                                                 QStringLiteral("Pagamento"), QString(), QString(), -1);
                 return 1;
-            },
-            {});
+            });
     }
 
     ContasFixture f;
@@ -76,7 +74,7 @@ void tst_TFaturaContaData::init() { QVERIFY(f.abrir()); }
 
 void tst_TFaturaContaData::cleanup()
 {
-    TFaturaContaData::SetDialogosPagamento({}, {});
+    TFaturaContaData::SetDialogos({});
     f.fechar();
 }
 
@@ -486,9 +484,10 @@ void tst_TFaturaContaData::pagamentoTudoOuNada()
                  .toInt(),
              0);
     // Leaving the dialog without paying changes nothing either.
-    TFaturaContaData::SetDialogosPagamento([](int, TPagamentoFatura &, bool, bool, Money) { return 2; }, {});
+    TrocarDialogo<TFaturaContaData>(&TDialogosFatura::VerFatura,
+                                    [](int, TPagamentoFatura &, bool, bool, Money) { return 2; });
     QVERIFY(!f.faturas->PagarFatura(fat, true, false, Money()));
 }
 
-QTEST_MAIN(tst_TFaturaContaData)
+QTEST_GUILESS_MAIN(tst_TFaturaContaData)
 #include "tst_TFaturaContaData.moc"

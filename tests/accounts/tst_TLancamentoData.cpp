@@ -1,6 +1,7 @@
 // The transactions module through a real data file: the list of an account with its running
 // balance and calculated columns, the edit query's conditions, and the operations that create
 // transactions without the real editor (a stand-in editor answers instead).
+#include "DialogosTeste.h"
 #include "DadosLancamento.h"
 #include "KitTestResponder.h"
 
@@ -83,10 +84,10 @@ void tst_TLancamentoData::init()
 
 void tst_TLancamentoData::cleanup()
 {
-    TLancamentoData::SetEditorLancamento({});
-    TLancamentoData::SetEditorTransferencia({});
-    TLancamentoData::SetSelecionarFatura({});
-    TLancamentoData::SetEditorDespesaParcelada({});
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorLancamento, nullptr);
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorTransferencia, nullptr);
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::SelecionarFatura, nullptr);
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorDespesaParcelada, nullptr);
     QCOMPARE(user->Pending(), 0);
     user.reset();
     d.reset();
@@ -240,7 +241,7 @@ void tst_TLancamentoData::novaDespesaCancelada()
     Observador obs;
     d->lanc->AddLancObserver(&obs);
     int idNoEditor = 0;
-    TLancamentoData::SetEditorLancamento([&](bool novo, bool exibirConta, const TLancamentoData::TGravar &) {
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorLancamento, [&](bool novo, bool exibirConta, const TLancamentoData::TGravar &) {
         TDataSet &q = d->lanc->qrLancamentos;
         // The new row exists, with its id, before the editor shows it.
         idNoEditor = q.fieldByName(QStringLiteral("ID")).asInteger();
@@ -275,7 +276,7 @@ void tst_TLancamentoData::novaReceitaConfirmada()
     const int cat = d->categoria(QStringLiteral("Salário"), 1, 0);
     d->lanc->AbrirListaLancamentos(conta, false, QDate(), QDate(), -1, -1, false);
     QDateTime antes;
-    TLancamentoData::SetEditorLancamento([&](bool, bool, const TLancamentoData::TGravar &gravar) {
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorLancamento, [&](bool, bool, const TLancamentoData::TGravar &gravar) {
         TDataSet &q = d->lanc->qrLancamentos;
         q.fieldByName(QStringLiteral("PLANCONTA_ID")).setAsInteger(cat);
         q.post();  // an editor may post; the save puts the row back in edit to stamp it
@@ -318,7 +319,7 @@ void tst_TLancamentoData::cotacaoDaConta()
     const int moeda = outraMoeda ? d->moeda(QStringLiteral("€"), 5.4321) : 1;
     const int conta = semConta ? -1 : d->conta(QStringLiteral("Conta"), 1, moeda);
     double cotacao = 0;
-    TLancamentoData::SetEditorLancamento([&](bool, bool, const TLancamentoData::TGravar &) {
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorLancamento, [&](bool, bool, const TLancamentoData::TGravar &) {
         cotacao = d->lanc->qrLancamentos.fieldByName(QStringLiteral("COTACAO")).asFloat();
         return 2;
     });
@@ -331,7 +332,7 @@ void tst_TLancamentoData::falhaAoGravarPermiteNovaTentativa()
     const int conta = d->conta(QStringLiteral("Banco"));
     const int cat = d->categoria(QStringLiteral("Aluguel"), 2, 1);
     bool primeiraFalhou = false;
-    TLancamentoData::SetEditorLancamento([&](bool, bool, const TLancamentoData::TGravar &gravar) {
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorLancamento, [&](bool, bool, const TLancamentoData::TGravar &gravar) {
         TDataSet &q = d->lanc->qrLancamentos;
         TDataSet &div = d->lanc->qrLancamentosDiv;
         const int id = q.fieldByName(QStringLiteral("ID")).asInteger();
@@ -372,7 +373,7 @@ void tst_TLancamentoData::observadorUmaVez()
     d->lanc->AddLancObserver(&a);
     d->lanc->AddLancObserver(&a);
     d->lanc->AddLancObserver(&b);
-    TLancamentoData::SetEditorLancamento([](bool, bool, const TLancamentoData::TGravar &) { return 2; });
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorLancamento, [](bool, bool, const TLancamentoData::TGravar &) { return 2; });
     d->lanc->NovaReceita(-1, -1, 0, -1, Money(), QString());
     QCOMPARE(a.tipos, QList<int>{0});
     QCOMPARE(b.tipos, QList<int>{0});
@@ -414,7 +415,7 @@ void tst_TLancamentoData::novoLancamentoNoCartaoPedeFatura()
     const int fat = d->fatura(cartao, QDate(2024, 3, 10));
     int perguntas = 0;
     bool aceitar = false;
-    TLancamentoData::SetSelecionarFatura([&](int conta, const QDate &data, int &fatura) {
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::SelecionarFatura, [&](int conta, const QDate &data, int &fatura) {
         ++perguntas;
         [&] {
             QCOMPARE(conta, cartao);
@@ -541,9 +542,9 @@ void tst_TLancamentoData::despesaParcelada()
 {
     const int cartao = d->conta(QStringLiteral("Cartão"), 2, 1, 10, 3);
     const int fev = d->fatura(cartao, QDate(2023, 2, 10));
-    TLancamentoData::SetEditorDespesaParcelada([](bool) { return 2; });
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorDespesaParcelada, [](bool) { return 2; });
     QCOMPARE(d->lanc->NovaDespesaParcelada(cartao, fev), -1);
-    TLancamentoData::SetEditorDespesaParcelada([&](bool exibirConta) {
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorDespesaParcelada, [&](bool exibirConta) {
         TDataSet &m = d->lanc->mtbDespesa;
         [&] {
             QVERIFY(!exibirConta);
@@ -585,7 +586,7 @@ void tst_TLancamentoData::duplicar()
 
     QString nomeNoEditor;
     int resposta = 2;
-    TLancamentoData::SetEditorLancamento([&](bool novo, bool, const TLancamentoData::TGravar &) {
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorLancamento, [&](bool novo, bool, const TLancamentoData::TGravar &) {
         nomeNoEditor = d->lanc->qrLancamentos.fieldByName(QStringLiteral("CLI_NOMESTR")).asString();
         return novo ? resposta : 0;
     });
@@ -607,5 +608,5 @@ void tst_TLancamentoData::duplicar()
     QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS_DIV")).toInt(), 4);
 }
 
-QTEST_MAIN(tst_TLancamentoData)
+QTEST_GUILESS_MAIN(tst_TLancamentoData)
 #include "tst_TLancamentoData.moc"

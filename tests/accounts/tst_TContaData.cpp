@@ -7,7 +7,6 @@
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
 
-#include <QApplication>
 #include <QTest>
 #include <functional>
 #include <stdexcept>
@@ -198,6 +197,8 @@ void tst_TContaData::limites()
     if (cartao) {
         // With the card-balance setting on, a card has a balance like any account.
         ExecutarComando(QStringLiteral("update CONFIG set SALDO_CARTAO = 1"));
+        f.config->qrViewConfig.close();
+        f.config->qrViewConfig.open();
         q.close();
         q.open();
         QVERIFY(q.locate(QStringLiteral("ID"), c));
@@ -263,7 +264,6 @@ void tst_TContaData::consultas()
     QVERIFY(!f.contas->FindConta(nada));
     TContasController controller;
     QCOMPARE(controller.ContaById(cartao)->Nome(), QStringLiteral("Cartão"));
-    QVERIFY(!QGuiApplication::overrideCursor());
 
     // The card flag is read once, when the module is made.
     QVERIFY(!f.contas->TemContaCartao());
@@ -405,5 +405,5 @@ void tst_TContaData::selMultiContaSemLista()
     }
 }
 
-QTEST_MAIN(tst_TContaData)
+QTEST_GUILESS_MAIN(tst_TContaData)
 #include "tst_TContaData.moc"

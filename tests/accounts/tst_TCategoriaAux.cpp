@@ -1,13 +1,10 @@
-// The lookups module through a real data file: the cache of full category names, the
-// category tree combo, and the small lookups of currencies, cities, account types, banks,
+// The lookups module through a real data file: the cache of full category names and the
+// small lookups of currencies, cities, account types, banks,
 // payment types and frequencies.
 #include "CategoriasFixture.h"
 #include "KitTestResponder.h"
 #include "app/TConfigData.h"
-#include "kit/TkxDBExtLookupComboBox.h"
 
-#include <QAbstractItemModel>
-#include <QLineEdit>
 #include <QTest>
 
 class tst_TCategoriaAux : public QObject
@@ -22,7 +19,6 @@ private slots:
     void cacheDeNomes();
     void cacheAtualizadoItemAItem();
     void tipoEIdsDoPlano();
-    void comboDoPlanoDeContas();
     void nomeDoCentroDeCusto();
     void moedas();
     void cidades();
@@ -110,42 +106,6 @@ void tst_TCategoriaAux::tipoEIdsDoPlano()
     // Creation order once the cache is built; inactive items left out.
     QCOMPARE(a.GetPlanContasIds(), (QList<int>{1, 2, 100, 101, 102, 103, 105}));
     QVERIFY(a.qrViewPlanConta.active());
-}
-
-void tst_TCategoriaAux::comboDoPlanoDeContas()
-{
-    TCategoriaAux &a = *fx.aux;
-    TkxDBExtLookupComboBox combo;
-    a.PrepareKXLookupComboBox(&combo, true);
-    QStringList lista;
-    for (int i = 0; i < combo.count(); ++i)
-        lista << combo.itemText(i);
-    // The expense tree first, items by name, indented by level; inactive items and what is
-    // under them left out.
-    QCOMPARE(lista, (QStringList{"Despesa", "  Casa", "    Luz", "      Conta", "Receita", "  Salário"}));
-    QCOMPARE(combo.model()->index(0, combo.modelColumn()).data(Qt::ForegroundRole).value<QColor>(), QColor(185, 0, 0));
-    QCOMPARE(combo.model()->index(4, combo.modelColumn()).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 171, 253));
-    QCOMPARE(a.qrViewPlanConta.MacroByName("OrderFields").asString(), QStringLiteral("id"));
-    QCOMPARE(a.qrViewPlanConta.MacroByName("Condition1").asString(), QStringLiteral("inativo = 0"));
-    QVERIFY(!a.qrViewPlanConta.active());
-
-    combo.SetEditValue(102);
-    QCOMPARE(combo.OverlayEdit()->text(), QStringLiteral("Despesa:Casa:Luz:Conta"));
-    combo.SetEditValue(101);
-    QCOMPARE(combo.OverlayEdit()->text(), QStringLiteral("Despesa:Casa:Luz"));
-    // The two roots are refused without a message.
-    KitTestResponder user;
-    for (int raiz : {1, 2}) {
-        combo.SetEditValue(raiz);
-        QVERIFY(combo.EditValue().isNull());
-        QCOMPARE(combo.OverlayEdit()->text(), QString());
-    }
-    QCOMPARE(user.Requests().size(), 0);
-
-    // Without expense first the order in force is creation order.
-    TkxDBExtLookupComboBox porId;
-    a.PrepareKXLookupComboBox(&porId, false);
-    QCOMPARE(porId.itemText(0), QStringLiteral("Receita"));
 }
 
 void tst_TCategoriaAux::nomeDoCentroDeCusto()
@@ -351,5 +311,5 @@ void tst_TCategoriaAux::proximoVencimentoPorId()
         QCOMPARE(proximo, esperado);
 }
 
-QTEST_MAIN(tst_TCategoriaAux)
+QTEST_GUILESS_MAIN(tst_TCategoriaAux)
 #include "tst_TCategoriaAux.moc"

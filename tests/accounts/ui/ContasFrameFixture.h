@@ -3,6 +3,7 @@
 // program's order, the screen in a window of the test's own, stand-ins for the editors that
 // other subsystems own, and short ways to put rows into the file.
 
+#include "DialogosTeste.h"
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
 #include "TestDataFile.h"
@@ -99,6 +100,7 @@ public:
         lancamento = {};
         transferencia = {};
         faturaEscolhida = -1;
+        dialogosSalvos = TLancamentoData::Dialogos();
         instalarEditores();
         return true;
     }
@@ -107,9 +109,7 @@ public:
     {
         frame = nullptr;
         janela.reset();
-        TLancamentoData::SetEditorLancamento({});
-        TLancamentoData::SetEditorTransferencia({});
-        TLancamentoData::SetSelecionarFatura({});
+        TLancamentoData::SetDialogos(dialogosSalvos);
         // Modules go in the reverse order of their making.
         if (modulos) {
             const QObjectList filhos = modulos->children();
@@ -160,10 +160,11 @@ public:
                 return 1;
             };
         };
-        TLancamentoData::SetEditorLancamento(editor(lancamento));
-        TLancamentoData::SetEditorTransferencia(
+        TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorLancamento, editor(lancamento));
+        TrocarDialogo<TLancamentoData>(
+            &TDialogosLancamento::EditorTransferencia,
             [ed = editor(transferencia)](bool Novo, bool, const TLancamentoData::TGravar &g) { return ed(Novo, false, g); });
-        TLancamentoData::SetSelecionarFatura([this](int, const QDate &, int &fat) {
+        TrocarDialogo<TLancamentoData>(&TDialogosLancamento::SelecionarFatura, [this](int, const QDate &, int &fat) {
             if (faturaEscolhida <= 0)
                 return false;
             fat = faturaEscolhida;
@@ -326,6 +327,7 @@ public:
     Edicao lancamento;
     Edicao transferencia;
     int faturaEscolhida = -1;
+    TDialogosLancamento dialogosSalvos;
 };
 
 } // namespace cf

@@ -1,7 +1,0 @@
-#include "accounts/ui/ContasServicosExternos.h"
-
-TServicosExternosContas &ServicosExternosContas()
-{
-    static TServicosExternosContas servicos;
-    return servicos;
-}

@@ -1,0 +1,55 @@
+#include "accounts/ui/InstalarDialogosContas.h"
+
+#include "accounts/TCategoriaAux.h"
+#include "accounts/TCategoriaData.h"
+#include "accounts/TContaData.h"
+#include "accounts/TLancamentoData.h"
+#include "accounts/ui/TAdicionarContaForm.h"
+#include "accounts/ui/TCCustoForm.h"
+#include "accounts/ui/TContaForm.h"
+#include "accounts/ui/TCotacaoForm.h"
+#include "accounts/ui/TFrequenciaForm.h"
+#include "accounts/ui/TLancamentoForm.h"
+#include "accounts/ui/TPlanContaForm.h"
+#include "accounts/ui/TSelMultiCCustoForm.h"
+#include "accounts/ui/TSelMultiContaForm.h"
+#include "accounts/ui/TSelMultiPlanContaForm.h"
+#include "kit/TSelDataForm.h"
+
+void InstalarDialogosContas()
+{
+    TDialogosLancamento lancamento;
+    lancamento.EditorLancamento = [](bool Novo, bool ExibirConta, const TLancamentoData::TGravar &aGravar) {
+        return TLancamentoForm::ShowLancamento(Novo, ExibirConta, aGravar);
+    };
+    lancamento.LerData = [](QDate &aData, const QString &aTitulo) { return TSelDataForm::GetData(aData, aTitulo); };
+    TLancamentoData::SetDialogos(lancamento);
+
+    TDialogosConta conta;
+    conta.AdicionarConta = [](bool &CriarSaldo, Money &Saldo, QDate &Data, int aTipo) {
+        return TAdicionarContaForm::Adicionar(CriarSaldo, Saldo, Data, aTipo);
+    };
+    conta.EditarConta = [](bool Nova) { return TContaForm::ShowConta(Nova); };
+    conta.SelMultiConta = [](int aLeft, int aTop, bool alCenter) {
+        return TSelMultiContaForm::ShowContas(aLeft, aTop, alCenter);
+    };
+    TContaData::SetDialogos(conta);
+
+    TDialogosCategoria categoria;
+    categoria.ShowPlanConta = [](bool Novo) { return TPlanContaForm::ShowPlanConta(Novo); };
+    categoria.ShowCCusto = [](bool Novo) { return TCCustoForm::ShowCCusto(Novo); };
+    categoria.ShowFrequencia = [](bool Novo) { return TFrequenciaForm::ShowFrequencia(Novo); };
+    categoria.LerCotacao = [](int aMoedaId, const QString &aTituloMov, bool &AtualizarMoeda, Money &Cotacao) {
+        return TCotacaoForm::LerCotacao(aMoedaId, aTituloMov, AtualizarMoeda, Cotacao);
+    };
+    TCategoriaData::SetDialogos(categoria);
+
+    TDialogosCategoriaAux aux;
+    aux.SelMultiPlanConta = [](std::optional<QList<int>> &anIds, int aLeft, int aTop, bool alCenter) {
+        return TSelMultiPlanContaForm::ShowContas(aLeft, aTop, anIds, alCenter);
+    };
+    aux.SelMultiCCusto = [](std::optional<QList<int>> &anIds, int aLeft, int aTop, bool alCenter) {
+        return TSelMultiCCustoForm::ShowCCustos(aLeft, aTop, anIds, alCenter);
+    };
+    TCategoriaAux::SetDialogos(aux);
+}
