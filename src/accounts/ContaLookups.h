@@ -1,7 +1,7 @@
 #pragma once
 // The catalogue views the account dialogs bind their lookups to: account types, currencies
 // and banks. Each dialog makes one when it is created (the views open) and frees it with
-// itself (they close). They stand in for the shared catalogue views until those exist.
+// itself (they close), so a dialog never closes the shared views other screens keep open.
 
 #include <QObject>
 

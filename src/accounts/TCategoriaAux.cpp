@@ -6,6 +6,7 @@
 #include "app/TConfigData.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
 #include "data/fb/FbError.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
@@ -140,14 +141,6 @@ const QString SqlSemCatTotalLanc = QStringLiteral(
     "from rdb$database\n");
 
 const QString CondicaoAtivos = QStringLiteral("inativo = 0");
-
-QList<QVariantList> linhas(const QString &aSql, const QVariantMap &aParams = {})
-{
-    if (!Connection)
-        throw fb::Error(QStringLiteral("Não há conexão com o arquivo de dados."));
-    Connection->Transaction().startIfNeeded();
-    return fb::queryRows(Connection->Database(), Connection->Transaction(), aSql, aParams);
-}
 
 bool nulo(const QVariant &v) { return !v.isValid() || v.isNull(); }
 
@@ -332,7 +325,7 @@ void TCategoriaAux::UpdatePlanContaCache(int aPlanContaID)
     qrViewPlanConta.MacroByName(QStringLiteral("OrderFields")).setAsString(QStringLiteral("id"));
     qrViewPlanConta.MacroByName(QStringLiteral("Condition1")).setAsString(QStringLiteral("0=0"));
     QHash<int, ItemNome> itens;
-    for (const QVariantList &r : linhas(SqlCachePlanConta))
+    for (const QVariantList &r : ConsultarLinhas(SqlCachePlanConta))
         itens.insert(r[0].toInt(), {r[1].toString(), r[2].toInt(), r[3]});
     if (!itens.contains(aPlanContaID))
         return;
@@ -352,7 +345,7 @@ QString TCategoriaAux::GetPlanContaStr(int PlanContaID) const
 void TCategoriaAux::carregarCCustoCache()
 {
     QHash<int, ItemNome> itens;
-    for (const QVariantList &r : linhas(SqlCacheCCusto))
+    for (const QVariantList &r : ConsultarLinhas(SqlCacheCCusto))
         itens.insert(r[0].toInt(), {r[1].toString(), 0, r[2]});
     QHash<int, QString> nomes;
     for (auto it = itens.constBegin(); it != itens.constEnd(); ++it)
@@ -371,7 +364,7 @@ QString TCategoriaAux::GetCCustoStr(int CCustoId)
 
 int TCategoriaAux::GetPlanContaTipo(int PlanContaID)
 {
-    const auto r = linhas(SqlPlanContaTipo, {{QStringLiteral("pId"), PlanContaID}});
+    const auto r = ConsultarLinhas(SqlPlanContaTipo, {{QStringLiteral("pId"), PlanContaID}});
     return r.isEmpty() || nulo(r.first().first()) ? -1 : r.first().first().toInt();
 }
 
@@ -524,15 +517,15 @@ void TCategoriaAux::PreparePlanContaTree(int aTipo, TDataSet &aTabela, const QDa
 QList<QVariantList> TCategoriaAux::ItensPlanConta(int anIdPai)
 {
     if (anIdPai == -1)
-        return linhas(SqlItensPlanConta.arg(QStringLiteral("pc.planconta_id is null")));
-    return linhas(SqlItensPlanConta.arg(QStringLiteral("pc.planconta_id = :pPai")), {{QStringLiteral("pPai"), anIdPai}});
+        return ConsultarLinhas(SqlItensPlanConta.arg(QStringLiteral("pc.planconta_id is null")));
+    return ConsultarLinhas(SqlItensPlanConta.arg(QStringLiteral("pc.planconta_id = :pPai")), {{QStringLiteral("pPai"), anIdPai}});
 }
 
 QList<QVariantList> TCategoriaAux::ItensCCusto(int anIdPai)
 {
     if (anIdPai == -1)
-        return linhas(SqlItensCCusto.arg(QStringLiteral("cc.ccusto_id is null")));
-    return linhas(SqlItensCCusto.arg(QStringLiteral("cc.ccusto_id = :pPai")), {{QStringLiteral("pPai"), anIdPai}});
+        return ConsultarLinhas(SqlItensCCusto.arg(QStringLiteral("cc.ccusto_id is null")));
+    return ConsultarLinhas(SqlItensCCusto.arg(QStringLiteral("cc.ccusto_id = :pPai")), {{QStringLiteral("pPai"), anIdPai}});
 }
 
 void TCategoriaAux::SetDialogos(const TDialogosCategoriaAux &aDialogos) { g_dialogos = aDialogos; }
@@ -553,7 +546,7 @@ bool TCategoriaAux::SelMultiCCusto(std::optional<QList<int>> &anIds, int aLeft, 
 
 Money TCategoriaAux::GetCotacao(int aMoedaId)
 {
-    const auto r = linhas(SqlGetMoeda, {{QStringLiteral("pId"), aMoedaId}});
+    const auto r = ConsultarLinhas(SqlGetMoeda, {{QStringLiteral("pId"), aMoedaId}});
     if (r.isEmpty())
         return Money::fromInt(1);
     return Money::fromDouble(r.first()[2].toDouble());
@@ -561,7 +554,7 @@ Money TCategoriaAux::GetCotacao(int aMoedaId)
 
 bool TCategoriaAux::GetMoeda(int aMoedaId, QString &Sigla, QString &Nome, Money &Cotacao)
 {
-    const auto r = linhas(SqlGetMoeda, {{QStringLiteral("pId"), aMoedaId}});
+    const auto r = ConsultarLinhas(SqlGetMoeda, {{QStringLiteral("pId"), aMoedaId}});
     if (r.isEmpty()) {
         Sigla.clear();
         Nome.clear();
@@ -609,13 +602,13 @@ QString TCategoriaAux::GetCidadeEstado(int anId)
 
 int TCategoriaAux::FindCidadeByName(const QString &aNome)
 {
-    const auto r = linhas(SqlFindCidade, {{QStringLiteral("pCidade"), aNome}});
+    const auto r = ConsultarLinhas(SqlFindCidade, {{QStringLiteral("pCidade"), aNome}});
     return r.isEmpty() ? -1 : r.first().first().toInt();
 }
 
 int TCategoriaAux::FindCidadeByCodIBGE(int aCodigo)
 {
-    const auto r = linhas(SqlFindCidadeByCodIBGE, {{QStringLiteral("pCODIGO"), QString::number(aCodigo)}});
+    const auto r = ConsultarLinhas(SqlFindCidadeByCodIBGE, {{QStringLiteral("pCODIGO"), QString::number(aCodigo)}});
     return r.isEmpty() ? -1 : r.first().first().toInt();
 }
 
@@ -637,7 +630,7 @@ int TCategoriaAux::GetTipoContaID(const QString &aTipoContaDescricao, int aSubTi
 
 int TCategoriaAux::GetIdTipoCartao()
 {
-    const auto r = linhas(SqlIdTipoCartao);
+    const auto r = ConsultarLinhas(SqlIdTipoCartao);
     return r.isEmpty() ? -1 : r.first().first().toInt();
 }
 
@@ -645,7 +638,7 @@ int TCategoriaAux::GetNumBanco(int aBancoID)
 {
     if (aBancoID <= 0)
         return 1;
-    const auto r = linhas(SqlNumBanco, {{QStringLiteral("pId"), aBancoID}});
+    const auto r = ConsultarLinhas(SqlNumBanco, {{QStringLiteral("pId"), aBancoID}});
     if (r.isEmpty())
         return -1;
     if (nulo(r.first().first()))
@@ -657,7 +650,7 @@ QString TCategoriaAux::GetTipoPagSigla(int aTipoPagID)
 {
     if (aTipoPagID <= 0)
         return QString();
-    const auto r = linhas(SqlTipoPag, {{QStringLiteral("pId"), aTipoPagID}});
+    const auto r = ConsultarLinhas(SqlTipoPag, {{QStringLiteral("pId"), aTipoPagID}});
     if (r.isEmpty() || nulo(r.first().first()))
         return QString();
     return r.first().first().toString().left(1).toUpper();
@@ -665,7 +658,7 @@ QString TCategoriaAux::GetTipoPagSigla(int aTipoPagID)
 
 QDate TCategoriaAux::ProximoVencimento(int anId, const QDate &aVencAtual, bool &Fim)
 {
-    const auto r = linhas(SqlFrequencia, {{QStringLiteral("pId"), anId}});
+    const auto r = ConsultarLinhas(SqlFrequencia, {{QStringLiteral("pId"), anId}});
     const int intervalo = r.isEmpty() || nulo(r.first().first()) ? 0 : r.first().first().toInt();
     Fim = intervalo == 0;
     if (Fim)

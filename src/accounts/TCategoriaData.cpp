@@ -8,6 +8,7 @@
 #include "data/Abort.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
 #include "data/fb/FbError.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
@@ -117,48 +118,18 @@ const QString MsgEstadoEmUso = QStringLiteral(
     "Não é possível apagar o Estado selecionado. Ele está sendo utilizado em alguma Cidade.");
 const QString MsgCotacaoInvalida = QStringLiteral("O Valor da Cotação deve ser maior que 0,00.");
 
-TConnection &conexao()
-{
-    if (!Connection)
-        throw fb::Error(QStringLiteral("Não há conexão com o arquivo de dados."));
-    return *Connection;
-}
-
 // Writes the dataset's cached edits; on failure they are dropped so that a later save of
 // the same dataset does not write them again.
 void GravarOuDescartar(TDataSet &aDataSet)
 {
     try {
-        conexao().ApplyUpdates(&aDataSet);
+        ConexaoAtual().ApplyUpdates(&aDataSet);
     } catch (...) {
         aDataSet.cancelUpdates();
         throw;
     }
 }
 
-QVariant valor(const QString &aSql, const QVariantMap &aParams = {})
-{
-    TConnection &c = conexao();
-    c.Transaction().startIfNeeded();
-    return fb::queryValue(c.Database(), c.Transaction(), aSql, aParams);
-}
-
-qint64 executar(const QString &aSql, const QVariantMap &aParams = {})
-{
-    TConnection &c = conexao();
-    c.Transaction().startIfNeeded();
-    return fb::execSql(c.Database(), c.Transaction(), aSql, aParams);
-}
-
-void desfazer()
-{
-    try {
-        if (Connection && Connection->Transaction().isActive())
-            Connection->Transaction().rollbackRetaining();
-    } catch (const fb::Error &) {
-        // The first error is the one the caller needs to see.
-    }
-}
 
 // Opens a query for a routine and closes it afterwards only when the routine opened it,
 // so that a screen showing the query keeps it.
@@ -229,18 +200,17 @@ TCategoriaData::TCategoriaData(QObject *parent) : QObject(parent)
     qrBanco.beforeDelete = [](TDataSet &ds) {
         const QVariantMap p{{QStringLiteral("pId"), ds.fieldByName(QStringLiteral("ID")).asInteger()}};
         try {
-            // Not committed here: the bank's own delete commits them with it.
-            executar(SqlDelInstrucoesBanco, p);
-            executar(SqlDelCarteirasBanco, p);
+            // Inside DeleteItem's unit: the bank's own delete commits them with it.
+            ExecutarComando(SqlDelInstrucoesBanco, p);
+            ExecutarComando(SqlDelCarteirasBanco, p);
         } catch (const std::exception &) {
-            desfazer();
             MostrarInformacao(MsgErroApagarBanco);
             Abort();
         }
     };
     qrEstado.beforeDelete = [this](TDataSet &ds) {
         const QVariantMap p{{QStringLiteral("pId"), ds.fieldByName(QStringLiteral("ID")).asInteger()}};
-        if (valor(SqlCidadesDoEstado, p).toLongLong() > 0) {
+        if (ConsultarValor(SqlCidadesDoEstado, p).toLongLong() > 0) {
             MostrarInformacao(MsgEstadoEmUso);
             Abort();
         }
@@ -315,7 +285,7 @@ void TCategoriaData::GerarIDeDatas(TDataSet &DataSet)
     if (DataSet.state() == dsInsert) {
         TField &id = DataSet.fieldByName(QStringLiteral("ID"));
         if (id.isNull())
-            id.setAsInteger(conexao().IdGenerator());
+            id.setAsInteger(ConexaoAtual().IdGenerator());
         DataSet.fieldByName(QStringLiteral("CRIADO")).setAsDateTime(agora);
         if (TField *inativo = DataSet.findField(QStringLiteral("INATIVO")))
             inativo->setAsInteger(0);
@@ -423,7 +393,7 @@ bool TCategoriaData::FastAddPlanConta(int &NewId, const QString &aDescricao, int
 {
     if (!qrPlanConta.active())
         qrPlanConta.open();
-    NewId = conexao().IdGenerator();
+    NewId = ConexaoAtual().IdGenerator();
     qrPlanConta.append();
     qrPlanConta.fieldByName(QStringLiteral("ID")).setAsInteger(NewId);
     qrPlanConta.fieldByName(QStringLiteral("PLANCONTA")).setAsString(aDescricao);
@@ -472,11 +442,7 @@ std::unique_ptr<TPlanoDeConta> lerPlanConta(int anId, QSet<int> &vistos)
     if (vistos.contains(anId))
         return nullptr;
     vistos.insert(anId);
-    const auto linhas = [&] {
-        TConnection &c = conexao();
-        c.Transaction().startIfNeeded();
-        return fb::queryRows(c.Database(), c.Transaction(), SqlFindPlanConta, {{QStringLiteral("pId"), anId}});
-    }();
+    const auto linhas = ConsultarLinhas(SqlFindPlanConta, {{QStringLiteral("pId"), anId}});
     if (linhas.isEmpty())
         return nullptr;
     const QVariantList &r = linhas.first();
@@ -496,11 +462,7 @@ std::unique_ptr<TCentroDeCusto> lerCCusto(int anId, QSet<int> &vistos)
     if (vistos.contains(anId))
         return nullptr;
     vistos.insert(anId);
-    const auto linhas = [&] {
-        TConnection &c = conexao();
-        c.Transaction().startIfNeeded();
-        return fb::queryRows(c.Database(), c.Transaction(), SqlFindCCusto, {{QStringLiteral("pId"), anId}});
-    }();
+    const auto linhas = ConsultarLinhas(SqlFindCCusto, {{QStringLiteral("pId"), anId}});
     if (linhas.isEmpty())
         return nullptr;
     const QVariantList &r = linhas.first();
@@ -529,7 +491,7 @@ std::unique_ptr<TCentroDeCusto> TCategoriaData::FindCCusto(int anId)
 
 int TCategoriaData::GetRoot(int aTipo)
 {
-    const QVariant id = valor(SqlRoot.arg(aTipo == 1 ? 1 : 0));
+    const QVariant id = ConsultarValor(SqlRoot.arg(aTipo == 1 ? 1 : 0));
     return id.isValid() && !id.isNull() ? id.toInt() : 0;
 }
 
@@ -572,7 +534,7 @@ int TCategoriaData::buscaOuCadastra(TIBQuery &aQuery, const QString &aNome, int 
             continue;
         }
         const int pai = idAnterior > 0 ? idAnterior : (aPlanConta ? GetRoot(aTipo) : -1);
-        const int id = conexao().IdGenerator();
+        const int id = ConexaoAtual().IdGenerator();
         aQuery.append();
         aQuery.fieldByName(QStringLiteral("ID")).setAsInteger(id);
         aQuery.fieldByName(campoNome).setAsString(parte);
@@ -606,19 +568,19 @@ int TCategoriaData::CCustoBuscaOuCadastra(const QString &aNome)
 
 bool TCategoriaData::LimparCatAgendamento(int anId, const QString &aFieldName)
 {
-    executar(SqlLimparCatAgendamento.arg(SqlIdentifier(aFieldName)), {{QStringLiteral("pId"), anId}});
+    ExecutarComando(SqlLimparCatAgendamento.arg(SqlIdentifier(aFieldName)), {{QStringLiteral("pId"), anId}});
     return true;
 }
 
 bool TCategoriaData::LimparCatHistProg(int anId, const QString &aFieldName)
 {
-    executar(SqlLimparCatHistProg.arg(SqlIdentifier(aFieldName)), {{QStringLiteral("pId"), anId}});
+    ExecutarComando(SqlLimparCatHistProg.arg(SqlIdentifier(aFieldName)), {{QStringLiteral("pId"), anId}});
     return true;
 }
 
 bool TCategoriaData::usadoPorAgendamentoAberto(int anId, const QString &aFieldName)
 {
-    return valor(SqlAgendamentoAberto.arg(SqlIdentifier(aFieldName)), {{QStringLiteral("pId"), anId}}).toLongLong() > 0;
+    return ConsultarValor(SqlAgendamentoAberto.arg(SqlIdentifier(aFieldName)), {{QStringLiteral("pId"), anId}}).toLongLong() > 0;
 }
 
 bool TCategoriaData::ExcluirPlanConta(int anID)
@@ -676,13 +638,14 @@ bool TCategoriaData::excluirItemArvore(TIBQuery &aQuery, int anID, bool aPlanCon
         return false;
 
     try {
+        TransacaoUnica unidade;
         LimparCatAgendamento(anID, coluna);
         if (ExisteRegistro(anID, QStringLiteral("HISTORICO_PROG"), coluna))
             LimparCatHistProg(anID, coluna);
         aQuery.deleteRecord();
-        conexao().ApplyUpdates(&aQuery);
+        GravarDataSet(aQuery);
+        unidade.Confirmar();
     } catch (...) {
-        desfazer();
         aQuery.cancelUpdates();
         throw;
     }
@@ -762,12 +725,13 @@ bool TCategoriaData::DeleteItem(TDataSet *aDataSet)
             return false;
 
         try {
+            // Whatever a before-delete rule writes goes with the delete, or with its refusal.
+            TransacaoUnica unidade;
             aDataSet->deleteRecord();
             if (aDataSet->cachedUpdates())
-                conexao().ApplyUpdates(aDataSet);
+                GravarDataSet(*aDataSet);
+            unidade.Confirmar();
         } catch (...) {
-            // Whatever a before-delete rule wrote goes with the refused delete.
-            desfazer();
             if (aDataSet->cachedUpdates())
                 aDataSet->cancelUpdates();
             throw;
@@ -787,9 +751,7 @@ bool TCategoriaData::DeleteItem(TDataSet *aDataSet)
 void TCategoriaData::LoadFrequencias()
 {
     QHash<int, std::shared_ptr<TFrequencia>> novas;
-    TConnection &c = conexao();
-    c.Transaction().startIfNeeded();
-    for (const QVariantList &r : fb::queryRows(c.Database(), c.Transaction(), SqlFrequencias)) {
+    for (const QVariantList &r : ConsultarLinhas(SqlFrequencias)) {
         const int id = r[0].toInt();
         novas.insert(id, std::make_shared<TFrequencia>(id, r[3].toString(), r[2].toInt(), r[1].toInt(),
                                                        r[4].toInt() == 1));
@@ -810,7 +772,7 @@ int TCategoriaData::FrequenciaByNome(const QString &aNome)
             ch = ch.toLower();
     const QStringList tentativas{ascii, aNome.toLower(), RemoverAcentos(aNome).toLower()};
     for (const QString &texto : tentativas) {
-        const QVariant id = valor(SqlFrequenciaPorNome, {{QStringLiteral("pNome"), QLatin1Char('%') + texto + QLatin1Char('%')}});
+        const QVariant id = ConsultarValor(SqlFrequenciaPorNome, {{QStringLiteral("pNome"), QLatin1Char('%') + texto + QLatin1Char('%')}});
         if (id.isValid() && !id.isNull())
             return id.toInt();
     }
@@ -859,7 +821,7 @@ int TCategoriaData::CatClienteBuscaOuCadastra(const QString &aCategoria)
     UsoTemporario uso(qrCategoriaCli);
     if (qrCategoriaCli.locate(QStringLiteral("DESCRICAO"), aCategoria, loCaseInsensitive))
         return qrCategoriaCli.fieldByName(QStringLiteral("ID")).asInteger();
-    const int id = conexao().IdGenerator();
+    const int id = ConexaoAtual().IdGenerator();
     const QDateTime agora = QDateTime::currentDateTime();
     qrCategoriaCli.append();
     qrCategoriaCli.fieldByName(QStringLiteral("ID")).setAsInteger(id);
@@ -873,7 +835,7 @@ int TCategoriaData::CatClienteBuscaOuCadastra(const QString &aCategoria)
 bool TCategoriaData::AddTipoConta(int &NewId, const QString &aDescricao, int aSubTipo)
 {
     UsoTemporario uso(qrTipoConta);
-    NewId = conexao().IdGenerator();
+    NewId = ConexaoAtual().IdGenerator();
     const QDateTime agora = QDateTime::currentDateTime();
     qrTipoConta.append();
     qrTipoConta.fieldByName(QStringLiteral("DESCRICAO")).setAsString(aDescricao);
@@ -893,11 +855,9 @@ bool TCategoriaData::VerCotacao(int aMoedaId, const QString &aTituloMov, Money &
         return false;
     Cotacao = cotacao;
     if (atualizar) {
-        TConnection &c = conexao();
-        executar(SqlAtualizarCotacao, {{QStringLiteral("pCotacao"), cotacao.toDouble()},
-                                       {QStringLiteral("pData"), QDate::currentDate()},
-                                       {QStringLiteral("pId"), aMoedaId}});
-        c.Transaction().commitRetaining();
+        ExecutarComando(SqlAtualizarCotacao, {{QStringLiteral("pCotacao"), cotacao.toDouble()},
+                                              {QStringLiteral("pData"), QDate::currentDate()},
+                                              {QStringLiteral("pId"), aMoedaId}});
     }
     return true;
 }

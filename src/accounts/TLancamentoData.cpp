@@ -499,9 +499,7 @@ void TLancamentoData::divCalcFields(TDataSet &ds)
 
 int TLancamentoData::QtdeAgOrigem(int anIdLanc)
 {
-    return fb::queryValue(Connection->Database(), Connection->Transaction(), SqlQtdeAgOrigem,
-                          {{QStringLiteral("pId"), anIdLanc}})
-        .toInt();
+    return ConsultarValor(SqlQtdeAgOrigem, {{QStringLiteral("pId"), anIdLanc}}).toInt();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -518,8 +516,7 @@ Money TLancamentoData::CotacaoPadrao(int aContaId)
 TLancamentoData::TAssociacaoFatura TLancamentoData::AssociacaoFatura(int aContaId)
 {
     TAssociacaoFatura a;
-    const QList<QVariantList> rows = fb::queryRows(Connection->Database(), Connection->Transaction(),
-                                                   SqlAssociacaoFatura, {{QStringLiteral("pId"), aContaId}});
+    const QList<QVariantList> rows = ConsultarLinhas(SqlAssociacaoFatura, {{QStringLiteral("pId"), aContaId}});
     if (!rows.isEmpty()) {
         a.Modo = rows.first().value(0).toInt();
         a.MelhorDia = rows.first().value(1).toInt();
@@ -942,9 +939,7 @@ int TLancamentoData::NovaDespesaParcelada(int anIDConta, int anIDFatura)
 
         QDate data = compra;
         int fatura = inteiro("Fatura_Id");
-        QDate vencimento = fb::queryValue(Connection->Database(), Connection->Transaction(), SqlVencimentoFatura,
-                                          {{QStringLiteral("pId"), fatura}})
-                               .toDate();
+        QDate vencimento = ConsultarValor(SqlVencimentoFatura, {{QStringLiteral("pId"), fatura}}).toDate();
         if (!vencimento.isValid())
             vencimento = compra;
         int primeiro = -1;

@@ -1,6 +1,7 @@
 #include "contacts/TClienteData.h"
 
 #include "data/DB.Utils.h"
+#include "data/TransacaoUnica.h"
 #include "data/TConnection.h"
 #include "data/fb/FbStatement.h"
 
@@ -76,8 +77,7 @@ QString TClienteData::GetClienteNome(int aClienteId)
 {
     if (aClienteId <= 0)
         return QString();
-    const QList<QVariantList> rows = fb::queryRows(Connection->Database(), Connection->Transaction(), SqlClienteNome,
-                                                   {{QStringLiteral("pId"), aClienteId}});
+    const QList<QVariantList> rows = ConsultarLinhas(SqlClienteNome, {{QStringLiteral("pId"), aClienteId}});
     if (rows.isEmpty())
         return QString();
     const QVariant nome = rows.first().value(0);
