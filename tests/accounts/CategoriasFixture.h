@@ -70,6 +70,18 @@ struct CategoriasFixture
                             "values (%1, '%2', %3, 2, %4, %5, current_timestamp, current_timestamp)")
                  .arg(id).arg(nome).arg(tipo).arg(pai > 0 ? QString::number(pai) : QStringLiteral("null")).arg(inativo));
     }
+    // Casa > Luz > Conta under the expense root, Salário under the income root, and an
+    // inactive Antigo with an active child; the name cache read.
+    void arvoreDeExemplo()
+    {
+        item(100, QStringLiteral("Casa"), 1, 2);
+        item(101, QStringLiteral("Luz"), 1, 100);
+        item(102, QStringLiteral("Conta"), 1, 101);
+        item(103, QStringLiteral("Salário"), 0, 1);
+        item(104, QStringLiteral("Antigo"), 1, 2, 1);
+        item(105, QStringLiteral("Resto"), 1, 104);
+        aux->PreparePlanContaCache(false);
+    }
     void ccusto(int id, const QString &nome, int pai, int inativo = 0)
     {
         exec(QStringLiteral("insert into CENTRO_CUSTO (ID, CCUSTO, CCUSTO_ID, INATIVO) values (%1, '%2', %3, %4)")

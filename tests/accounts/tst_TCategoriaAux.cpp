@@ -36,15 +36,7 @@ void tst_TCategoriaAux::init()
 {
     if (!fx.open())
         QSKIP("the template data file is not built");
-    // Casa > Luz > Conta under the expense root, Salário under the income root, and an
-    // inactive Antigo with an active child.
-    fx.item(100, QStringLiteral("Casa"), 1, 2);
-    fx.item(101, QStringLiteral("Luz"), 1, 100);
-    fx.item(102, QStringLiteral("Conta"), 1, 101);
-    fx.item(103, QStringLiteral("Salário"), 0, 1);
-    fx.item(104, QStringLiteral("Antigo"), 1, 2, 1);
-    fx.item(105, QStringLiteral("Resto"), 1, 104);
-    fx.aux->PreparePlanContaCache(false);
+    fx.arvoreDeExemplo();
 }
 
 void tst_TCategoriaAux::cleanup()

@@ -36,25 +36,6 @@ using kittest::Find;
 
 namespace {
 
-bool DriveSequence(const std::function<void()> &open, QList<std::function<void(QWidget *)>> drivers)
-{
-    QPointer<QWidget> ultimo;
-    int proximo = 0;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *agora = kittest::ActiveModal();
-        if (!agora || agora == ultimo || proximo >= drivers.size())
-            return;
-        ultimo = agora;
-        drivers[proximo++](agora);
-    });
-    poll.start();
-    open();
-    poll.stop();
-    return proximo == drivers.size();
-}
-
 void clicar(QWidget *d, const char *botao)
 {
     QTest::mouseClick(Find<TznButton>(d, QString::fromLatin1(botao)), Qt::LeftButton);
@@ -114,7 +95,7 @@ void tst_ContasNovoUsuario::primeiroCaminho()
     // "Criar Conta": the two steps of a new bank account with its opening balance.
     const int tipoBanco = valor("select first 1 ID from TIPOCONTA where SUB_TIPO = 1 order by ID").toInt();
     const QDate abertura = QDate::currentDate().addDays(-5);
-    QVERIFY(DriveSequence([&] { contas->actCriarConta->trigger(); },
+    QVERIFY(kittest::DriveSequence([&] { contas->actCriarConta->trigger(); },
                           {[&](QWidget *d) {
                                auto *tipo = Find<QComboBox>(d, "cbTipoConta");
                                tipo->setCurrentIndex(tipo->findData(tipoBanco));

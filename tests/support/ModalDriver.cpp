@@ -99,4 +99,23 @@ bool DriveModal(const std::function<void()> &open, const std::function<void(QWid
     return !timedOut;
 }
 
+bool DriveSequence(const std::function<void()> &open, QList<std::function<void(QWidget *)>> drivers)
+{
+    QPointer<QWidget> ultimo;
+    int proximo = 0;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *agora = ActiveModal();
+        if (!agora || agora == ultimo || proximo >= drivers.size())
+            return;
+        ultimo = agora;
+        drivers[proximo++](agora);
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return proximo == drivers.size();
+}
+
 } // namespace kittest

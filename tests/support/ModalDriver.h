@@ -7,6 +7,7 @@
 //   DriveModal([&] { result = dialog.ShowDialog(); },
 //              [](QWidget *d) { QTest::keyClick(d, Qt::Key_Return); });
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -19,6 +20,11 @@ bool DriveModal(const std::function<void()> &open, const std::function<void(QWid
 
 // The visible modal dialog on top, if any.
 QWidget *ActiveModal();
+
+// Runs `open` and gives each modal dialog that becomes the active one, in turn, to the next
+// driver (a dialog that comes back on top after a nested one closed counts again); true
+// when every driver ran.
+bool DriveSequence(const std::function<void()> &open, QList<std::function<void(QWidget *)>> drivers);
 
 // The dialog's child of type T named `name`; fails the test (and returns nullptr) when
 // there is none.

@@ -39,27 +39,6 @@
 
 namespace cf {
 
-// Runs `open` and gives each modal dialog that becomes the active one, in turn, to the next
-// driver.
-inline bool DriveSequence(const std::function<void()> &open, QList<std::function<void(QWidget *)>> drivers)
-{
-    QPointer<QWidget> ultimo;
-    int proximo = 0;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *agora = kittest::ActiveModal();
-        if (!agora || agora == ultimo || proximo >= drivers.size())
-            return;
-        ultimo = agora;
-        drivers[proximo++](agora);
-    });
-    poll.start();
-    open();
-    poll.stop();
-    return proximo == drivers.size();
-}
-
 // What the stand-in editors write into the row they are given.
 struct Edicao
 {

@@ -35,27 +35,6 @@ using kittest::Find;
 
 namespace {
 
-// Runs `open` and gives each modal dialog that becomes the active one, in turn, to the next
-// driver (a dialog that comes back on top after a nested one closed counts again).
-bool DriveSequence(const std::function<void()> &open, QList<std::function<void(QWidget *)>> drivers)
-{
-    QPointer<QWidget> ultimo;
-    int proximo = 0;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *agora = kittest::ActiveModal();
-        if (!agora || agora == ultimo || proximo >= drivers.size())
-            return;
-        ultimo = agora;
-        drivers[proximo++](agora);
-    });
-    poll.start();
-    open();
-    poll.stop();
-    return proximo == drivers.size();
-}
-
 void clicar(QWidget *d, const char *botao) { QTest::mouseClick(Find<TznButton>(d, QString::fromLatin1(botao)), Qt::LeftButton); }
 
 void escolher(QComboBox *cb, const QVariant &valor)
@@ -129,7 +108,7 @@ void tst_ContaDialogs::novaConta()
     const int tipoId = f.tipoDe(subTipo);
     const QDate data(2024, 3, 1);
     int id = 0;
-    const bool ok = DriveSequence(
+    const bool ok = kittest::DriveSequence(
         [&] { id = f.contas->AdicionarConta(QString(), cartao); },
         {[&](QWidget *d) {
              QCOMPARE(d->windowTitle(), QStringLiteral("Adicionar Conta"));
@@ -206,7 +185,7 @@ void tst_ContaDialogs::novaContaCancelada()
 {
     const int antes = f.gravado(QStringLiteral("select count(*) from CONTA")).toInt();
     int id = 0;
-    QVERIFY(DriveSequence([&] { id = f.contas->AdicionarConta(QString(), false); },
+    QVERIFY(kittest::DriveSequence([&] { id = f.contas->AdicionarConta(QString(), false); },
                           {[&](QWidget *d) {
                                digitar(Find<QLineEdit>(d, "edtNome"), QStringLiteral("Nova"));
                                clicar(d, "btContinuar");
@@ -234,7 +213,7 @@ void tst_ContaDialogs::anexoGravadoComAConta()
     arquivo.close();
     int id = 0;
     int rel = 0;
-    QVERIFY(DriveSequence([&] { id = f.contas->AdicionarConta(QString(), false); },
+    QVERIFY(kittest::DriveSequence([&] { id = f.contas->AdicionarConta(QString(), false); },
                           {[&](QWidget *d) {
                                escolher(Find<QComboBox>(d, "cbTipoConta"), f.tipoDe(1));
                                digitar(Find<QLineEdit>(d, "edtNome"), QStringLiteral("Com anexo"));
@@ -258,7 +237,7 @@ void tst_ContaDialogs::primeiroPassoValida()
 {
     KitTestResponder user;
     int id = 0;
-    QVERIFY(DriveSequence(
+    QVERIFY(kittest::DriveSequence(
         [&] { id = f.contas->AdicionarConta(QString(), true); },
         {[&](QWidget *d) {
             auto *tipo = Find<QComboBox>(d, "cbTipoConta");
@@ -304,7 +283,7 @@ void tst_ContaDialogs::cartaoExigeDias()
     user.Ok(QStringLiteral("É preciso informar o Dia do Vencimento"));
     user.Ok(QStringLiteral("É preciso informar o Melhor dia de compra"));
     int id = 0;
-    QVERIFY(DriveSequence([&] { id = f.contas->AdicionarConta(QString(), true); },
+    QVERIFY(kittest::DriveSequence([&] { id = f.contas->AdicionarConta(QString(), true); },
                           {[&](QWidget *d) {
                                digitar(Find<QLineEdit>(d, "edtNome"), QStringLiteral("Visa"));
                                clicar(d, "btContinuar");
@@ -341,7 +320,7 @@ void tst_ContaDialogs::vencimentoDoCartao()
         user.Yes(QStringLiteral("O dia de vencimento da fatura cartão foi alterado."));
     else
         user.No();
-    QVERIFY(DriveSequence([&] { f.contas->EditarConta(card); },
+    QVERIFY(kittest::DriveSequence([&] { f.contas->EditarConta(card); },
                           {[&](QWidget *d) {
                               escolher(Find<QComboBox>(d, "cbDiaVencimento"), 5);
                               clicar(d, "btSalvar");
@@ -365,7 +344,7 @@ void tst_ContaDialogs::limiteDisponivelNegativo()
     const int card = f.conta({.nome = QStringLiteral("Cartão"), .subTipo = 2, .limite = 900, .diaVenc = 10,
                               .diaFechamento = 3});
     f.lanc({.conta = card, .tipo = 1, .valor = 1000});
-    QVERIFY(DriveSequence([&] { f.contas->EditarConta(card); },
+    QVERIFY(kittest::DriveSequence([&] { f.contas->EditarConta(card); },
                           {[&](QWidget *d) {
                               auto *caption = Find<QLabel>(d, "lbSaldoCaption");
                               auto *valor = Find<QLabel>(d, "lbSaldo");
@@ -395,7 +374,7 @@ void tst_ContaDialogs::ajustarSaldo()
     QFETCH(QString, saldoFinal);
     const int banco = f.conta({.nome = QStringLiteral("Banco")});
     f.lanc({.conta = banco, .tipo = 0, .valor = 100, .data = QDate(2024, 3, 10)});
-    QVERIFY(DriveSequence([&] { f.contas->EditarConta(banco); },
+    QVERIFY(kittest::DriveSequence([&] { f.contas->EditarConta(banco); },
                           {[&](QWidget *d) {
                                QCOMPARE(Find<QLabel>(d, "lbSaldoCaption")->text(), QStringLiteral("Saldo atual"));
                                QCOMPARE(Find<QLabel>(d, "lbSaldo")->text(), QStringLiteral("100,00"));
@@ -467,7 +446,7 @@ void tst_ContaDialogs::selMultiConta()
     ExecutarComando(QStringLiteral("update CONTA set INATIVO = 1 where ID = :id"), {{QStringLiteral("id"), fechada}});
     QList<int> lista{k};
     bool r = false;
-    QVERIFY(DriveSequence(
+    QVERIFY(kittest::DriveSequence(
         [&] { r = f.contas->SelMultiConta(-1, &lista, 300, 100, true, false, false); },
         {[&](QWidget *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("Escolher Conta"));
