@@ -3,6 +3,7 @@
 #include "data/RowStore.h"
 #include "fb/FbError.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -597,8 +598,16 @@ void TDataSet::open()
             for (int slot : m_all)
                 runCalc(slot);
         rebuildView();
+        // Rows read on demand: the first visible row is there before the open ends.
+        if (m_view.empty() && m_fetchPending) {
+            m_opening = true;
+            ensureRow(0);
+            m_opening = false;
+        }
     } catch (...) {
+        m_opening = false;
         m_state = dsInactive;
+        m_fetchPending = false;
         m_store->clearRows();
         m_info.clear();
         m_all.clear();
@@ -617,6 +626,7 @@ void TDataSet::open()
         emit stateChanged(dsBrowse);
     fire(afterOpen);
     doScroll();
+    scheduleBackgroundFetch();
 }
 
 void TDataSet::close()
@@ -625,6 +635,9 @@ void TDataSet::close()
         return;
     fire(beforeClose);
     beginReset();
+    if (m_fetchTimer)
+        m_fetchTimer->stop();
+    m_fetchPending = false;
     internalClose();
     m_state = dsInactive;
     m_store->clearRows();
@@ -702,7 +715,111 @@ void TDataSet::rebuildView()
             m_view.push_back(slot);
 }
 
-int TDataSet::recordCount() const { return active() ? int(m_view.size()) : 0; }
+int TDataSet::recordCount() const
+{
+    if (!active())
+        return 0;
+    // Counting needs every row: the rows still pending are read first.
+    if (m_fetchPending)
+        const_cast<TDataSet *>(this)->fetchAll();
+    return int(m_view.size());
+}
+
+bool TDataSet::isEmpty() const
+{
+    if (!active())
+        return true;
+    if (m_view.empty() && m_fetchPending)
+        const_cast<TDataSet *>(this)->ensureRow(0);
+    return m_view.empty();
+}
+
+// ---------------------------------------------------------------- rows on demand
+
+bool TDataSet::fetchChunk(int maxRows, const QDeadlineTimer &deadline)
+{
+    if (!m_fetchPending || m_state == dsInactive || m_fetching)
+        return m_fetchPending;
+    m_fetching = true;
+    const size_t fromAll = m_all.size();
+    std::vector<int> added;
+    bool more = false;
+    try {
+        more = internalFetch(maxRows, deadline);
+        const bool calc = onCalcFields && std::any_of(m_fields.begin(), m_fields.end(),
+                                                       [](const auto &f) { return f->m_kind == fkCalculated; });
+        for (size_t i = fromAll; i < m_all.size(); ++i) {
+            const int slot = m_all[i];
+            if (calc)
+                runCalc(slot);
+            if (passesFilter(slot))
+                added.push_back(slot);
+        }
+    } catch (...) {
+        m_fetching = false;
+        throw;
+    }
+    m_fetchPending = more;
+    const bool tell = !controlsDisabled() && !m_opening;
+    if (!added.empty()) {
+        const int first = int(m_view.size());
+        const int last = first + int(added.size()) - 1;
+        if (tell)
+            emit aboutToAppendRows(first, last);
+        m_view.insert(m_view.end(), added.begin(), added.end());
+        if (tell)
+            emit rowsAppended(first, last);
+    }
+    m_fetching = false;
+    if (!more) {
+        if (m_fetchTimer)
+            m_fetchTimer->stop();
+        if (tell)
+            emit fetchFinished();
+    }
+    return more;
+}
+
+bool TDataSet::fetchMore(int maxRows, int maxMs)
+{
+    return fetchChunk(maxRows, maxMs > 0 ? QDeadlineTimer(maxMs) : QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+void TDataSet::fetchAll()
+{
+    while (m_fetchPending && active() && !m_fetching)
+        fetchChunk(0, QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+bool TDataSet::ensureRow(int row)
+{
+    while (row >= int(m_view.size()) && m_fetchPending && !m_fetching)
+        fetchChunk(256, QDeadlineTimer(QDeadlineTimer::Forever));
+    return row < int(m_view.size());
+}
+
+void TDataSet::scheduleBackgroundFetch()
+{
+    if (!m_fetchPending || m_backgroundMs <= 0)
+        return;
+    if (!m_fetchTimer) {
+        m_fetchTimer = new QTimer(this);
+        m_fetchTimer->setSingleShot(true);
+        m_fetchTimer->setInterval(0);
+        connect(m_fetchTimer, &QTimer::timeout, this, [this] {
+            if (!m_fetchPending || !active())
+                return;
+            try {
+                // Editing states read everything first; a chunk never lands in the middle of one.
+                if (m_state == dsBrowse && fetchMore(0, m_backgroundMs))
+                    m_fetchTimer->start();
+            } catch (...) {
+                // Left for the next operation that needs every row, which reports it.
+            }
+        });
+    }
+    m_fetchTimer->start();
+}
 
 void TDataSet::doScroll()
 {
@@ -731,6 +848,7 @@ void TDataSet::last()
 {
     checkActive();
     checkBrowseMode();
+    completeFetch();
     m_eof = true;
     m_bof = m_view.empty();
     moveToInternal(int(m_view.size()) - 1, true);
@@ -740,7 +858,7 @@ void TDataSet::next()
 {
     checkActive();
     checkBrowseMode();
-    if (m_cur + 1 < int(m_view.size())) {
+    if (ensureRow(m_cur + 1)) {
         m_bof = false;
         m_eof = false;
         moveToInternal(m_cur + 1, true);
@@ -766,6 +884,7 @@ void TDataSet::moveTo(int row)
 {
     checkActive();
     checkBrowseMode();
+    ensureRow(row);
     if (m_view.empty())
         return;
     row = std::clamp(row, 0, int(m_view.size()) - 1);
@@ -830,7 +949,7 @@ bool TDataSet::locate(const QString &keyFields, const QVariant &keyValues, TLoca
         values = keyValues.toList();
     if (values.size() != qsizetype(fields.size()))
         throw fb::Error(QStringLiteral("Número de valores diferente do número de campos em Locate."));
-    for (size_t row = 0; row < m_view.size(); ++row) {
+    for (size_t row = 0; ensureRow(int(row)); ++row) {
         bool match = true;
         for (size_t k = 0; k < fields.size() && match; ++k)
             match = sameValue(slotValue(m_view[row], *fields[k]), values[qsizetype(k)], options);
@@ -847,6 +966,7 @@ void TDataSet::append()
 {
     checkActive();
     checkBrowseMode();
+    completeFetch();
     fire(beforeInsert);
     m_insertPos = int(m_all.size());
     m_store->clearRow(m_buffer);
@@ -859,6 +979,7 @@ void TDataSet::insert()
 {
     checkActive();
     checkBrowseMode();
+    completeFetch();
     fire(beforeInsert);
     if (m_cur < 0) {
         m_insertPos = int(m_all.size());
@@ -877,6 +998,7 @@ void TDataSet::edit()
     checkActive();
     if (m_state == dsEdit || m_state == dsInsert)
         return;
+    completeFetch();
     if (m_view.empty())
         return insert();
     fire(beforeEdit);
@@ -997,6 +1119,7 @@ void TDataSet::deleteRecord()
     checkActive();
     if (m_state == dsInsert)
         return cancel();
+    completeFetch();
     if (m_view.empty())
         throw fb::Error(MsgEmpty);
     fire(beforeDelete);
@@ -1075,6 +1198,7 @@ void TDataSet::cancelUpdates()
     if (!active())
         return;
     cancel();
+    completeFetch();
     beginReset();
     for (size_t s = 0; s < m_info.size(); ++s) {
         RowInfo &i = m_info[s];
@@ -1126,6 +1250,7 @@ void TDataSet::refilter()
     if (!active())
         return;
     checkBrowseMode();
+    completeFetch();
     beginReset();
     rebuildView();
     m_cur = m_view.empty() ? -1 : 0;

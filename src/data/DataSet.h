@@ -3,6 +3,12 @@
 // fields by name, calculated fields, events, a permanent filter, and cached edits that keep
 // each row's original values until they are written. TDataSet alone is a memory table;
 // TIBQuery fills it from the database and writes it back.
+//
+// Rows may be read on demand: a source can open with its first rows and leave the rest for
+// later. Then the rest comes in short chunks on the event loop (or as navigation reaches
+// it), views are told of each chunk, and every operation that needs all rows (counting,
+// last row, locating, edits, filters) reads the rest first. Only views read the rows
+// loaded so far (loadedRecordCount, valueAt).
 
 #include "data/Money.h"
 
@@ -12,10 +18,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QDeadlineTimer>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QTimer;
 class RowStore;
 class TDataSet;
 
@@ -136,8 +144,8 @@ public:
     void prior();
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
-    bool isEmpty() const { return recordCount() == 0; }
-    int recordCount() const;
+    bool isEmpty() const;
+    int recordCount() const;  // every row: reads the rest first when rows are pending
     int currentRow() const { return m_cur; }  // 0-based position among visible rows; -1 when empty
     void moveTo(int row);
     bool locate(const QString &keyFields, const QVariant &keyValues, TLocateOptions options = 0);
@@ -178,6 +186,18 @@ public:
     QVariant valueAt(int row, int fieldIndex) const;
     QString displayTextAt(int row, int fieldIndex) const;
 
+    // Rows read on demand.
+    bool fetchPending() const { return m_fetchPending; }
+    int loadedRecordCount() const { return active() ? int(m_view.size()) : 0; }
+    // Reads rows until maxRows more are loaded or maxMs have passed (0: no limit of that
+    // kind); true while rows remain.
+    bool fetchMore(int maxRows = 0, int maxMs = 0);
+    void fetchAll();
+    // With rows pending after an open, the rest is read in the background: chunks of at
+    // most this many milliseconds on the event loop (0 turns it off; the default is 12).
+    void setBackgroundFetchMs(int ms) { m_backgroundMs = ms; }
+    int backgroundFetchMs() const { return m_backgroundMs; }
+
     // Events. A before-event refuses by raising (EAbort for a silent refusal).
     Event beforeOpen, afterOpen, beforeClose, afterClose;
     Event beforeInsert, afterInsert, onNewRecord, beforeEdit, afterEdit;
@@ -193,6 +213,10 @@ signals:
     void aboutToRemoveRow(int row);
     void rowRemoved(int row);
     void rowChanged(int row);
+    // Rows read on demand join at the end of the visible rows.
+    void aboutToAppendRows(int first, int last);
+    void rowsAppended(int first, int last);
+    void fetchFinished();
     void currentRowChanged(int row);
     void stateChanged(TDataSetState state);
     // A field of the row being edited or inserted was written (by a control or by code).
@@ -202,8 +226,14 @@ protected:
     enum class WriteKind { Insert, Modify, Delete };
 
     // Subclasses fill rows here: define or bind fields (bindResultColumns) and add rows.
+    // A source that leaves rows to read later says so with setFetchPending(true) and reads
+    // them in internalFetch.
     virtual void internalOpen() {}
     virtual void internalClose() {}
+    // Loads more rows (newLoadedRow), stopping at maxRows rows (0: no limit) or when the
+    // deadline passes; returns true while rows remain.
+    virtual bool internalFetch(int /*maxRows*/, const QDeadlineTimer & /*deadline*/) { return false; }
+    void setFetchPending(bool on) { m_fetchPending = on; }
     // Immediate mode: writes one row at once; true when the dataset wrote it somewhere.
     virtual bool canWriteNow() const { return false; }
     virtual void writeNow(WriteKind, int /*newSlot*/, int /*oldSlot*/) {}
@@ -266,6 +296,11 @@ private:
     void beginReset();
     void endReset();
     void fire(const Event &e) { if (e) e(*this); }
+    bool fetchChunk(int maxRows, const QDeadlineTimer &deadline);
+    void scheduleBackgroundFetch();
+    void completeFetch() { if (m_fetchPending) fetchAll(); }
+    // Reads until the visible row exists or nothing remains.
+    bool ensureRow(int row);
 
     std::vector<std::unique_ptr<TField>> m_fields;
     std::unique_ptr<RowStore> m_store;
@@ -287,4 +322,9 @@ private:
     FilterFunc m_filter;
     int m_tag = 0;
     bool m_storeReady = false;
+    bool m_fetchPending = false;
+    bool m_fetching = false;
+    bool m_opening = false;  // rows read during open are part of its reset
+    int m_backgroundMs = 12;
+    QTimer *m_fetchTimer = nullptr;
 };

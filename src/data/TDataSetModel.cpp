@@ -13,6 +13,8 @@ TDataSetModel::TDataSetModel(TDataSet *dataSet, QObject *parent) : QAbstractTabl
     });
     connect(m_ds, &TDataSet::aboutToInsertRow, this, [this](int row) { beginInsertRows({}, row, row); });
     connect(m_ds, &TDataSet::rowInserted, this, [this] { endInsertRows(); });
+    connect(m_ds, &TDataSet::aboutToAppendRows, this, [this](int first, int last) { beginInsertRows({}, first, last); });
+    connect(m_ds, &TDataSet::rowsAppended, this, [this] { endInsertRows(); });
     connect(m_ds, &TDataSet::aboutToRemoveRow, this, [this](int row) { beginRemoveRows({}, row, row); });
     connect(m_ds, &TDataSet::rowRemoved, this, [this] { endRemoveRows(); });
     connect(m_ds, &TDataSet::rowChanged, this, [this](int row) {
@@ -46,7 +48,7 @@ int TDataSetModel::columnOf(const QString &fieldName) const
 
 int TDataSetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_ds ? 0 : m_ds->recordCount();
+    return parent.isValid() || !m_ds ? 0 : m_ds->loadedRecordCount();
 }
 
 int TDataSetModel::columnCount(const QModelIndex &parent) const
@@ -58,7 +60,7 @@ QVariant TDataSetModel::data(const QModelIndex &index, int role) const
 {
     const int f = fieldIndex(index.column());
     // Views may ask while controls are disabled, before the reset that follows.
-    if (!m_ds || f < 0 || f >= m_ds->fieldCount() || index.row() >= m_ds->recordCount())
+    if (!m_ds || f < 0 || f >= m_ds->fieldCount() || index.row() >= m_ds->loadedRecordCount())
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
@@ -96,7 +98,7 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex &index) const
 bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const int f = fieldIndex(index.column());
-    if (role != Qt::EditRole || !m_ds || f < 0 || index.row() >= m_ds->recordCount())
+    if (role != Qt::EditRole || !m_ds || f < 0 || index.row() >= m_ds->loadedRecordCount())
         return false;
     m_lastError.clear();
     try {
@@ -114,4 +116,20 @@ bool TDataSetModel::setData(const QModelIndex &index, const QVariant &value, int
     m_ds->cancel();
     emit editFailed(m_lastError);
     return false;
+}
+
+bool TDataSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_ds && m_ds->fetchPending();
+}
+
+void TDataSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || !m_ds)
+        return;
+    try {
+        m_ds->fetchMore(0, 12);
+    } catch (const std::exception &) {
+        // Reported by the next operation that needs every row.
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 // A table model over a dataset: one column per visible field, one row per visible row.
 // Edits go through the dataset (move, edit, set, post), so its events and rules apply.
+// Rows a dataset reads on demand join the model as they arrive; a view that reaches the
+// end asks for the next chunk (canFetchMore/fetchMore).
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -23,6 +25,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
     QString lastError() const { return m_lastError; }
 

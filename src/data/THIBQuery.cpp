@@ -32,18 +32,41 @@ THIBQuery::THIBQuery(QObject *parent) : TIBQuery(parent) {}
 void THIBQuery::setHSQL(const QStringList &lines)
 {
     m_hsql = lines;
+    m_otherParts.clear();
     refreshMacros();
     setParamNames(TParams::parseNames(joinLines(m_hsql)));
 }
 
 void THIBQuery::setHSQL(const QString &text) { setHSQL(splitLines(text)); }
 
+void THIBQuery::setHSQLParts(const QStringList &templates)
+{
+    setHSQL(templates.value(0));
+    QString all = joinLines(m_hsql);
+    for (qsizetype i = 1; i < templates.size(); ++i) {
+        m_otherParts << splitLines(templates.at(i));
+        all += joinLines(m_otherParts.last());
+    }
+    refreshMacros();
+    setParamNames(TParams::parseNames(all));
+}
+
+QStringList THIBQuery::finalSQLParts()
+{
+    QStringList out{ExpandSQL(m_hsql)};
+    for (const QStringList &p : std::as_const(m_otherParts))
+        out << ExpandSQL(p);
+    return out;
+}
+
 void THIBQuery::setRecordCountSQL(const QString &text) { m_countSql = splitLines(text); }
 
 // A name runs from the macro character to the first NUL, line feed, carriage return or blank.
 void THIBQuery::refreshMacros()
 {
-    const QString text = joinLines(m_hsql);
+    QString text = joinLines(m_hsql);
+    for (const QStringList &p : std::as_const(m_otherParts))
+        text += joinLines(p);
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         if (text[i] != m_macroChar)

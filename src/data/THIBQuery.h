@@ -15,6 +15,9 @@ public:
     QStringList HSQL() const { return m_hsql; }
     void setHSQL(const QStringList &lines);
     void setHSQL(const QString &text);  // split into lines
+    // A query in parts (see TIBQuery::setMergeKeys): the first template and the others,
+    // their macros shared.
+    void setHSQLParts(const QStringList &templates);
     QStringList RecordCountSQL() const { return m_countSql; }
     void setRecordCountSQL(const QStringList &lines) { m_countSql = lines; }
     void setRecordCountSQL(const QString &text);
@@ -35,11 +38,13 @@ public:
 
 protected:
     QString finalSQL() override { return ExpandSQL(m_hsql); }
+    QStringList finalSQLParts() override;
 
 private:
     void refreshMacros();
 
     QStringList m_hsql;
+    QList<QStringList> m_otherParts;
     QStringList m_countSql;
     QString m_mainTableAlias;
     QChar m_macroChar = QLatin1Char('%');

@@ -68,7 +68,7 @@ struct TIBQuery::Writer
 
 TIBQuery::TIBQuery(QObject *parent) : TDataSet(parent) {}
 
-TIBQuery::~TIBQuery() = default;
+TIBQuery::~TIBQuery() { dropReader(); }
 
 std::unique_ptr<TIBQuery> TIBQuery::Create(const QString &sql)
 {
@@ -113,14 +113,156 @@ void TIBQuery::bindParams(fb::Statement &st) const
     }
 }
 
+// The open cursors of a query whose rows are still being read: one per part, each on
+// its next row; the part with the lowest merge keys gives the next row of the list.
+struct TIBQuery::Reader
+{
+    struct Part
+    {
+        std::unique_ptr<fb::Statement> st;
+        std::vector<int> keys;  // result columns of the merge keys
+        bool has = false;       // st holds a row not yet taken
+    };
+    struct Loader
+    {
+        int col;
+        int src;
+        TFieldType type;
+    };
+    fb::Transaction *tr = nullptr;
+    std::vector<Part> parts;
+    std::vector<Loader> loaders;
+    std::exception_ptr failed;
+
+    static int compare(const Part &a, int ka, const Part &b, int kb)
+    {
+        const fb::Statement &x = *a.st;
+        const fb::Statement &y = *b.st;
+        const bool nx = x.isNull(ka), ny = y.isNull(kb);
+        if (nx || ny)
+            return nx == ny ? 0 : (nx ? -1 : 1);
+        auto cmp = [](const auto &l, const auto &r) { return l < r ? -1 : (r < l ? 1 : 0); };
+        switch (x.column(ka).type) {
+        case fb::ColumnType::SmallInt: case fb::ColumnType::Integer: case fb::ColumnType::BigInt:
+        case fb::ColumnType::Boolean:
+            return cmp(x.asInt64(ka), y.asInt64(kb));
+        case fb::ColumnType::Numeric: case fb::ColumnType::Float: case fb::ColumnType::Double:
+            return cmp(x.asDouble(ka), y.asDouble(kb));
+        case fb::ColumnType::Date:
+            return cmp(x.asDate(ka), y.asDate(kb));
+        case fb::ColumnType::Time:
+            return cmp(x.asTime(ka), y.asTime(kb));
+        case fb::ColumnType::Timestamp:
+            return cmp(x.asDateTime(ka), y.asDateTime(kb));
+        default:
+            return x.asString(ka).compare(y.asString(kb));
+        }
+    }
+
+    // The part with the next row; -1 when every part is at its end.
+    int nextPart() const
+    {
+        int best = -1;
+        for (int p = 0; p < int(parts.size()); ++p) {
+            if (!parts[size_t(p)].has)
+                continue;
+            if (best < 0) {
+                best = p;
+                continue;
+            }
+            const Part &a = parts[size_t(p)];
+            const Part &b = parts[size_t(best)];
+            int c = 0;
+            for (size_t k = 0; k < a.keys.size() && c == 0; ++k)
+                c = compare(a, a.keys[k], b, b.keys[k]);
+            if (c < 0)
+                best = p;
+        }
+        return best;
+    }
+};
+
+// Reads rows into the store until maxRows rows (0: no limit) or the deadline; true while
+// rows remain.
+bool TIBQuery::internalFetch(int maxRows, const QDeadlineTimer &deadline)
+{
+    if (!m_reader)
+        return false;
+    Reader &r = *m_reader;
+    if (r.failed)
+        std::rethrow_exception(r.failed);
+    RowStore &s = store();
+    int n = 0;
+    try {
+        for (;;) {
+            const int p = r.nextPart();
+            if (p < 0) {
+                dropReader();
+                return false;
+            }
+            fb::Statement &st = *r.parts[size_t(p)].st;
+            // Typed copy of each cell straight from the fetch buffer.
+            const int slot = newLoadedRow();
+            for (const Reader::Loader &l : r.loaders) {
+                if (st.isNull(l.src))
+                    continue;
+                switch (l.type) {
+                case ftSmallint: case ftInteger: case ftLargeint:
+                    s.setInt(slot, l.col, st.asInt64(l.src));
+                    break;
+                case ftBoolean: s.setInt(slot, l.col, st.asInt64(l.src) != 0); break;
+                case ftFloat: case ftCurrency: s.setReal(slot, l.col, st.asDouble(l.src)); break;
+                case ftDate: s.setInt(slot, l.col, st.asDate(l.src).toJulianDay()); break;
+                case ftTime: s.setInt(slot, l.col, st.asTime(l.src).msecsSinceStartOfDay()); break;
+                case ftDateTime: s.setInt(slot, l.col, packDateTime(st.asDate(l.src), st.asTime(l.src))); break;
+                case ftString: case ftMemo: s.setText(slot, l.col, st.asString(l.src)); break;
+                case ftBlob: s.setBytes(slot, l.col, st.asBytes(l.src)); break;
+                case ftUnknown: break;
+                }
+            }
+            r.parts[size_t(p)].has = st.fetch();
+            ++n;
+            if (maxRows > 0 && n >= maxRows)
+                break;
+            if ((n & 15) == 0 && deadline.hasExpired())
+                break;
+        }
+    } catch (...) {
+        r.failed = std::current_exception();
+        throw;
+    }
+    for (const Reader::Part &part : r.parts)
+        if (part.has)
+            return true;
+    dropReader();
+    return false;
+}
+
+void TIBQuery::dropReader()
+{
+    if (!m_reader)
+        return;
+    std::unique_ptr<Reader> r = std::move(m_reader);
+    if (r->tr)
+        r->tr->removePendingReader(this);
+}
+
 void TIBQuery::internalOpen()
 {
+    dropReader();
     fb::Transaction &tr = transaction();
     tr.startIfNeeded();
-    fb::Statement st(database(), tr);
-    st.prepare(finalSQL());
-    bindParams(st);
-    st.execute();
+    auto reader = std::make_unique<Reader>();
+    reader->tr = &tr;
+    for (const QString &sql : finalSQLParts()) {
+        Reader::Part part;
+        part.st = std::make_unique<fb::Statement>(database(), tr);
+        part.st->prepare(sql);
+        bindParams(*part.st);
+        part.st->execute();
+        reader->parts.push_back(std::move(part));
+    }
+    const fb::Statement &st = *reader->parts.front().st;
 
     std::vector<ResultColumn> columns;
     columns.reserve(size_t(st.columnCount()));
@@ -130,40 +272,31 @@ void TIBQuery::internalOpen()
         columns.push_back({c.name, t, t == ftString ? c.length : 0});
     }
     bindResultColumns(columns);
-
-    // Typed copy of each cell straight from the fetch buffer.
-    struct Loader
-    {
-        int col;
-        int src;
-        TFieldType type;
-    };
-    std::vector<Loader> loaders;
     for (int i = 0; i < fieldCount(); ++i)
         if (sourceOf(field(i)) >= 0)
-            loaders.push_back({i, sourceOf(field(i)), field(i).dataType()});
-    RowStore &s = store();
-    while (st.fetch()) {
-        const int slot = newLoadedRow();
-        for (const Loader &l : loaders) {
-            if (st.isNull(l.src))
-                continue;
-            switch (l.type) {
-            case ftSmallint: case ftInteger: case ftLargeint:
-                s.setInt(slot, l.col, st.asInt64(l.src));
-                break;
-            case ftBoolean: s.setInt(slot, l.col, st.asInt64(l.src) != 0); break;
-            case ftFloat: case ftCurrency: s.setReal(slot, l.col, st.asDouble(l.src)); break;
-            case ftDate: s.setInt(slot, l.col, st.asDate(l.src).toJulianDay()); break;
-            case ftTime: s.setInt(slot, l.col, st.asTime(l.src).msecsSinceStartOfDay()); break;
-            case ftDateTime: s.setInt(slot, l.col, packDateTime(st.asDate(l.src), st.asTime(l.src))); break;
-            case ftString: case ftMemo: s.setText(slot, l.col, st.asString(l.src)); break;
-            case ftBlob: s.setBytes(slot, l.col, st.asBytes(l.src)); break;
-            case ftUnknown: break;
+            reader->loaders.push_back({i, sourceOf(field(i)), field(i).dataType()});
+    if (reader->parts.size() > 1) {
+        for (Reader::Part &part : reader->parts) {
+            if (part.st->columnCount() != st.columnCount())
+                throw fb::Error(QStringLiteral("As partes da consulta %1 não têm as mesmas colunas.").arg(objectName()));
+            for (const QString &k : m_mergeKeys) {
+                const int c = part.st->columnIndex(k);
+                if (c < 0)
+                    throw fb::Error(QStringLiteral("Campo '%1' não encontrado.").arg(k));
+                part.keys.push_back(c);
             }
         }
     }
+    for (Reader::Part &part : reader->parts)
+        part.has = part.st->fetch();
+    m_reader = std::move(reader);
+    const bool more = internalFetch(m_firstRows, QDeadlineTimer(QDeadlineTimer::Forever));
+    setFetchPending(more);
+    if (more)
+        tr.addPendingReader(this, [this] { fetchAll(); });
 }
+
+void TIBQuery::internalClose() { dropReader(); }
 
 void TIBQuery::execSQL()
 {

@@ -1,7 +1,10 @@
 #pragma once
 // A dataset filled by an SQL query on the shared connection (or on a database and
-// transaction of its own). Every row is read at open; edits are written through an update
-// object, at once (immediate mode) or later by TConnection::ApplyUpdates (cached updates).
+// transaction of its own). Every row is read at open, or only the first ones when reading
+// on demand (the rest follow, see TDataSet); edits are written through an update object,
+// at once (immediate mode) or later by TConnection::ApplyUpdates (cached updates).
+// A query may have several parts with the same columns, each ordered by the merge keys:
+// their rows are read as one list in that order.
 
 #include "data/DataSet.h"
 #include "data/Params.h"
@@ -36,6 +39,13 @@ public:
     TParams &params() { return m_params; }
     TParam &paramByName(const QString &name) { return m_params.paramByName(name); }
 
+    // Reading on demand: the open reads this many rows (0, the default: every row).
+    void setFetchOnDemand(int firstRows) { m_firstRows = firstRows; }
+    int fetchOnDemand() const { return m_firstRows; }
+    // Fields every part is ordered by, ascending; parts are merged on them.
+    void setMergeKeys(const QStringList &fields) { m_mergeKeys = fields; }
+    QStringList mergeKeys() const { return m_mergeKeys; }
+
     // Runs a statement that returns no rows; commits nothing.
     void execSQL();
     qint64 rowsAffected() const { return m_rowsAffected; }
@@ -58,18 +68,24 @@ public:
     void Editar();
 
 protected:
-    // The SQL text that runs (a macro query expands its template here).
+    // The SQL text that runs (a macro query expands its template here); several texts for
+    // a query in parts.
     virtual QString finalSQL() { return m_sql; }
+    virtual QStringList finalSQLParts() { return {finalSQL()}; }
     void setParamNames(const QStringList &names) { m_params.resetNames(names); }
     void bindParams(fb::Statement &st) const;
 
     void internalOpen() override;
+    void internalClose() override;
+    bool internalFetch(int maxRows, const QDeadlineTimer &deadline) override;
     bool canWriteNow() const override { return m_update != nullptr; }
     void writeNow(WriteKind kind, int newSlot, int oldSlot) override;
 
 private:
     struct Writer;
+    struct Reader;
     void masterMoved();
+    void dropReader();
 
     QString m_sql;
     TParams m_params;
@@ -80,4 +96,7 @@ private:
     TDataSet *m_master = nullptr;
     QList<QPair<QString, QString>> m_masterLinks;
     QVariantList m_masterValues;
+    int m_firstRows = 0;
+    QStringList m_mergeKeys;
+    std::unique_ptr<Reader> m_reader;  // open cursors while rows are pending
 };

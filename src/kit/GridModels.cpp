@@ -177,13 +177,155 @@ GridGroupModel::GridGroupModel(GridView *view)
     GridFilterProxy *proxy = view->FilterProxy();
     connect(proxy, &QAbstractItemModel::modelReset, this, &GridGroupModel::Rebuild);
     connect(proxy, &QAbstractItemModel::layoutChanged, this, &GridGroupModel::Rebuild);
-    connect(proxy, &QAbstractItemModel::rowsInserted, this, &GridGroupModel::Rebuild);
+    connect(proxy, &QAbstractItemModel::rowsInserted, this, &GridGroupModel::onRowsInserted);
     connect(proxy, &QAbstractItemModel::rowsRemoved, this, &GridGroupModel::Rebuild);
     connect(proxy, &QAbstractItemModel::rowsMoved, this, &GridGroupModel::Rebuild);
     connect(proxy, &QAbstractItemModel::dataChanged, this, &GridGroupModel::onSourceDataChanged);
 }
 
 GridGroupModel::~GridGroupModel() = default;
+
+void GridGroupModel::onRowsInserted(const QModelIndex &parent, int first, int last)
+{
+    if (!parent.isValid() && appendRecords(first, last))
+        return;
+    Rebuild();
+    // Rows that arrive out of the groups' order need the whole list: it is read now, in
+    // one go, and laid out once more.
+    if (m_view->FetchPending())
+        QMetaObject::invokeMethod(m_view, [view = m_view] { view->CompleteFetch(); }, Qt::QueuedConnection);
+}
+
+QModelIndex GridGroupModel::indexOfNode(Node *node) const
+{
+    if (!node || node == m_root.get() || m_columns.isEmpty())
+        return {};
+    return createIndex(node->row, 0, node);
+}
+
+bool GridGroupModel::appendRecords(int first, int last)
+{
+    const QAbstractProxyModel *proxy = m_view->FilterProxy();
+    const QAbstractItemModel *src = m_view->Model();
+    // Only rows added after the last one, in source order, into the same columns and groups.
+    if (!src || m_columns.isEmpty() || first != int(m_root->records.size()) || proxy->rowCount() != last + 1
+        || m_columns != m_view->VisibleColumns() || m_grouped != m_view->GroupedColumns())
+        return false;
+    for (const GridColumn *c : m_view->Columns())
+        if (c->SortOrder() != GridSortOrder::None && c->GroupIndex() < 0)
+            return false;
+    QList<int> records;
+    records.reserve(last - first + 1);
+    for (int r = first; r <= last; ++r) {
+        const int row = proxy->mapToSource(proxy->index(r, 0)).row();
+        if (!m_root->records.isEmpty() && row <= (records.isEmpty() ? m_root->records.last() : records.last()))
+            return false;
+        records.append(row);
+    }
+    // The group values of each new row; every row's groups must come at or after the
+    // groups before it, level by level.
+    std::vector<QVariantList> values(size_t(records.size()));
+    for (qsizetype i = 0; i < records.size(); ++i)
+        for (const GridColumn *c : std::as_const(m_grouped))
+            values[size_t(i)].append(c->SourceColumn() >= 0 ? src->index(records[i], c->SourceColumn()).data(Qt::EditRole)
+                                                             : QVariant());
+    QVariantList previous;
+    for (const Node *n = m_root.get(); !n->children.empty() && n->children.back()->sourceRow < 0;)
+        previous.append((n = n->children.back().get())->value);
+    for (const QVariantList &v : values) {
+        for (qsizetype level = 0; level < previous.size(); ++level) {
+            const bool descending = m_grouped.at(level)->SortOrder() == GridSortOrder::Descending;
+            int c = CompareValues(v.at(level), previous.at(level));
+            if (descending)
+                c = -c;
+            if (c < 0)
+                return false;
+            if (c > 0)
+                break;
+        }
+        previous = v;
+    }
+
+    m_recordNodes.resize(size_t(src->rowCount()), nullptr);
+    m_root->records += records;
+    QList<QModelIndex> newGroups;
+    appendUnder(m_root.get(), 0, records, values, 0, records.size(), newGroups);
+    m_view->groupsAppended(newGroups);
+    return true;
+}
+
+void GridGroupModel::appendUnder(Node *parent, int level, const QList<int> &records,
+                                 const std::vector<QVariantList> &values, qsizetype from, qsizetype to,
+                                 QList<QModelIndex> &newGroups)
+{
+    const QModelIndex parentIndex = indexOfNode(parent);
+    if (level >= m_grouped.size()) {
+        const int n = int(parent->children.size());
+        beginInsertRows(parentIndex, n, n + int(to - from) - 1);
+        for (qsizetype i = from; i < to; ++i) {
+            auto node = std::make_unique<Node>();
+            node->parent = parent;
+            node->row = int(parent->children.size());
+            node->sourceRow = records[i];
+            node->level = level;
+            m_recordNodes[size_t(records[i])] = node.get();
+            parent->children.push_back(std::move(node));
+        }
+        endInsertRows();
+        return;
+    }
+    const auto key = [](const QVariant &v) { return isNull(v) ? QStringLiteral("\x01") : v.toString(); };
+    qsizetype i = from;
+    // Rows of the last group already there join it.
+    if (!parent->children.empty()) {
+        Node *lastGroup = parent->children.back().get();
+        qsizetype j = i;
+        while (j < to && CompareValues(values[size_t(j)].at(level), lastGroup->value) == 0)
+            ++j;
+        if (j > i) {
+            lastGroup->records += records.mid(i, j - i);
+            appendUnder(lastGroup, level + 1, records, values, i, j, newGroups);
+            const QModelIndex g = indexOfNode(lastGroup);
+            emit dataChanged(g, g.siblingAtColumn(int(m_columns.size()) - 1));
+            i = j;
+        }
+    }
+    const GridColumn *column = m_grouped.at(level);
+    const int col = column->SourceColumn();
+    const QAbstractItemModel *src = m_view->Model();
+    while (i < to) {
+        qsizetype j = i + 1;
+        while (j < to && CompareValues(values[size_t(j)].at(level), values[size_t(i)].at(level)) == 0)
+            ++j;
+        const QVariant value = values[size_t(i)].at(level);
+        const QString text = col >= 0 ? src->index(records[i], col).data(Qt::DisplayRole).toString() : QString();
+        const int n = int(parent->children.size());
+        beginInsertRows(parentIndex, n, n);
+        auto node = std::make_unique<Node>();
+        node->parent = parent;
+        node->row = n;
+        node->level = level;
+        node->value = value;
+        node->text = column->Caption().isEmpty() ? text : column->Caption() + QStringLiteral(": ") + text;
+        node->key = parent->key + QChar(0x1f) + key(value);
+        node->records = records.mid(i, j - i);
+        Node *raw = node.get();
+        parent->children.push_back(std::move(node));
+        buildGroups(raw, raw->records, level + 1);
+        endInsertRows();
+        newGroups.append(indexOfNode(raw));
+        // Groups inside a new group are new too.
+        std::function<void(Node *)> inner = [&](Node *g) {
+            for (const auto &c : g->children)
+                if (c->sourceRow < 0) {
+                    newGroups.append(indexOfNode(c.get()));
+                    inner(c.get());
+                }
+        };
+        inner(raw);
+        i = j;
+    }
+}
 
 void GridGroupModel::onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {

@@ -76,6 +76,13 @@ private:
     Node *nodeOf(const QModelIndex &index) const;
     void buildGroups(Node *parent, const QList<int> &records, int level);
     void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    void onRowsInserted(const QModelIndex &parent, int first, int last);
+    // Rows added at the end whose groups come at or after the last ones are laid out in
+    // place; false when only a full layout can place them.
+    bool appendRecords(int first, int last);
+    void appendUnder(Node *parent, int level, const QList<int> &records, const std::vector<QVariantList> &values,
+                     qsizetype from, qsizetype to, QList<QModelIndex> &newGroups);
+    QModelIndex indexOfNode(Node *node) const;
 
     GridView *m_view;
     std::unique_ptr<Node> m_root;

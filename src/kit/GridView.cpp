@@ -187,6 +187,16 @@ class GridTree : public QTreeView
 public:
     explicit GridTree(QWidget *parent) : QTreeView(parent) {}
 
+    // Selecting all selects every row: the rows still to come are read first.
+    void selectAll() override
+    {
+        if (auto *view = qobject_cast<GridView *>(parentWidget()); view && view->FetchPending()) {
+            view->CompleteFetch();
+            executeDelayedItemsLayout();
+        }
+        QTreeView::selectAll();
+    }
+
 protected:
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -288,6 +298,15 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     connect(header, &QHeaderView::sectionClicked, this, &GridView::onSectionClicked);
     connect(header, &QHeaderView::geometriesChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_tree->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    // Scrolled to the end of rows a source reads on demand: the next chunk now, not when
+    // the background gets to it. (The tree's own fetching would read while it lays out.)
+    connect(m_tree->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == m_tree->verticalScrollBar()->maximum() && FetchPending())
+            QMetaObject::invokeMethod(this, [this] {
+                if (m_source && FetchPending())
+                    m_source->fetchMore(QModelIndex());
+            }, Qt::QueuedConnection);
+    });
     connect(m_tree, &QTreeView::collapsed, this, [this](const QModelIndex &i) {
         if (!m_relayingOut)
             m_collapsed.insert(m_groups->GroupKey(i));
@@ -443,6 +462,12 @@ void GridView::applySorting()
 
 void GridView::relayout()
 {
+    // A sorted or filtered layout is made over every row.
+    const bool sorted = std::any_of(m_columns.begin(), m_columns.end(), [](const GridColumn *c) {
+        return c->SortOrder() != GridSortOrder::None && c->GroupIndex() < 0;
+    });
+    if (sorted || (m_filterActive && !m_filterText.isEmpty()))
+        CompleteFetch();
     m_dirty = false;
     m_relayingOut = true;
     {
@@ -510,6 +535,45 @@ void GridView::afterGroupsRebuilt()
     refreshFooter();
 }
 
+void GridView::groupsAppended(const QList<QModelIndex> &groups)
+{
+    m_relayingOut = true;
+    const bool span = !m_groups->HasGroupSummaries();
+    for (const QModelIndex &g : groups) {
+        m_tree->setFirstColumnSpanned(g.row(), g.parent(), span);
+        if (!m_collapsed.contains(m_groups->GroupKey(g)))
+            m_tree->expand(g);
+    }
+    // A row posted at the end becomes the dataset's current row: the grid follows.
+    if (m_dataSet && m_dataSet->active() && m_dataSet->currentRow() != FocusedRecordIndex()) {
+        const QModelIndex focus = m_groups->IndexOfRecord(m_dataSet->currentRow());
+        if (focus.isValid())
+            m_tree->setCurrentIndex(focus);
+    }
+    m_relayingOut = false;
+    refreshFooter();
+}
+
+bool GridView::FetchPending() const
+{
+    return m_dataSet ? m_dataSet->fetchPending() : (m_source && m_source->canFetchMore(QModelIndex()));
+}
+
+void GridView::CompleteFetch()
+{
+    if (m_dataSet) {
+        m_dataSet->fetchAll();
+        return;
+    }
+    while (m_source && m_source->canFetchMore(QModelIndex()))
+        m_source->fetchMore(QModelIndex());
+}
+
+int GridView::LoadedRecordCount() const
+{
+    return m_filter->rowCount();
+}
+
 void GridView::refreshFooter()
 {
     m_footer->setVisible(m_footerVisible);
@@ -551,6 +615,8 @@ void GridView::onSectionClicked(int logical)
 
 void GridView::SetTextFilter(const QList<GridColumn *> &columns, const QString &text)
 {
+    if (!text.isEmpty())
+        CompleteFetch();
     m_filterFields.clear();
     for (const GridColumn *c : columns)
         m_filterFields.append(c->FieldName());
@@ -563,17 +629,21 @@ void GridView::SetFilterActive(bool active)
 {
     if (m_filterActive == active)
         return;
+    if (active)
+        CompleteFetch();
     m_filterActive = active;
     m_filter->Refilter();
 }
 
 int GridView::RecordCount() const
 {
+    const_cast<GridView *>(this)->CompleteFetch();
     return m_filter->rowCount();
 }
 
 QList<int> GridView::RecordIndexes() const
 {
+    const_cast<GridView *>(this)->CompleteFetch();
     return m_groups->Records(QModelIndex());
 }
 
@@ -615,7 +685,8 @@ QVariant GridView::FooterValue(const GridColumn *column) const
 {
     if (!column)
         return {};
-    return GridSummary(m_source, column->SourceColumn(), RecordIndexes(), column->FooterKind());
+    // Over the rows there so far: the footer is drawn again as rows arrive.
+    return GridSummary(m_source, column->SourceColumn(), m_groups->Records(QModelIndex()), column->FooterKind());
 }
 
 QString GridView::FooterText(const GridColumn *column) const

@@ -152,7 +152,12 @@ public:
     QString FilterText() const { return m_filterText; }
     QStringList FilterFields() const { return m_filterFields; }
 
-    // Records are the source model's rows.
+    // Records are the source model's rows. A source that reads rows on demand shows them as
+    // they arrive; what needs every row (counts, the rows in order, summaries, sorting by a
+    // column, the text filter, selecting all, rows out of the groups' order) reads the rest first.
+    bool FetchPending() const;
+    void CompleteFetch();
+    int LoadedRecordCount() const;           // rows there so far that pass the filter
     int RecordCount() const;                 // rows that pass the filter
     QList<int> RecordIndexes() const;        // those rows, in the order shown
     QVariant Value(int recordIndex, const GridColumn *column) const;
@@ -218,6 +223,7 @@ private:
     void beforeGroupsRebuilt();
     void afterGroupsRebuilt();
     void focusedRecordMoved(int recordIndex);
+    void groupsAppended(const QList<QModelIndex> &groups);
 
     QAbstractItemModel *m_source = nullptr;
     QPointer<TDataSet> m_dataSet;

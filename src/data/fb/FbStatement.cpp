@@ -511,6 +511,8 @@ void Statement::execute()
     if (!d->stmt)
         throw Error(QStringLiteral("Instrução SQL não preparada."));
     closeCursor();
+    if (!isSelect())
+        d->tr.finishPendingReads();
     d->tr.startIfNeeded();
     d->bindInputs();
     IMessageMetadata *in = d->inSlots.empty() ? nullptr : d->inMeta;

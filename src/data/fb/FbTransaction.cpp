@@ -29,6 +29,11 @@ Transaction::Transaction(Database &db, const TransactionParams &params) : m_db(d
 
 Transaction::~Transaction()
 {
+    try {
+        finishPendingReads();
+    } catch (...) {
+        m_readers.clear();
+    }
     if (m_tra) {
         detail::Status st;
         m_tra->rollback(st());
@@ -65,8 +70,35 @@ void Transaction::start()
 
 // Commit and rollback release the interface when they succeed; on failure the
 // transaction stays, as the handle did.
+void Transaction::addPendingReader(const void *owner, std::function<void()> finish)
+{
+    removePendingReader(owner);
+    m_readers.emplace_back(owner, std::move(finish));
+}
+
+void Transaction::removePendingReader(const void *owner)
+{
+    for (auto it = m_readers.begin(); it != m_readers.end(); ++it)
+        if (it->first == owner) {
+            m_readers.erase(it);
+            return;
+        }
+}
+
+void Transaction::finishPendingReads()
+{
+    // Each reader removes itself when it has read its last row.
+    while (!m_readers.empty()) {
+        const void *owner = m_readers.front().first;
+        const std::function<void()> finish = m_readers.front().second;
+        finish();
+        removePendingReader(owner);
+    }
+}
+
 void Transaction::finish(bool commit)
 {
+    finishPendingReads();
     if (!m_tra)
         return;
     detail::Status st;
@@ -82,6 +114,7 @@ void Transaction::commit() { finish(true); }
 
 void Transaction::commitRetaining()
 {
+    finishPendingReads();
     if (!m_tra) return;
     detail::Status st;
     m_tra->commitRetaining(st());
@@ -92,6 +125,7 @@ void Transaction::rollback() { finish(false); }
 
 void Transaction::rollbackRetaining()
 {
+    finishPendingReads();
     if (!m_tra) return;
     detail::Status st;
     m_tra->rollbackRetaining(st());

@@ -2,6 +2,8 @@
 // A Firebird transaction with explicit parameters, started on demand.
 
 #include <QStringList>
+#include <functional>
+#include <vector>
 
 namespace Firebird {
 class ITransaction;
@@ -46,12 +48,20 @@ public:
 
     Firebird::ITransaction *transaction() const { return m_tra; }
 
+    // A reader whose cursor on this transaction still has rows to give registers here: it
+    // reads them all before the transaction ends and before any statement writes in it, so
+    // rows read later are the rows an immediate read would have given.
+    void addPendingReader(const void *owner, std::function<void()> finish);
+    void removePendingReader(const void *owner);
+    void finishPendingReads();
+
 private:
     void finish(bool commit);
 
     Database &m_db;
     TransactionParams m_params;
     Firebird::ITransaction *m_tra = nullptr;
+    std::vector<std::pair<const void *, std::function<void()>>> m_readers;
 };
 
 } // namespace fb
