@@ -1,5 +1,5 @@
 // The program body with its main window: the window the start-up makes reads the company's
-// name and the open tasks through the program's connections.
+// name and the open tasks through the program's connections, and opens the tasks panel.
 
 #include "kit/DesktopGateway.h"
 #include "KitTestResponder.h"
@@ -13,6 +13,8 @@
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
 #include "base/Gateway.h"
+#include "contacts/ui/TTarefasFrame.h"
+#include "kit/GridView.h"
 #include "kit/TznButton.h"
 
 #include <QDir>
@@ -59,6 +61,12 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("Talvoro Quarelo Plus 5.0 | Oficina do Zé"));
         form->VerNovasTarefas();
         QCOMPARE(form->btTarefas->toolTip(), QStringLiteral("Você tem novas tarefas"));
+        QVERIFY(form->btTarefas->isEnabled());
+        QTest::mouseClick(form->btTarefas, Qt::LeftButton);
+        auto *tarefas = qobject_cast<TTarefasFrame *>(form->TarefasFrm());
+        QVERIFY(tarefas);
+        QVERIFY(tarefas->pnAviso->isVisible());
+        QCOMPARE(tarefas->tbvTarefas->RecordCount(), 1);
         QCOMPARE(user.Requests().size(), 0);
 
         FinalizarPrograma();

@@ -7,6 +7,7 @@
 #include "app/ui/TSenhaForm.h"
 #include "app/ui/TTalvoroMainForm.h"
 #include "app/ui/TVerSenhaForm.h"
+#include "contacts/ui/InstalarDialogosContatos.h"
 #include "kit/DesktopGateway.h"
 
 #include <QApplication>
@@ -32,4 +33,5 @@ void InstalarTelas()
     config.LerSenha = [](QString &senha) { return TVerSenhaForm::LerSenha(senha); };
     TConfigData::SetDialogos(config);
     InstalarDialogosContas();
+    InstalarDialogosContatos();
 }

@@ -30,6 +30,7 @@
 #include "contacts/TEmpresaData.h"
 #include "contacts/TPessoasController.h"
 #include "contacts/TTarefasData.h"
+#include "contacts/ui/TTarefasFrame.h"
 #include "data/THIBQuery.h"
 #include "kit/TResourcesData.h"
 
@@ -72,4 +73,5 @@ inline void LigarJanelaPrincipal()
         return LancamentoData && LancamentoData->NovaDespesa(-1, -1) > 0;
     };
     l.Modulos[11] = ClasseDeFrame<TContasFrame>();
+    l.TarefasFrame = ClasseDeFrame<TTarefasFrame>();
 }
