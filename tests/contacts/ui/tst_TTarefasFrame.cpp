@@ -27,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 #include <memory>
@@ -35,27 +34,6 @@
 using kittest::Find;
 
 namespace {
-
-// Runs `open` and gives each modal dialog that becomes the active one, in turn, to the next
-// driver.
-bool DriveSequence(const std::function<void()> &open, QList<std::function<void(QWidget *)>> drivers)
-{
-    QPointer<QWidget> ultimo;
-    int proximo = 0;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget *agora = kittest::ActiveModal();
-        if (!agora || agora == ultimo || proximo >= drivers.size())
-            return;
-        ultimo = agora;
-        drivers[proximo++](agora);
-    });
-    poll.start();
-    open();
-    poll.stop();
-    return proximo == drivers.size();
-}
 
 void clicar(QWidget *d, const char *nome) { QTest::mouseClick(Find<TznButton>(d, QString::fromLatin1(nome)), Qt::LeftButton); }
 
@@ -347,7 +325,7 @@ private Q_SLOTS:
         TTarefasFrame *frame = abrirPainel();
         QVERIFY(frame);
         m_user->Ok(QStringLiteral("recusado pelo teste"));
-        const bool ok = DriveSequence(
+        const bool ok = kittest::DriveSequence(
             [&] { QTest::mouseClick(frame->btNovo, Qt::LeftButton); },
             {[&](QWidget *dlg) {
                  QTest::keyClicks(Find<QLineEdit>(dlg, QStringLiteral("edtDescricao")), QStringLiteral("falha"));
