@@ -4,11 +4,21 @@
 #include "app/TContaEmail.h"
 #include "app/TSettings.h"
 #include "app/znEncryption.h"
+#include "contacts/TConfigCliForController.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
+#include "data/fb/FbDatabase.h"
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
 #include "base/znMemIniFileUtils.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QUuid>
 
 TConfigData *ConfigData = nullptr;
 
@@ -50,6 +60,21 @@ const QString SqlGetConfigCliFor = QStringLiteral(
     "from CONFIG\n"
     "order by ID\n"
     "rows 1");
+
+const QString SqlConfigCom = QStringLiteral(
+    "select ID, CLI_PESSOA_PADRAO, CLI_SEXO_PADRAO, CRIADO, ATUALIZADO\n"
+    "from CONFIG_COM\n"
+    "order by ID\n"
+    "rows 1");
+const QString SqlInsConfigCom = QStringLiteral(
+    "insert into CONFIG_COM (ID, CLI_PESSOA_PADRAO, CLI_SEXO_PADRAO, CRIADO, ATUALIZADO)\n"
+    "values (:ID, :CLI_PESSOA_PADRAO, :CLI_SEXO_PADRAO, :CRIADO, :ATUALIZADO)");
+const QString SqlUpdConfigCom = QStringLiteral(
+    "update CONFIG_COM set ID = :ID, CLI_PESSOA_PADRAO = :CLI_PESSOA_PADRAO, CLI_SEXO_PADRAO = :CLI_SEXO_PADRAO,\n"
+    "  CRIADO = :CRIADO, ATUALIZADO = :ATUALIZADO\n"
+    "where ID = :OLD_ID");
+
+const QString SqlListMoedas = QStringLiteral("select ID, SIGLA, NOME from MOEDA order by NOME, ID");
 
 const QString SqlListResourceStr = QStringLiteral("select NOME, DESCRICAO, VALOR from RESOURCE_STR");
 
@@ -168,6 +193,21 @@ TConfigData::TConfigData(QObject *parent) : QObject(parent)
     qrSelContaEmail.setObjectName(QStringLiteral("qrSelContaEmail"));
     qrSelContaEmail.setHSQL(SqlContasEmail);
 
+    // A data file without its row gets the one every data file has (ID 1, required flags off).
+    qrConfig.onNewRecord = [](TDataSet &ds) {
+        ds.fieldByName(QStringLiteral("ID")).setAsInteger(1);
+        for (const char *name : {"PRIMEIRO_USO", "UTILIZAR_LETRAS_SEQ", "SSL", "TLS", "EMAIL_CONFIG_OK"})
+            ds.fieldByName(QLatin1String(name)).setAsInteger(0);
+    };
+    qrConfigCom.setObjectName(QStringLiteral("qrConfigCom"));
+    qrConfigCom.setHSQL(SqlConfigCom);
+    updConfigCom = TUpdateSQL(SqlInsConfigCom, SqlUpdConfigCom, QStringLiteral("delete from CONFIG_COM where ID = :OLD_ID"));
+    qrConfigCom.setUpdateObject(&updConfigCom);
+    qrConfigCom.setCachedUpdates(true);
+    qrConfigCom.onNewRecord = [](TDataSet &ds) { ds.fieldByName(QStringLiteral("ID")).setAsInteger(1); };
+    qrViewConfigCom.setObjectName(QStringLiteral("qrViewConfigCom"));
+    qrViewConfigCom.setHSQL(SqlConfigCom);
+
     ConfigData = this;
     qrViewConfig.open();
     LoadDbResourceStr();
@@ -240,12 +280,6 @@ void TConfigData::EditarConfigRegistro()
     if (!qrConfig.active())
         qrConfig.open();
     qrConfig.Editar();
-    if (qrConfig.state() == dsInsert) {
-        // No row yet: the row every data file has, with the required flags off.
-        qrConfig.fieldByName(QStringLiteral("ID")).setAsInteger(1);
-        for (const char *name : {"PRIMEIRO_USO", "UTILIZAR_LETRAS_SEQ", "SSL", "TLS", "EMAIL_CONFIG_OK"})
-            qrConfig.fieldByName(QLatin1String(name)).setAsInteger(0);
-    }
 }
 
 void TConfigData::GravarConfig()
@@ -304,6 +338,7 @@ TDialogosConfig g_dialogos;
 }
 
 void TConfigData::SetDialogos(const TDialogosConfig &aDialogos) { g_dialogos = aDialogos; }
+const TDialogosConfig &TConfigData::Dialogos() { return g_dialogos; }
 
 bool TConfigData::ExecuteLogin()
 {
@@ -392,11 +427,162 @@ std::unique_ptr<TContaEmail> TConfigData::GetContaEmailServ()
         QString(38, QLatin1Char('-')) + QStringLiteral("\r\nEnviado com ") + TituloProduto);
 }
 
+TConfigModules TConfigData::TodosModulos()
+{
+    return {cmGeral, cmClientes, cmComercial, cmEstoque, cmProdutos, cmFinanceiro, cmEmail, cmNfe};
+}
+
+bool TConfigData::EditarConfig() { return EditarConfig(TodosModulos()); }
+
 bool TConfigData::EditarConfig(const TConfigModules &aModules)
 {
-    // This edition's settings dialog has no e-mail page: nothing there can name an account.
-    Q_UNUSED(aModules);
-    return false;
+    if (!g_dialogos.ShowConfig)
+        return false;
+    // Fresh copies: anything left pending by an earlier edit is dropped.
+    qrConfig.close();
+    qrConfigCom.close();
+    qrConfig.open();
+    qrConfigCom.open();
+    auto fechar = [this] {
+        qrConfig.close();
+        qrConfigCom.close();
+    };
+
+    QString novaPasta;
+    int resultado = kit::mrCancel;
+    try {
+        resultado = g_dialogos.ShowConfig(aModules, novaPasta);
+    } catch (...) {
+        fechar();
+        throw;
+    }
+    if (resultado != kit::mrOk) {
+        fechar();
+        return false;
+    }
+
+    // Only a row the dialog changed gets its stamp.
+    const QDateTime agora = QDateTime::currentDateTime();
+    for (THIBQuery *ds : {&qrConfig, &qrConfigCom}) {
+        if (ds->state() == dsEdit || ds->state() == dsInsert || ds->updatesPending()) {
+            EditarDataSet(*ds);
+            ds->fieldByName(QStringLiteral("ATUALIZADO")).setValue(agora);
+        }
+    }
+    QList<TDataSet *> gravar{&qrConfig, &qrConfigCom};
+    if (qrContasEmail.active())
+        gravar << &qrContasEmail;
+    // A failure rolls everything back and reaches the caller; the copies stay open.
+    GravarDataSets(gravar);
+
+    if (!novaPasta.isEmpty()) {
+        WarningDialog(QStringLiteral("Atenção: O ") + TituloProduto
+                          + QStringLiteral(" precisa ser reiniciado para aplicar as configurações."),
+                      QString(), QStringLiteral("OK"), QString());
+        if (CopiarArquivoDados(novaPasta)) {
+            fechar();
+            if (g_dialogos.Reiniciar)
+                g_dialogos.Reiniciar();
+            return true;
+        }
+        ErrorDialog(QStringLiteral("Não foi possível copiar o arquivo de dados para a pasta indicada."), QString(),
+                    QStringLiteral("OK"), QString());
+    }
+
+    ReabrirDataSet(qrViewConfig);
+    if (qrViewConfigCom.active())
+        ReabrirDataSet(qrViewConfigCom);
+    if (qrViewContasEmail.active())
+        ReabrirDataSet(qrViewContasEmail);
+    if (ConfigCliForController && ConfigCliForController->ConfigCliFor())
+        LoadConfigCliFor(ConfigCliForController->ConfigCliFor());
+    fechar();
+    return true;
+}
+
+int TConfigData::CliPessoaPadrao()
+{
+    if (!qrViewConfigCom.active())
+        qrViewConfigCom.open();
+    if (qrViewConfigCom.isEmpty())
+        return 0;
+    return qrViewConfigCom.fieldByName(QStringLiteral("CLI_PESSOA_PADRAO")).asInteger();
+}
+
+int TConfigData::CliSexoPadrao()
+{
+    if (!qrViewConfigCom.active())
+        qrViewConfigCom.open();
+    if (qrViewConfigCom.isEmpty())
+        return 0;
+    return qrViewConfigCom.fieldByName(QStringLiteral("CLI_SEXO_PADRAO")).asInteger();
+}
+
+QList<QPair<int, QString>> TConfigData::ListaMoedas()
+{
+    QList<QPair<int, QString>> moedas;
+    for (const QVariantList &linha : ConsultarLinhas(SqlListMoedas))
+        moedas.append({linha.at(0).toInt(), linha.at(1).toString() + QStringLiteral(" - ") + linha.at(2).toString()});
+    return moedas;
+}
+
+QString TConfigData::PastaArquivoDados()
+{
+    const QString arquivo = Connection && Connection->Conectado() ? Connection->Database().path()
+                            : Settings                            ? Settings->DatabaseName()
+                                                                  : QString();
+    return arquivo.isEmpty() ? QString() : QFileInfo(arquivo).absolutePath();
+}
+
+bool TConfigData::PastaPermiteGravar(const QString &aPasta)
+{
+    if (aPasta.isEmpty() || !QFileInfo(aPasta).isDir())
+        return false;
+    // A name of its own: a file of the user's in that folder is never touched.
+    QTemporaryFile teste(QDir(aPasta).filePath(QStringLiteral("talvoro-teste-XXXXXX.txt")));
+    if (!teste.open())
+        return false;
+    const QByteArray linha("Movendo arquivo de dados.\r\n");
+    return teste.write(linha) == linha.size() && teste.flush();
+}
+
+bool TConfigData::MesmaPasta(const QString &aPasta1, const QString &aPasta2)
+{
+    auto normal = [](const QString &p) {
+        const QFileInfo info(p);
+        const QString canonica = info.canonicalFilePath();
+        return canonica.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonica;
+    };
+    return normal(aPasta1) == normal(aPasta2);
+}
+
+bool TConfigData::CopiarArquivoDados(const QString &aPasta)
+{
+    TConnection &conexao = ConexaoAtual();
+    const QString origem = conexao.Database().path();
+    const QString senha = TConnection::NomeDeServidor(origem) && Settings ? Settings->SenhaAdministradorBanco() : QString();
+    const QString destino = QDir(aPasta).filePath(NomeArquivoDados);
+    // Copied under a name of its own first: a failed copy leaves a file already there intact.
+    const QString copia = QDir(aPasta).filePath(QStringLiteral("talvoro-fin-%1.tmp")
+                                                    .arg(QUuid::createUuid().toString(QUuid::Id128)));
+    bool copiou = false;
+    conexao.Desconectar();
+    try {
+        if (!TConnection::NomeDeServidor(origem) && QFile::copy(origem, copia)) {
+            fb::Database teste;
+            teste.attach(copia);
+            teste.detach();
+            copiou = (!QFileInfo::exists(destino) || QFile::remove(destino)) && QFile::rename(copia, destino);
+        }
+    } catch (const std::exception &) {
+        copiou = false;
+    }
+    if (!copiou)
+        QFile::remove(copia);
+    conexao.Conectar(origem, senha);
+    if (copiou && Settings)
+        Settings->SetUserDBFolder(aPasta);
+    return copiou;
 }
 
 std::unique_ptr<TContaEmail> TConfigData::GetContaEmail(int aTarget)

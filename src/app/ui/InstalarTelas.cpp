@@ -3,6 +3,8 @@
 #include "accounts/ui/InstalarDialogosContas.h"
 #include "app/App.InitMod.h"
 #include "app/TConfigData.h"
+#include "app/ui/App.Startup.h"
+#include "app/ui/TConfigComForm.h"
 #include "app/ui/TLoginSenhaForm.h"
 #include "app/ui/TSenhaForm.h"
 #include "app/ui/TTalvoroMainForm.h"
@@ -31,6 +33,11 @@ void InstalarTelas()
         return TSenhaForm::ReceberSenha(owner, alterar, senha);
     };
     config.LerSenha = [](QString &senha) { return TVerSenhaForm::LerSenha(senha); };
+    config.ShowConfig = [](const TConfigModules &modulos, QString &novaPasta) {
+        bool mudou = false;
+        return TConfigComForm::ShowConfig(modulos, mudou, &novaPasta);
+    };
+    config.Reiniciar = [] { return ReiniciarPrograma(); };
     TConfigData::SetDialogos(config);
     InstalarDialogosContas();
     InstalarDialogosContatos();
