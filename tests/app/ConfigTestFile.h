@@ -47,6 +47,8 @@ public:
             "CT_EMAIL_BOLETO_ID, CT_EMAIL_REL_ID, CLI_TIPO_EDICAO, CLI_CONTATO_NOT_NULL, CLI_TELEFONE_NOT_NULL, "
             "CLI_EMAIL_NOT_NULL, CLI_PLANCONTA_NOT_NULL, CLI_CCUSTO_NOT_NULL) "
             "values (1, null, 0, null, 0, 0, 0, 0, 0, 0, 0, null, 0, 0, 0, 0, null, null, null, 0, 0, 0, 0, 0, 0)"));
+        exec(QStringLiteral("delete from CONFIG_COM"));
+        exec(QStringLiteral("insert into CONFIG_COM (ID, CLI_PESSOA_PADRAO, CLI_SEXO_PADRAO) values (1, 0, 0)"));
         exec(QStringLiteral("delete from CONTA_EMAIL"));
         exec(QStringLiteral("delete from RESOURCE_STR"));
         exec(QStringLiteral("delete from MOEDA where ID >= 9000"));
@@ -61,6 +63,7 @@ public:
     }
 
     QString path() const { return m_file.path(); }
+    QString root() const { return m_root.path(); }
     QString appSettingsFile() const { return m_root.path() + QStringLiteral("/App/Settings_Application.ini"); }
 
     // Statements of the test's own, committed at once on the shared connection.
