@@ -489,11 +489,15 @@ bool TConfigComForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         // A key travels up from the focused control; it counts once.
+        // A key a control ignores goes on to its parents: the same event, reaching an
+        // ancestor of the widget it reached before.
         auto *w = qobject_cast<QWidget *>(watched);
-        if (w && w->window() == this && event != FUltimaTecla) {
-            FUltimaTecla = event;
+        const bool repassada =
+            event == FUltimaTecla && FUltimoAlvo && w && w != FUltimoAlvo && w->isAncestorOf(FUltimoAlvo);
+        if (w && w->window() == this && !repassada)
             teclaDaSequencia(static_cast<const QKeyEvent *>(event));
-        }
+        FUltimaTecla = event;
+        FUltimoAlvo = w;
     } else if (event->type() == QEvent::KeyRelease) {
         FUltimaTecla = nullptr;
     }

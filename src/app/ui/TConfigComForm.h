@@ -6,6 +6,7 @@
 #include "app/TConfigCliFor.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
 class QButtonGroup;
@@ -99,4 +100,5 @@ private:
     bool FDBFolderChanged = false;
     int FSequencia = 0;
     const QEvent *FUltimaTecla = nullptr;
+    QPointer<QWidget> FUltimoAlvo;
 };
