@@ -185,17 +185,21 @@ const QStringList SqlExcluirConta = {
 const QString SaldoInicial = QStringLiteral("(Saldo Inicial)");
 const Money AvisoLimiteCartao = Money::fromInt(50);
 
-// The account's attachments wait in the attachments module's cached query (when that
-// module exists) and are written with the account.
-TDataSet *anexosDaConta() { return AnexosData ? &AnexosData->qrAnexo : nullptr; }
+const QString TabelaAnexosConta = QStringLiteral("CONTA_ANEXOS");
 
-void descartarAnexos()
+// The account's attachments wait in its own cached set (made by the editor's panel) and
+// are written with the account; no panel, no set, no rows.
+TDataSet *anexosDaConta(const TDataSet &aConta)
 {
-    if (TDataSet *a = anexosDaConta(); a && a->active()) {
-        a->cancel();
-        a->cancelUpdates();
-        a->close();
-    }
+    return AnexosData ? AnexosData->Anexos(TabelaAnexosConta, aConta.fieldByName(QStringLiteral("ID")).asInteger())
+                      : nullptr;
+}
+
+// After the save, or when the account is not saved, its set is over.
+void fecharAnexos(int anId)
+{
+    if (AnexosData)
+        AnexosData->FecharAnexos(TabelaAnexosConta, anId);
 }
 
 QVariantMap idParam(int anId) { return {{QStringLiteral("pId"), anId}}; }
@@ -668,6 +672,7 @@ void TContaData::ReabrirListaContas(int anIdConta)
 int TContaData::AdicionarConta(const QString &aNome, bool Cartao)
 {
     Q_UNUSED(aNome);
+    int idConta = 0;
     try {
         abrirConta(QStringLiteral("ct.id = -1"));
         qrConta->append();
@@ -676,7 +681,8 @@ int TContaData::AdicionarConta(const QString &aNome, bool Cartao)
         qrConta->fieldByName(QStringLiteral("ICON_IMG")).setAsInteger(0);
         qrConta->fieldByName(QStringLiteral("PAGAR_FATURA")).setAsInteger(0);
         qrConta->fieldByName(QStringLiteral("SOMA_SALDO")).setAsInteger(1);
-        qrConta->fieldByName(QStringLiteral("ID")).setAsInteger(Connection->IdGenerator());
+        idConta = Connection->IdGenerator();
+        qrConta->fieldByName(QStringLiteral("ID")).setAsInteger(idConta);
 
         bool criarSaldo = false;
         Money saldo;
@@ -687,7 +693,7 @@ int TContaData::AdicionarConta(const QString &aNome, bool Cartao)
             qrConta->cancel();
             qrConta->cancelUpdates();
             qrConta->close();
-            descartarAnexos();
+            fecharAnexos(idConta);
             return -1;
         }
         EditarDataSet(*qrConta);
@@ -697,7 +703,7 @@ int TContaData::AdicionarConta(const QString &aNome, bool Cartao)
 
         // The account, its first invoice and its opening balance are stored together.
         TransacaoUnica unidade;
-        GravarDataSets({qrConta, anexosDaConta()});
+        GravarDataSets({qrConta, anexosDaConta(*qrConta)});
         const int id = qrConta->fieldByName(QStringLiteral("ID")).asInteger();
         if (TipoContaSubTipo(qrConta->fieldByName(QStringLiteral("TIPOCONTA_ID")).asInteger()) == stCartaoCredito
             && FaturaContaData)
@@ -708,10 +714,12 @@ int TContaData::AdicionarConta(const QString &aNome, bool Cartao)
             LancamentoData->AdicionarLancRapido(saldo.abs(), data, SaldoInicial, saldo > Money() ? 0 : 1, id);
         unidade.Confirmar();
         qrConta->close();
+        fecharAnexos(id);
         return id;
     } catch (...) {
         qrConta->cancelUpdates();
         qrConta->close();
+        fecharAnexos(idConta);
         throw;
     }
 }
@@ -729,7 +737,7 @@ void TContaData::EditarConta(int anID)
             qrConta->cancel();
             qrConta->cancelUpdates();
             qrConta->close();
-            descartarAnexos();
+            fecharAnexos(anID);
             return;
         }
         if (qrConta->state() == dsEdit)
@@ -746,12 +754,14 @@ void TContaData::EditarConta(int anID)
                    == kit::mrYes)
             ExecutarComando(SqlMoverVencimentos,
                             {{QStringLiteral("pDias"), diaNovo - diaAntigo}, {QStringLiteral("pId"), anID}});
-        GravarDataSets({qrConta, anexosDaConta()});
+        GravarDataSets({qrConta, anexosDaConta(*qrConta)});
         unidade.Confirmar();
         qrConta->close();
+        fecharAnexos(anID);
     } catch (...) {
         qrConta->cancelUpdates();
         qrConta->close();
+        fecharAnexos(anID);
         throw;
     }
     ReabrirListaContas(anID);

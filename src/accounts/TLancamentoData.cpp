@@ -540,11 +540,22 @@ void TLancamentoData::AbrirDivVazio()
     qrLancamentosDiv.open();
 }
 
+namespace {
+const QString TabelaAnexosLanc = QStringLiteral("LANCAMENTOS_ANEXOS");
+
+int idEmEdicao(const TDataSet &ds)
+{
+    return ds.active() ? ds.fieldByName(QStringLiteral("ID")).asInteger() : 0;
+}
+} // namespace
+
 QList<TDataSet *> TLancamentoData::DataSetsDoLancamento()
 {
     QList<TDataSet *> sets{&qrLancamentos, &qrLancamentosDiv};
+    // The transaction's own attachment set, when its editor's panel opened one.
     if (AnexosData)
-        sets << &AnexosData->qrAnexo;
+        if (TDataSet *anexos = AnexosData->Anexos(TabelaAnexosLanc, idEmEdicao(qrLancamentos)))
+            sets << anexos;
     return sets;
 }
 
@@ -585,9 +596,12 @@ bool TLancamentoData::EditarEGravar(int aTipo, bool PagarFatura)
 
 void TLancamentoData::FecharDataSetsDoLancamento()
 {
+    const int id = idEmEdicao(qrLancamentos);
     for (TDataSet *ds : DataSetsDoLancamento())
         if (ds->active())
             ds->close();
+    if (AnexosData)
+        AnexosData->FecharAnexos(TabelaAnexosLanc, id);
 }
 
 int TLancamentoData::AdicionarLancamento(int aTipo, int aContaId, int aFaturaId, int aTipoOrigem, int anIdOrigem,

@@ -157,6 +157,13 @@ public:
         outra.commit();
         return v;
     }
+    QList<QVariantList> gravadas(const QString &sql, const QVariantMap &params = {})
+    {
+        fb::Transaction outra(conn->Database());
+        const QList<QVariantList> v = fb::queryRows(conn->Database(), outra, sql, params);
+        outra.commit();
+        return v;
+    }
 
     std::unique_ptr<TestDataFile> file;
     std::unique_ptr<TConnection> conn;

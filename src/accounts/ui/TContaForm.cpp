@@ -222,8 +222,11 @@ TContaForm::TContaForm(QWidget *parent)
     btAdicionarAnexo = nomeado(new TznButton(QStringLiteral("Adicionar Anexo"), this), "btAdicionarAnexo");
     btAdicionarAnexo->setVisible(AnexosData != nullptr);
     connect(btAdicionarAnexo, &TznButton::clicked, this, [this] {
-        if (AnexosData && AnexosData->AddAnexo(GetRelID(), QString()))
-            AtualizarAnexos();
+        try {
+            AdicionarAnexo();
+        } catch (const std::exception &e) {
+            MostrarErro(QString::fromUtf8(e.what()));
+        }
     });
     btSalvar = nomeado(new TznButton(QStringLiteral("Salvar"), this), "btSalvar");
     btSalvar->SetDefaultAction(daDefault);

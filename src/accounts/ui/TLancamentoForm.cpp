@@ -666,8 +666,11 @@ void TLancamentoForm::btCotacaoClick()
 
 void TLancamentoForm::btAddAnexoClick()
 {
-    if (AnexosData && AnexosData->qrAnexo.active() && AnexosData->AddAnexo(GetRelID(), QString()))
-        AtualizarAnexos();
+    try {
+        AdicionarAnexo();
+    } catch (const std::exception &e) {
+        MostrarErro(QString::fromUtf8(e.what()));
+    }
 }
 
 void TLancamentoForm::MudarTipo(int aNovoTipo)

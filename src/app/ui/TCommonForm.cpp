@@ -46,6 +46,9 @@ TCommonForm::~TCommonForm()
         DragDropHost->DragAndDropNotifier = nullptr;
     }
     if (FAnexosFrame) {
+        // An editor closed without saving takes its pending files with it.
+        if (result() != QDialog::Accepted)
+            FAnexosFrame->DescartarAnexos();
         FAnexosFrame->CloseFrame();
         delete FAnexosFrame;
         FAnexosFrame = nullptr;
@@ -64,8 +67,8 @@ void TCommonForm::AtualizarAnexos()
     pnAnexos->setVisible(FTipoAnexo == taPanel);
     if (FAnexosFrame)
         FAnexosFrame->AtualizarFrame();
-    else if (IAnexosProvider *provider = AnexosProvider()) {
-        FAnexosFrame = provider->CriarAnexosFrame(FTipoAnexo, pnAnexos, GetTableName(), GetRelID(), true);
+    else {
+        FAnexosFrame = TCustomAnexosFrm::Criar(FTipoAnexo, pnAnexos, GetTableName(), GetRelID(), true);
         if (FAnexosFrame) {
             pnAnexos->layout()->addWidget(FAnexosFrame);
             FAnexosFrame->Open();
@@ -89,8 +92,13 @@ void TCommonForm::DragLeave()
 
 void TCommonForm::DropFiles(const QStringList &FileNames)
 {
-    IAnexosProvider *provider = AnexosProvider();
-    if (provider && provider->AddArquivos(GetRelID(), FileNames))
+    if (FAnexosFrame && FAnexosFrame->AdicionarArquivos(FileNames))
+        AtualizarAnexos();
+}
+
+void TCommonForm::AdicionarAnexo()
+{
+    if (FAnexosFrame && FAnexosFrame->AdicionarArquivos({}))
         AtualizarAnexos();
 }
 

@@ -27,6 +27,8 @@ public:
     void DragLeave() override;
     void DropFiles(const QStringList &FileNames) override;
     virtual void RecarregarAnexos();
+    // The editor's "add attachment" button: the files the user picks go to the record's set.
+    void AdicionarAnexo();
 
     TTipoAnexos TipoAnexo() const { return FTipoAnexo; }
     TCustomAnexosFrm *AnexosFrame() const { return FAnexosFrame; }

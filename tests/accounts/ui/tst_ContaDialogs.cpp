@@ -13,6 +13,7 @@
 #include "accounts/TContasController.h"
 #include "accounts/TLancamentoData.h"
 #include "contacts/TAnexosData.h"
+#include "contacts/ui/TAnexosFrm.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
 #include "kit/GridModels.h"
@@ -22,7 +23,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <unistd.h>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -206,11 +210,31 @@ void tst_ContaDialogs::anexoGravadoComAConta_data()
 void tst_ContaDialogs::anexoGravadoComAConta()
 {
     QFETCH(bool, salvar);
-    TAnexosData anexos;
-    QFile arquivo(f.file->folder() + QStringLiteral("/contrato.txt"));
-    QVERIFY(arquivo.open(QIODevice::WriteOnly));
-    arquivo.write("contrato da conta");
-    arquivo.close();
+    // 1 MB of varied bytes, added twice through the editor's button.
+    const QString grande = f.file->folder() + QStringLiteral("/contrato grande.bin");
+    QByteArray bytes(1048576, Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7 + i / 251) & 0xff);
+    {
+        QFile arquivo(grande);
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write(bytes);
+    }
+    // Mode 000 stops a normal user; root reads anything, so there a folder stands in.
+    QString ilegivel = f.file->folder() + QStringLiteral("/ilegivel.txt");
+    if (geteuid() == 0) {
+        QVERIFY(QDir().mkpath(ilegivel));
+    } else {
+        QFile arquivo(ilegivel);
+        QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("x");
+        arquivo.close();
+        QVERIFY(arquivo.setPermissions({}));
+    }
+    KitFakeFileChooser escolha;
+    escolha.Preset(grande).Preset(grande).Preset(QStringList{ilegivel, grande});
+    KitTestResponder user;
+    user.Ok(QStringLiteral("Não foi possível adicionar o anexo. Tente novamente."));
     int id = 0;
     int rel = 0;
     QVERIFY(kittest::DriveSequence([&] { id = f.contas->AdicionarConta(QString(), false); },
@@ -220,17 +244,55 @@ void tst_ContaDialogs::anexoGravadoComAConta()
                                clicar(d, "btContinuar");
                            },
                            [&](QWidget *d) {
-                               QVERIFY(Find<TznButton>(d, "btAdicionarAnexo")->isVisible());
+                               // The icon strip, not a list of names.
+                               auto *painel = Find<TAnexosFrm>(d, "TAnexosFrm");
+                               QVERIFY(painel);
+                               QVERIFY(!d->findChild<QLabel *>(QStringLiteral("lbAnexos")));
                                rel = f.contas->qrConta->fieldByName(QStringLiteral("ID")).asInteger();
-                               anexos.AbrirAnexos(QStringLiteral("CONTA_ANEXOS"), rel);
-                               QVERIFY(anexos.AddArquivos(rel, {arquivo.fileName()}));
+                               clicar(d, "btAdicionarAnexo");
+                               clicar(d, "btAdicionarAnexo");
+                               // The unreadable file stops the batch before the next one.
+                               clicar(d, "btAdicionarAnexo");
+                               QCOMPARE(painel->lvAnexos->count(), 2);
+                               QCOMPARE(painel->lvAnexos->item(0)->text(), QStringLiteral("contrato grande.bin"));
                                clicar(d, salvar ? "btSalvar" : "btCancelar");
                            }}));
+    QCOMPARE(user.Requests().size(), 1);
+    QCOMPARE(escolha.Pending(), 0);
     QCOMPARE(id, salvar ? rel : -1);
-    QCOMPARE(f.gravado(QStringLiteral("select count(*) from CONTA_ANEXOS where REL_ID = :id"), {{QStringLiteral("id"), rel}})
+    const QList<QVariantList> linhas = f.gravadas(
+        QStringLiteral("select NOME, octet_length(ARQUIVO) from CONTA_ANEXOS where REL_ID = :id"),
+        {{QStringLiteral("id"), rel}});
+    QCOMPARE(linhas.size(), salvar ? 2 : 0);
+    QVERIFY(!f.anexos->Anexos(QStringLiteral("CONTA_ANEXOS"), rel));
+    if (!salvar)
+        return;
+    for (const QVariantList &l : linhas) {
+        QCOMPARE(l.value(0).toString(), QStringLiteral("contrato grande.bin"));
+        QCOMPARE(l.value(1).toLongLong(), 1048576);
+    }
+
+    // Opened again: "Salvar Como..." writes the same bytes.
+    const QString copia = f.file->folder() + QStringLiteral("/copia.bin");
+    escolha.Preset(copia);
+    QVERIFY(DriveSequence([&] { f.contas->EditarConta(rel); },
+                          {[&](QWidget *d) {
+                               auto *painel = Find<TAnexosFrm>(d, "TAnexosFrm");
+                               QCOMPARE(painel->lvAnexos->count(), 2);
+                               painel->lvAnexos->item(1)->setSelected(true);
+                               painel->AtualizarMenu();
+                               QVERIFY(painel->actSalvarComo->isEnabled());
+                               painel->actSalvarComo->trigger();
+                               clicar(d, "btCancelar");
+                           }}));
+    QCOMPARE(escolha.Requests().last().title, QStringLiteral("Salvar Anexo "));
+    QFile salvo(copia);
+    QVERIFY(salvo.open(QIODevice::ReadOnly));
+    QVERIFY(salvo.readAll() == bytes);
+    QCOMPARE(f.gravado(QStringLiteral("select count(*) from CONTA_ANEXOS where REL_ID = :id"),
+                       {{QStringLiteral("id"), rel}})
                  .toInt(),
-             salvar ? 1 : 0);
-    QVERIFY(!anexos.qrAnexo.updatesPending());
+             2);
 }
 
 void tst_ContaDialogs::primeiroPassoValida()

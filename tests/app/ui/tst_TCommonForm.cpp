@@ -1,74 +1,27 @@
+// The attachment area of the record editors over the real attachments module and a
+// data file: the panel bound to the record, files dropped on the editor or on the main
+// window, refused drags, and the record's set dropped with an editor that was not saved.
 #include "app/ui/TCommonForm.h"
 #include "app/ui/TDragDropHost.h"
 #include "app/ui/TDropTarget.h"
+#include "contacts/TAnexosData.h"
+#include "contacts/ui/TAnexosFrm.h"
+#include "data/TConnection.h"
 
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
+#include "TestDataFile.h"
 
 #include <QDropEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QStackedWidget>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QVBoxLayout>
-
-// Stands in for the attachments subsystem: its panel records what the editor asks.
-class TFakeAnexosFrm : public TCustomAnexosFrm
-{
-    Q_OBJECT
-public:
-    TFakeAnexosFrm(QWidget *owner, const QString &table, int relId, bool podeEditar, QStringList *files)
-        : TCustomAnexosFrm(owner, table, relId, podeEditar), m_files(files) {}
-    int loads = 0;
-    int noticesShown = 0;
-    int noticesEnded = 0;
-    void CarregarAnexos() override { ++loads; }
-    void ExibirAvisoAnexos() override { ++noticesShown; }
-    void TerminarAvisoAnexos() override { ++noticesEnded; }
-    bool TemAnexos() override { return !m_files->isEmpty(); }
-    int *closes = nullptr;
-    void CloseFrame() override
-    {
-        if (closes)
-            ++*closes;
-        TCustomAnexosFrm::CloseFrame();
-    }
-
-private:
-    QStringList *m_files;
-};
-
-class FakeProvider : public IAnexosProvider
-{
-public:
-    QStringList files;            // the attachments of the record
-    QList<int> addedFor;
-    bool addResult = true;
-    TTipoAnexos lastKind = taTable;
-    TFakeAnexosFrm *frame = nullptr;
-    bool throwOnAdd = false;
-    int closedFrames = 0;
-
-    TCustomAnexosFrm *CriarAnexosFrame(TTipoAnexos aTipo, QWidget *anOwner, const QString &aTableName, int aRelID,
-                                       bool aPodeEditar) override
-    {
-        lastKind = aTipo;
-        frame = new TFakeAnexosFrm(anOwner, aTableName, aRelID, aPodeEditar, &files);
-        frame->closes = &closedFrames;
-        return frame;
-    }
-    bool AddArquivos(int aRelID, const QStringList &FileNames) override
-    {
-        if (throwOnAdd)
-            throw std::runtime_error("Não foi possível adicionar o anexo. Tente novamente.");
-        addedFor.append(aRelID);
-        if (addResult)
-            files.append(FileNames);
-        return addResult;
-    }
-};
 
 // A record editor as the system's editors are.
 class TTesteEditor : public TCommonForm
@@ -103,6 +56,7 @@ private slots:
     void refusedDrags();
     void failedAdditionLeavesTheArea();
     void withoutAttachmentsSubsystem();
+    void unsavedEditorDropsItsSet();
 
 private:
     QStringList makeFiles(int n);
@@ -110,20 +64,29 @@ private:
     static bool dragEnter(QWidget *w, const QMimeData *data);
     static void drop(QWidget *w, const QMimeData *data);
 
-    FakeProvider *provider = nullptr;
+    static TAnexosFrm *panel(TTesteEditor &editor) { return qobject_cast<TAnexosFrm *>(editor.AnexosFrame()); }
+    static int items(TTesteEditor &editor) { return panel(editor)->lvAnexos->count(); }
+
+    std::unique_ptr<TestDataFile> file;
+    std::unique_ptr<TConnection> conn;
+    std::unique_ptr<TAnexosData> anexos;
     QTemporaryDir dir;
 };
 
 void tst_TCommonForm::init()
 {
-    provider = new FakeProvider;
-    SetAnexosProvider(provider);
+    file = std::make_unique<TestDataFile>();
+    QVERIFY(file->copyTemplate());
+    conn = std::make_unique<TConnection>();
+    conn->Conectar(file->path());
+    anexos = std::make_unique<TAnexosData>();
 }
 
 void tst_TCommonForm::cleanup()
 {
-    SetAnexosProvider(nullptr);
-    delete provider;
+    anexos.reset();
+    conn.reset();
+    file.reset();
     DragDropHost = nullptr;
 }
 
@@ -168,7 +131,7 @@ void tst_TCommonForm::areaBoundToTheRecord()
     TTesteEditor editor(42);
     QVERIFY(kittest::DriveModal([&] { editor.exec(); }, [&](QWidget *d) {
         QCOMPARE(d, &editor);
-        TCustomAnexosFrm *frame = editor.AnexosFrame();
+        TAnexosFrm *frame = panel(editor);
         QVERIFY(frame);
         QCOMPARE(frame->TableName(), QString("LANCAMENTOS_ANEXOS"));
         QCOMPARE(frame->RelID(), 42);
@@ -176,16 +139,16 @@ void tst_TCommonForm::areaBoundToTheRecord()
         QCOMPARE(frame->ContentParent(), editor.pnAnexos);
         QCOMPARE(frame->parentWidget(), editor.pnAnexos);
         QVERIFY(frame->Active());
-        QCOMPARE(provider->lastKind, taPanel);
+        QCOMPARE(frame->AnexosQuery(), static_cast<TDataSet *>(anexos->Anexos("LANCAMENTOS_ANEXOS", 42)));
+        QCOMPARE(editor.TipoAnexo(), taPanel);
         QVERIFY(editor.pnAnexos->isVisible());
         QCOMPARE(editor.pnAnexos->height(), 40);
-        editor.done(2);
+        editor.done(1);
     }));
     // Shown again: the same panel is refreshed, not made anew.
-    TFakeAnexosFrm *first = provider->frame;
+    TCustomAnexosFrm *first = editor.AnexosFrame();
     editor.show();
     QCOMPARE(editor.AnexosFrame(), first);
-    QCOMPARE(first->loads, 1);
     editor.hide();
 }
 
@@ -194,40 +157,40 @@ void tst_TCommonForm::filesDroppedOnTheEditor()
     TTesteEditor editor(42);
     editor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&editor));
-    TFakeAnexosFrm *frame = provider->frame;
+    TAnexosFrm *frame = panel(editor);
     QCOMPARE(editor.pnAnexos->height(), 40);
 
     const QStringList files = makeFiles(3);
     std::unique_ptr<QMimeData> data(filesData(files));
     // Over one of the editor's edits: still attachments, not text in the edit.
     QVERIFY(dragEnter(editor.edtNome, data.get()));
-    QCOMPARE(frame->noticesShown, 1);
+    QCOMPARE(frame->pcAnexos->currentWidget(), frame->tsDrop);
     drop(editor.edtNome, data.get());
-    QCOMPARE(provider->files, files);
-    QCOMPARE(provider->addedFor, QList<int>{42});
+    QCOMPARE(items(editor), 3);
+    TDataSet *set = frame->AnexosQuery();
+    QCOMPARE(set->fieldByName("REL_ID").asInteger(), 42);
+    QCOMPARE(set->fieldByName("NOME").asString(), QString("nota 2.pdf"));
     QVERIFY(editor.edtNome->text().isEmpty());
     QCOMPARE(editor.pnAnexos->height(), 50);
-    QCOMPARE(frame->loads, 1);
-    QCOMPARE(frame->noticesEnded, 1);
+    QCOMPARE(frame->pcAnexos->currentWidget(), frame->tsLista);
 
     // Leaving without dropping ends the notice.
     QVERIFY(dragEnter(&editor, data.get()));
+    QCOMPARE(frame->pcAnexos->currentWidget(), frame->tsDrop);
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(&editor, &leave);
-    QCOMPARE(frame->noticesShown, 2);
-    QCOMPARE(frame->noticesEnded, 2);
-
+    QCOMPARE(frame->pcAnexos->currentWidget(), frame->tsLista);
+    QCOMPARE(items(editor), 3);
 }
 
 void tst_TCommonForm::panelClosedAndFreedWithTheEditor()
 {
     auto *editor = new TTesteEditor(42);
     editor->show();
-    QPointer<TFakeAnexosFrm> frame(provider->frame);
+    QPointer<TCustomAnexosFrm> frame(editor->AnexosFrame());
     QVERIFY(frame);
     delete editor;
     QVERIFY(frame.isNull());
-    QCOMPARE(provider->closedFrames, 1);
 }
 
 void tst_TCommonForm::filesDroppedOnTheMainWindow()
@@ -237,41 +200,46 @@ void tst_TCommonForm::filesDroppedOnTheMainWindow()
     DragDropHost = &host;
     TDropTarget target(&mainWindow, &host);
     QVERIFY(mainWindow.acceptDrops());
-    std::unique_ptr<QMimeData> data(filesData(makeFiles(1)));
+    std::unique_ptr<QMimeData> one(filesData(makeFiles(1)));
+    std::unique_ptr<QMimeData> three(filesData(makeFiles(3)));
 
-    QVERIFY(!dragEnter(&mainWindow, data.get()));   // no editor yet
+    QVERIFY(!dragEnter(&mainWindow, one.get()));   // no editor yet
     auto *outer = new TTesteEditor(1);
     auto *inner = new TTesteEditor(2);
+    outer->show();
     QVERIFY(host.PermitirDrop);
     QCOMPARE(host.DragAndDropNotifier, static_cast<IDragDropNotifier *>(inner));
     inner->show();
-    QVERIFY(dragEnter(&mainWindow, data.get()));
-    QCOMPARE(provider->frame->noticesShown, 1);
-    drop(&mainWindow, data.get());
-    QCOMPARE(provider->addedFor, QList<int>{2});
-    QCOMPARE(provider->frame->noticesEnded, 1);
+    QVERIFY(dragEnter(&mainWindow, three.get()));
+    QCOMPARE(panel(*inner)->pcAnexos->currentWidget(), panel(*inner)->tsDrop);
+    drop(&mainWindow, three.get());
+    QCOMPARE(items(*inner), 3);
+    QCOMPARE(items(*outer), 0);
+    QCOMPARE(panel(*inner)->pcAnexos->currentWidget(), panel(*inner)->tsLista);
     QCOMPARE(inner->pnAnexos->height(), 50);
 
     // After the inner one closes nobody receives drops until another editor is made.
     delete inner;
     QVERIFY(!host.PermitirDrop);
-    QVERIFY(!dragEnter(&mainWindow, data.get()));
-    drop(&mainWindow, data.get());
-    QCOMPARE(provider->addedFor, QList<int>{2});
+    QVERIFY(!dragEnter(&mainWindow, one.get()));
+    drop(&mainWindow, one.get());
+    QCOMPARE(items(*outer), 0);
     auto *third = new TTesteEditor(3);
-    QVERIFY(dragEnter(&mainWindow, data.get()));
-    drop(&mainWindow, data.get());
-    QCOMPARE(provider->addedFor, (QList<int>{2, 3}));
+    third->show();
+    QVERIFY(dragEnter(&mainWindow, one.get()));
+    drop(&mainWindow, one.get());
+    QCOMPARE(items(*third), 1);
     delete third;
     delete outer;
 
     // A failing addition is told, not swallowed.
     auto *editor = new TTesteEditor(4);
-    provider->throwOnAdd = true;
+    editor->show();
     KitTestResponder user;
     user.Ok("Não foi possível adicionar o anexo.");
-    QVERIFY(dragEnter(&mainWindow, data.get()));
-    drop(&mainWindow, data.get());
+    std::unique_ptr<QMimeData> folder(filesData({dir.path()}));
+    QVERIFY(dragEnter(&mainWindow, folder.get()));
+    drop(&mainWindow, folder.get());
     QCOMPARE(user.Last().title, QString("Erro"));
     delete editor;
 }
@@ -280,36 +248,39 @@ void tst_TCommonForm::refusedDrags()
 {
     TTesteEditor editor(42);
     editor.show();
-    TFakeAnexosFrm *frame = provider->frame;
+    TAnexosFrm *frame = panel(editor);
     QMimeData text;
     text.setText("algum texto");
     QVERIFY(!dragEnter(&editor, &text));
-    QCOMPARE(frame->noticesShown, frame->noticesEnded);   // no notice left behind
+    QVERIFY(frame->pcAnexos->currentWidget() != frame->tsDrop);   // no notice left behind
     // Over an edit a text drag is the edit's own business.
     QVERIFY(dragEnter(editor.edtNome, &text));
     QMimeData web;
     web.setUrls({QUrl("https://exemplo.com.br/arquivo.pdf")});
     QVERIFY(!dragEnter(&editor, &web));
-    QVERIFY(provider->addedFor.isEmpty());
+    QCOMPARE(items(editor), 0);
 }
 
 void tst_TCommonForm::failedAdditionLeavesTheArea()
 {
     TTesteEditor editor(42);
     editor.show();
-    TFakeAnexosFrm *frame = provider->frame;
-    provider->addResult = false;
-    std::unique_ptr<QMimeData> data(filesData(makeFiles(2)));
+    KitTestResponder user;
+    user.Ok("Não foi possível adicionar o anexo. Tente novamente.");
+    // The folder cannot be read: the batch stops there.
+    QStringList files = makeFiles(2);
+    files.insert(0, dir.path());
+    std::unique_ptr<QMimeData> data(filesData(files));
     QVERIFY(dragEnter(&editor, data.get()));
     drop(&editor, data.get());
-    QCOMPARE(provider->addedFor, QList<int>{42});
-    QCOMPARE(frame->loads, 0);
+    QCOMPARE(user.Requests().size(), 1);
+    QCOMPARE(items(editor), 0);
     QCOMPARE(editor.pnAnexos->height(), 40);
 }
 
 void tst_TCommonForm::withoutAttachmentsSubsystem()
 {
-    SetAnexosProvider(nullptr);
+    anexos.reset();
     TTesteEditor editor(42);
     editor.show();
     QVERIFY(!editor.AnexosFrame());
@@ -317,7 +288,25 @@ void tst_TCommonForm::withoutAttachmentsSubsystem()
     std::unique_ptr<QMimeData> data(filesData(makeFiles(1)));
     QVERIFY(dragEnter(&editor, data.get()));
     drop(&editor, data.get());   // nothing to add to: nothing happens
-    QVERIFY(provider->addedFor.isEmpty());
+}
+
+// Not saved: the record's pending files go with the editor; saved: they wait for the owner.
+void tst_TCommonForm::unsavedEditorDropsItsSet()
+{
+    std::unique_ptr<QMimeData> data(filesData(makeFiles(1)));
+    for (int resultado : {0, 2, 1}) {
+        auto *editor = new TTesteEditor(50 + resultado);
+        editor->show();
+        QVERIFY(dragEnter(editor, data.get()));
+        drop(editor, data.get());
+        QCOMPARE(items(*editor), 1);
+        editor->done(resultado);
+        delete editor;
+        TConjuntoAnexos *set = anexos->Anexos("LANCAMENTOS_ANEXOS", 50 + resultado);
+        QCOMPARE(set != nullptr, resultado == 1);
+        if (set)
+            QCOMPARE(set->recordCount(), 1);
+    }
 }
 
 QTEST_MAIN(tst_TCommonForm)

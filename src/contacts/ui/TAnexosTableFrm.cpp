@@ -1,0 +1,171 @@
+#include "contacts/ui/TAnexosTableFrm.h"
+
+#include "base/kxDialogs.h"
+#include "base/znDialogs.h"
+#include "contacts/TAnexosData.h"
+#include "data/Abort.h"
+#include "data/DataSet.h"
+#include "data/TDataSetModel.h"
+#include "kit/TImagensDm.h"
+#include "kit/TznButton.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+template <class F>
+void protegido(F &&acao)
+{
+    try {
+        acao();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        MostrarErro(QString::fromUtf8(e.what()));
+    }
+}
+
+// The Icon column as the small file-type picture.
+class IconeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        QStyledItemDelegate::paint(painter, opt, QModelIndex());
+        if (!ImagensDm)
+            return;
+        const QPixmap p = ImagensDm->imgTipoArquivos_16->Picture(index.data(Qt::EditRole).toInt());
+        if (!p.isNull())
+            painter->drawPixmap(option.rect.center() - QPoint(p.width() / 2, p.height() / 2), p);
+    }
+};
+
+} // namespace
+
+TAnexosTableFrm::TAnexosTableFrm(QWidget *anOwner, const QString &aTableName, int aRelID, bool aPodeEditar)
+    : TCustomAnexosFrm(anOwner, aTableName, aRelID, aPodeEditar)
+{
+    setObjectName(QStringLiteral("TAnexosTableFrm"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *botoes = new QHBoxLayout;
+    btAdicionar = new TznButton(QStringLiteral("Adicionar"), this);
+    btAdicionar->setObjectName(QStringLiteral("btAdicionar"));
+    btVisualizar = new TznButton(QStringLiteral("Visualizar"), this);
+    btVisualizar->setObjectName(QStringLiteral("btVisualizar"));
+    btApagar = new TznButton(QStringLiteral("Apagar "), this);
+    btApagar->setObjectName(QStringLiteral("btApagar"));
+    botoes->addWidget(btAdicionar);
+    botoes->addWidget(btVisualizar);
+    botoes->addWidget(btApagar);
+    botoes->addStretch(1);
+    layout->addLayout(botoes);
+    grdAnexos = new QTableView(this);
+    grdAnexos->setObjectName(QStringLiteral("grdAnexos"));
+    grdAnexos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdAnexos->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdAnexos->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdAnexos->verticalHeader()->hide();
+    grdAnexos->horizontalHeader()->setStretchLastSection(true);
+    layout->addWidget(grdAnexos, 1);
+    btAdicionar->setEnabled(aPodeEditar);
+    btApagar->setEnabled(aPodeEditar);
+
+    connect(btAdicionar, &TznButton::clicked, this, [this] { Adicionar(); });
+    connect(btVisualizar, &TznButton::clicked, this, [this] { Visualizar(); });
+    connect(btApagar, &TznButton::clicked, this, [this] { Apagar(); });
+    connect(grdAnexos, &QTableView::doubleClicked, this, [this] { Visualizar(); });
+}
+
+void TAnexosTableFrm::CarregarAnexos()
+{
+    TCustomAnexosFrm::CarregarAnexos();
+    TDataSet *q = AnexosQuery();
+    if (!q || (FModelo && FModelo->dataSet() == q))
+        return;
+    // Only the picture and the name are shown, the picture first.
+    for (int i = 0; i < q->fieldCount(); ++i) {
+        TField &f = q->field(i);
+        f.setVisible(f.fieldName() == QLatin1String("Icon") || f.fieldName() == QLatin1String("NOME"));
+    }
+    q->fieldByName(QStringLiteral("NOME")).setDisplayLabel(QStringLiteral("Nome"));
+    q->fieldByName(QStringLiteral("Icon")).setDisplayLabel(QString());
+    delete FModelo;
+    FModelo = new TDataSetModel(q, this);
+    grdAnexos->setModel(FModelo);
+    const int icone = FModelo->columnOf(QStringLiteral("Icon"));
+    grdAnexos->setItemDelegateForColumn(icone, new IconeDelegate(grdAnexos));
+    grdAnexos->horizontalHeader()->moveSection(grdAnexos->horizontalHeader()->visualIndex(icone), 0);
+    grdAnexos->setColumnWidth(icone, 24);
+    connect(grdAnexos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [q](const QModelIndex &atual) {
+                if (atual.isValid() && q->active() && q->currentRow() != atual.row())
+                    q->moveTo(atual.row());
+            });
+}
+
+void TAnexosTableFrm::AtualizarFrame()
+{
+    // The grid follows the dataset; only a first load binds it.
+    if (!FModelo)
+        CarregarAnexos();
+}
+
+int TAnexosTableFrm::linhaAtual() const
+{
+    TDataSet *q = AnexosQuery();
+    if (!q || !q->active() || q->isEmpty())
+        return -1;
+    // The grid's row is what the user points at.
+    const QModelIndex atual = grdAnexos->currentIndex();
+    return atual.isValid() && atual.row() < q->recordCount() ? atual.row() : q->currentRow();
+}
+
+int TAnexosTableFrm::idAtual() const
+{
+    const int linha = linhaAtual();
+    if (linha < 0)
+        return 0;
+    TDataSet *q = AnexosQuery();
+    return q->valueAt(linha, q->fieldByName(QStringLiteral("ID")).index()).toInt();
+}
+
+void TAnexosTableFrm::Adicionar()
+{
+    protegido([&] {
+        if (AdicionarArquivos({}))
+            AtualizarFrame();
+    });
+}
+
+void TAnexosTableFrm::Visualizar()
+{
+    if (const int id = idAtual())
+        protegido([&] { VisualizarAnexo(id); });
+}
+
+void TAnexosTableFrm::Apagar()
+{
+    TDataSet *q = AnexosQuery();
+    if (!PodeEditar() || !idAtual())
+        return;
+    protegido([&] {
+        if (ConfirmDialog(QStringLiteral("Tem certeza de que deseja remover o anexo selecionado?"), QString(),
+                          QStringLiteral("&Sim"), QStringLiteral("&Não"), false)
+            == kit::mrNo)
+            return;
+        q->moveTo(linhaAtual());
+        q->deleteRecord();
+        AtualizarFrame();
+        if (OnDeleteAnexo)
+            OnDeleteAnexo();
+    });
+}
