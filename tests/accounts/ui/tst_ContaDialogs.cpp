@@ -275,7 +275,7 @@ void tst_ContaDialogs::anexoGravadoComAConta()
     // Opened again: "Salvar Como..." writes the same bytes.
     const QString copia = f.file->folder() + QStringLiteral("/copia.bin");
     escolha.Preset(copia);
-    QVERIFY(DriveSequence([&] { f.contas->EditarConta(rel); },
+    QVERIFY(kittest::DriveSequence([&] { f.contas->EditarConta(rel); },
                           {[&](QWidget *d) {
                                auto *painel = Find<TAnexosFrm>(d, "TAnexosFrm");
                                QCOMPARE(painel->lvAnexos->count(), 2);
