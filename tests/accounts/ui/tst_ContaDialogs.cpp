@@ -436,6 +436,7 @@ void tst_ContaDialogs::ajustarSaldo()
     QFETCH(QString, saldoFinal);
     const int banco = f.conta({.nome = QStringLiteral("Banco")});
     f.lanc({.conta = banco, .tipo = 0, .valor = 100, .data = QDate(2024, 3, 10)});
+    QString visto;
     QVERIFY(kittest::DriveSequence([&] { f.contas->EditarConta(banco); },
                           {[&](QWidget *d) {
                                QCOMPARE(Find<QLabel>(d, "lbSaldoCaption")->text(), QStringLiteral("Saldo atual"));
@@ -450,9 +451,20 @@ void tst_ContaDialogs::ajustarSaldo()
                                clicar(d, "btAplicar");
                            },
                            [&](QWidget *d) {
-                               QCOMPARE(Find<QLabel>(d, "lbSaldo")->text(), saldoFinal);
-                               clicar(d, "btCancelar");
+                               // The editor may be on top again before the adjustment returned
+                               // (still inside its loop): wait for the new balance from outside.
+                               auto *espera = new QTimer(d);
+                               espera->setInterval(10);
+                               QObject::connect(espera, &QTimer::timeout, d, [d, espera, &saldoFinal, &visto] {
+                                   visto = Find<QLabel>(d, "lbSaldo")->text();
+                                   if (visto != saldoFinal)
+                                       return;
+                                   espera->stop();
+                                   clicar(d, "btCancelar");
+                               });
+                               espera->start();
                            }}));
+    QCOMPARE(visto, saldoFinal);
     // The opening balance stays even though the account dialog was cancelled.
     const QList<QVariantList> r = ConsultarLinhas(
         QStringLiteral("select TIPO, VALOR, DATA from LANCAMENTOS where CONTA_ID = :id and DESCRICAO = '(Saldo Inicial)'"),
