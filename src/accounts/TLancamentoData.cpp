@@ -24,26 +24,57 @@ TLancamentoData *LancamentoData = nullptr;
 namespace {
 
 // The list of an account or invoice, as the list view LANCAMENTOSLIST gives it (a transfer
-// twice: as stored, and from the receiving account as TIPO 3), read from LANCAMENTOS in one
-// pass: the rows of the account (%Conta) are filtered by %Condition1 and ordered on their
-// keys alone, then read whole by their primary key in that order. Names and counts come from
-// the caches filled before each opening: joins and correlated counts over every row, and a
-// sort of whole rows with their notes, cost more than the rest of the list together.
-const QString SqlListLancamentos = QStringLiteral(
-    "select k.LCONTA as CONTA_ID, k.LTIPO as TIPO, l.ID, l.DESCRICAO, l.PLANCONTA_ID, l.CCUSTO_ID, l.STATUS,\n"
-    "  l.CLIENTE_ID, l.FAVORECIDO, l.NUMERO, l.DATA, l.VALOR, l.CONTA_TRANSF_ID, l.FATURA_TRANSF_ID,\n"
-    "  l.LANCAMENTO_ID, l.COMPENSACAO, l.OBSERVACOES, l.COMPETENCIA, l.COTACAO, l.CRIADO, l.ATUALIZADO,\n"
-    "  l.ORIGEM_ID, l.RECONCILIADO, l.TRANSFERENCIA, l.FATURA_ID, l.TEM_DIVIDIDO, l.IMPORTADO, l.RES_FATURA,\n"
-    "  l.CONTA_ID as CONTA_ORIGEM_ID\n"
-    "from (select lanc.ID, lanc.CONTA_ID as LCONTA, lanc.TIPO as LTIPO\n"
-    "      from (select l.ID, iif(l.CONTA_ID = %Conta , l.CONTA_ID, l.CONTA_TRANSF_ID) as CONTA_ID,\n"
-    "                   iif(l.CONTA_ID = %Conta , l.TIPO, 3) as TIPO, l.DATA, l.STATUS, l.RECONCILIADO,\n"
-    "                   l.PLANCONTA_ID, l.CCUSTO_ID, l.FATURA_ID, l.FATURA_TRANSF_ID\n"
-    "            from LANCAMENTOS l\n"
-    "            where l.CONTA_ID = %Conta or (l.TIPO = 2 and l.CONTA_TRANSF_ID = %Conta )) lanc\n"
-    "      where %Condition1\n"
-    "      order by %OrderFields ) k\n"
-    "join LANCAMENTOS l on l.ID = k.ID");
+// twice: as stored, and from the receiving account as TIPO 3), read from LANCAMENTOS in two
+// parts merged on date and id (the order of %OrderFields): the account's own rows and the
+// transfers it receives, each walked in order along its index (account or receiving account,
+// date, id), so that the first rows come at once whatever the size of the account and the
+// rest follow on demand. %Condition1 sees each row as the view shows it (lanc.CONTA_ID is the
+// account, a received transfer's lanc.TIPO is 3). Names and counts come from the caches
+// filled before each opening.
+const QString SqlListProprios = QStringLiteral(
+    "select lanc.CONTA_ID, lanc.TIPO, lanc.ID, lanc.DESCRICAO, lanc.PLANCONTA_ID, lanc.CCUSTO_ID, lanc.STATUS,\n"
+    "  lanc.CLIENTE_ID, lanc.FAVORECIDO, lanc.NUMERO, lanc.DATA, lanc.VALOR, lanc.CONTA_TRANSF_ID, lanc.FATURA_TRANSF_ID,\n"
+    "  lanc.LANCAMENTO_ID, lanc.COMPENSACAO, lanc.OBSERVACOES, lanc.COMPETENCIA, lanc.COTACAO, lanc.CRIADO, lanc.ATUALIZADO,\n"
+    "  lanc.ORIGEM_ID, lanc.RECONCILIADO, lanc.TRANSFERENCIA, lanc.FATURA_ID, lanc.TEM_DIVIDIDO, lanc.IMPORTADO, lanc.RES_FATURA,\n"
+    "  lanc.CONTA_ID as CONTA_ORIGEM_ID\n"
+    "from LANCAMENTOS lanc\n"
+    "where lanc.CONTA_ID = %Conta and ( %Condition1 )\n"
+    "order by %OrderFields");
+const QString SqlListRecebidas = QStringLiteral(
+    "select lanc.CONTA_ID, lanc.TIPO, lanc.ID, lanc.DESCRICAO, lanc.PLANCONTA_ID, lanc.CCUSTO_ID, lanc.STATUS,\n"
+    "  lanc.CLIENTE_ID, lanc.FAVORECIDO, lanc.NUMERO, lanc.DATA, lanc.VALOR, lanc.CONTA_TRANSF_ID, lanc.FATURA_TRANSF_ID,\n"
+    "  lanc.LANCAMENTO_ID, lanc.COMPENSACAO, lanc.OBSERVACOES, lanc.COMPETENCIA, lanc.COTACAO, lanc.CRIADO, lanc.ATUALIZADO,\n"
+    "  lanc.ORIGEM_ID, lanc.RECONCILIADO, lanc.TRANSFERENCIA, lanc.FATURA_ID, lanc.TEM_DIVIDIDO, lanc.IMPORTADO, lanc.RES_FATURA,\n"
+    "  lanc.CONTA_ORIGEM_ID\n"
+    "from (select l.CONTA_TRANSF_ID as CONTA_ID, cast(3 as smallint) as TIPO, l.ID, l.DESCRICAO, l.PLANCONTA_ID,\n"
+    "        l.CCUSTO_ID, l.STATUS, l.CLIENTE_ID, l.FAVORECIDO, l.NUMERO, l.DATA, l.VALOR, l.CONTA_TRANSF_ID,\n"
+    "        l.FATURA_TRANSF_ID, l.LANCAMENTO_ID, l.COMPENSACAO, l.OBSERVACOES, l.COMPETENCIA, l.COTACAO, l.CRIADO,\n"
+    "        l.ATUALIZADO, l.ORIGEM_ID, l.RECONCILIADO, l.TRANSFERENCIA, l.FATURA_ID, l.TEM_DIVIDIDO, l.IMPORTADO,\n"
+    "        l.RES_FATURA, l.CONTA_ID as CONTA_ORIGEM_ID\n"
+    "      from LANCAMENTOS l\n"
+    "      where l.TIPO = 2 and l.CONTA_TRANSF_ID = %Conta and l.CONTA_ID is distinct from %Conta ) lanc\n"
+    "where %Condition1\n"
+    "order by %OrderFields");
+// The list's count and totals without its rows: the own rows summed in 1/10,000 units (the
+// rows' amounts are read the same way), the received transfers converted row by row.
+const QString SqlTotaisProprios = QStringLiteral(
+    "select count(*),\n"
+    "  sum(iif(lanc.STATUS <> 2 and lanc.TIPO = 0 and coalesce(lanc.RES_FATURA, 0) <> 1,\n"
+    "          cast(round(lanc.VALOR * 10000, 0) as bigint), 0)),\n"
+    "  sum(iif(lanc.STATUS <> 2 and lanc.TIPO in (1, 2), cast(round(lanc.VALOR * 10000, 0) as bigint), 0))\n"
+    "from LANCAMENTOS lanc\n"
+    "where lanc.CONTA_ID = %Conta and ( %Condition1 )");
+const QString SqlTotaisRecebidas = QStringLiteral(
+    "select lanc.STATUS, lanc.VALOR, lanc.COTACAO, lanc.TRANSFERENCIA\n"
+    "from (select l.CONTA_TRANSF_ID as CONTA_ID, cast(3 as smallint) as TIPO, l.ID, l.STATUS, l.DATA, l.VALOR,\n"
+    "        l.COTACAO, l.TRANSFERENCIA, l.RECONCILIADO, l.PLANCONTA_ID, l.CCUSTO_ID, l.FATURA_ID, l.FATURA_TRANSF_ID\n"
+    "      from LANCAMENTOS l\n"
+    "      where l.TIPO = 2 and l.CONTA_TRANSF_ID = %Conta and l.CONTA_ID is distinct from %Conta ) lanc\n"
+    "where %Condition1");
+const QString SqlListaDaConta = QStringLiteral(
+    "select first 1 1 from LANCAMENTOS where ID = :pId and (CONTA_ID = :pConta or (TIPO = 2 and CONTA_TRANSF_ID = :pConta))");
+// The first screen's rows at the open; the rest come in the background.
+constexpr int PrimeirasLinhas = 100;
 const QString SqlNomesContas = QStringLiteral("select ID, NOME from CONTA");
 const QString SqlNomesClientes = QStringLiteral("select ID, NOME, RAZAO_SOCIAL from CLIENTE");
 const QString SqlContagens = QStringLiteral(
@@ -173,8 +204,10 @@ TLancamentoData::TLancamentoData(QObject *parent) : QObject(parent)
     LancamentoData = this;
 
     qrListLancamentos.setObjectName(QStringLiteral("qrListLancamentos"));
-    qrListLancamentos.setHSQL(SqlListLancamentos);
+    qrListLancamentos.setHSQLParts({SqlListProprios, SqlListRecebidas});
     qrListLancamentos.MacroByName(QStringLiteral("OrderFields")).setValue(QStringLiteral("lanc.data, lanc.id"));
+    qrListLancamentos.setMergeKeys({QStringLiteral("DATA"), QStringLiteral("ID")});
+    qrListLancamentos.setFetchOnDemand(PrimeirasLinhas);
     qrListLancamentos.MacroByName(QStringLiteral("Conta")).setValue(QStringLiteral("-1"));
     // What the list view joins and counts, filled from the caches.
     for (const char *nome : {"CLI_NOMEFANTASIA", "CLI_RAZAOSOCIAL", "CONTA_ORIGEM", "CONTA_DESTINO", "PLANCONTA"})
@@ -325,12 +358,19 @@ void TLancamentoData::AbrirListaLancFatura(int anIdConta, int anIDFatura, bool U
 
 void TLancamentoData::AbrirLista(const QString &aCondicao, int anIdConta)
 {
-    const int lembrado = qrListLancamentos.active() && !qrListLancamentos.isEmpty()
+    int lembrado = qrListLancamentos.active() && !qrListLancamentos.isEmpty()
         ? F(qrListLancamentos, "ID").asInteger()
         : -1;
+    // A row of another account is looked for only when it belongs to this one too (a
+    // transfer between them): looking for it in vain would read the whole list now.
+    if (lembrado >= 0 && anIdConta != FContaDaLista
+        && !ConsultarValor(SqlListaDaConta, {{QStringLiteral("pId"), lembrado}, {QStringLiteral("pConta"), anIdConta}})
+                .isValid())
+        lembrado = -1;
     qrListLancamentos.disableControls();
     try {
         qrListLancamentos.close();
+        FContaDaLista = anIdConta;
         qrListLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(aCondicao);
         qrListLancamentos.MacroByName(QStringLiteral("Conta")).setValue(QString::number(anIdConta));
         qrListLancamentos.open();
@@ -459,13 +499,8 @@ void TLancamentoData::listCalcFields(TDataSet &ds)
         if (c.resFatura->asInteger() != 1)
             c.receitaSum->setAsMoney(valor);
     } else if (tipo == tlTransfEntrada) {
-        double q = c.cotacao->asFloat();
-        if (q <= 0)
-            q = 1;
-        // As the balance views do: a null TRANSFERENCIA leaves the amount unchanged.
-        Money receita = valor;
-        if (!c.transferencia->isNull())
-            receita = c.transferencia->asInteger() != 0 ? valor.times(q) : valor / Money::fromDouble(q);
+        const Money receita = ValorRecebido(valor, c.cotacao->asFloat(),
+                                            c.transferencia->isNull() ? QVariant() : QVariant(c.transferencia->asInteger()));
         c.receita->setAsMoney(receita);
         valorReal = receita;
     } else if (tipo == tlDespesa || tipo == tlTransferencia) {
@@ -489,6 +524,34 @@ void TLancamentoData::listCalcFields(TDataSet &ds)
     }
     c.saldo->setAsMoney(saldo);
     c.tipoStr->setAsString(saldo < Money() ? QStringLiteral("D") : QStringLiteral("C"));
+}
+
+Money TLancamentoData::ValorRecebido(Money aValor, double aCotacao, const QVariant &aTransferencia)
+{
+    const double q = aCotacao <= 0 ? 1 : aCotacao;
+    // As the balance views do: a null TRANSFERENCIA leaves the amount unchanged.
+    if (aTransferencia.isNull() || !aTransferencia.isValid())
+        return aValor;
+    return aTransferencia.toInt() != 0 ? aValor.times(q) : aValor / Money::fromDouble(q);
+}
+
+TLancamentoData::TTotaisLista TLancamentoData::TotaisLista()
+{
+    TTotaisLista t;
+    if (!qrListLancamentos.active())
+        return t;
+    const QList<QVariantList> proprios = ConsultarLinhas(qrListLancamentos.ExpandSQL(QStringList{SqlTotaisProprios}));
+    if (!proprios.isEmpty()) {
+        t.Quantidade = proprios.first().value(0).toInt();
+        t.Creditos = Money::fromRaw(proprios.first().value(1).toLongLong());
+        t.Debitos = -Money::fromRaw(proprios.first().value(2).toLongLong());
+    }
+    for (const QVariantList &r : ConsultarLinhas(qrListLancamentos.ExpandSQL(QStringList{SqlTotaisRecebidas}))) {
+        ++t.Quantidade;
+        if (r.value(0).toInt() != slCancelado)
+            t.Creditos += ValorRecebido(Money::fromDouble(r.value(1).toDouble()), r.value(2).toDouble(), r.value(3));
+    }
+    return t;
 }
 
 void TLancamentoData::divCalcFields(TDataSet &ds)

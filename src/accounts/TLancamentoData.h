@@ -62,6 +62,19 @@ public:
     void AbrirListaLancFatura(int anIdConta, int anIDFatura, bool UsarData, const QDate &De, const QDate &Ate,
                               int Status, int Reconciliado);
     int QtdeAgOrigem(int anIdLanc);
+    // The list as opened, without reading its rows: how many there are, and the credits
+    // (incomes outside invoice carries, received transfers converted) and debits of those
+    // not cancelled, as the rows would add them up.
+    struct TTotaisLista
+    {
+        int Quantidade = 0;
+        Money Creditos;
+        Money Debitos;
+    };
+    TTotaisLista TotaisLista();
+    // A received transfer's amount in the receiving account: by its rule, 1 times the quote,
+    // 0 divided by it, none as is (a quote of zero or less counts as 1).
+    static Money ValorRecebido(Money aValor, double aCotacao, const QVariant &aTransferencia);
     // The month heading of a list row: "março", or "março/2023" outside the current year.
     static QString DataMesTexto(const QDate &aDataMes, const QDate &aHoje = QDate::currentDate());
 
@@ -181,6 +194,7 @@ private:
     bool FPrimeiraLinha = true;
     // The list holds every row of its account (no period or mark filter).
     bool FListaCompleta = false;
+    int FContaDaLista = -1;
     // Filled before each opening of the list: account and payee names, and per transaction the counts of split lines, settlement records of schedules and
     // of transfers, and attachments.
     QHash<int, QString> FNomesContas;

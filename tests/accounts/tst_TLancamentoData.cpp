@@ -9,9 +9,43 @@
 #include "data/DB.Utils.h"
 #include "data/fb/FbError.h"
 
+#include "data/THIBQuery.h"
+
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
+
+// The list as one query read whole, as it was before it came in parts on demand: the
+// reference the parts must match row by row.
+const QString SqlListaInteira = QStringLiteral(
+    "select k.LCONTA as CONTA_ID, k.LTIPO as TIPO, l.ID, l.DESCRICAO, l.PLANCONTA_ID, l.CCUSTO_ID, l.STATUS,\n"
+    "  l.CLIENTE_ID, l.FAVORECIDO, l.NUMERO, l.DATA, l.VALOR, l.CONTA_TRANSF_ID, l.FATURA_TRANSF_ID,\n"
+    "  l.LANCAMENTO_ID, l.COMPENSACAO, l.OBSERVACOES, l.COMPETENCIA, l.COTACAO, l.CRIADO, l.ATUALIZADO,\n"
+    "  l.ORIGEM_ID, l.RECONCILIADO, l.TRANSFERENCIA, l.FATURA_ID, l.TEM_DIVIDIDO, l.IMPORTADO, l.RES_FATURA,\n"
+    "  l.CONTA_ID as CONTA_ORIGEM_ID\n"
+    "from (select lanc.ID, lanc.CONTA_ID as LCONTA, lanc.TIPO as LTIPO\n"
+    "      from (select l.ID, iif(l.CONTA_ID = %Conta , l.CONTA_ID, l.CONTA_TRANSF_ID) as CONTA_ID,\n"
+    "                   iif(l.CONTA_ID = %Conta , l.TIPO, 3) as TIPO, l.DATA, l.STATUS, l.RECONCILIADO,\n"
+    "                   l.PLANCONTA_ID, l.CCUSTO_ID, l.FATURA_ID, l.FATURA_TRANSF_ID\n"
+    "            from LANCAMENTOS l\n"
+    "            where l.CONTA_ID = %Conta or (l.TIPO = 2 and l.CONTA_TRANSF_ID = %Conta )) lanc\n"
+    "      where %Condition1\n"
+    "      order by %OrderFields ) k\n"
+    "join LANCAMENTOS l on l.ID = k.ID");
+
+// Every field of every row, read through the dataset (which reads the rest first).
+QList<QVariantList> todasAsLinhas(TDataSet &ds)
+{
+    QList<QVariantList> out;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        QVariantList l;
+        for (int f = 0; f < ds.fieldCount(); ++f)
+            l << ds.valueAt(r, f);
+        out << l;
+    }
+    return out;
+}
 
 struct Observador : ILancObserver
 {
@@ -47,6 +81,8 @@ private slots:
     void listaComSaldoCorrente();
     void listaDeTransferencia();
     void listaDaFatura();
+    void listaSobDemandaComoLeituraInteira_data();
+    void listaSobDemandaComoLeituraInteira();
     void dataMesTexto_data();
     void dataMesTexto();
     void colocarEmEdicao_data();
@@ -194,6 +230,129 @@ void tst_TLancamentoData::listaDaFatura()
     TDataSet &ds = d->lanc->qrListLancamentos;
     QCOMPARE(linhasDaLista(ds, {QStringLiteral("ID"), QStringLiteral("TIPO")}),
              (QList<QVariantList>{{compra, 1}, {pgto, 3}}));
+}
+
+void tst_TLancamentoData::listaSobDemandaComoLeituraInteira_data()
+{
+    QTest::addColumn<QString>("lista");
+    for (const char *l : {"todas as datas", "período", "compensados", "não reconciliados", "sem classificação",
+                          "cartão", "fatura"})
+        QTest::newRow(l) << QString::fromUtf8(l);
+}
+
+void tst_TLancamentoData::listaSobDemandaComoLeituraInteira()
+{
+    // An account with cancelled, cleared and reconciled rows, several rows a day, transfers
+    // out, in (each conversion rule, odd quotes) and to itself; a card with its invoice.
+    QFETCH(QString, lista);
+    const int banco = d->conta(QStringLiteral("Banco"));
+    const int outra = d->conta(QStringLiteral("Outra"));
+    const int cartao = d->conta(QStringLiteral("Cartão"), 2, 1, 10, 3);
+    const int fat = d->fatura(cartao, QDate(2024, 6, 10));
+    const int cat = d->categoria(QStringLiteral("Mercado"), 2, 1);
+    fb::Transaction &tr = d->conn->Transaction();
+    fb::Statement ins(d->conn->Database(), tr);
+    ins.prepare(QStringLiteral(
+        "insert into LANCAMENTOS (ID, TIPO, STATUS, CONTA_ID, CONTA_TRANSF_ID, DATA, VALOR, COTACAO, TRANSFERENCIA,"
+        " RECONCILIADO, IMPORTADO, TEM_DIVIDIDO, RES_FATURA, PLANCONTA_ID, FATURA_ID, FATURA_TRANSF_ID, OBSERVACOES)"
+        " values (:ID, :T, :S, :C, :CT, :D, :V, :Q, :TR, :R, 0, 0, :RF, :P, :F, :FT, :O)"));
+    QRandomGenerator rnd(11);
+    const QList<QVariant> regras{QVariant(), 0, 1};
+    const QList<double> cotacoes{1, 5, 0.25, 0, 3.3333};
+    for (int i = 0; i < 400; ++i) {
+        const int k = int(rnd.bounded(10));
+        const bool noCartao = k == 9;
+        const int tipo = noCartao ? tlDespesa : k < 3 ? tlReceita : k < 6 ? tlDespesa : tlTransferencia;
+        const bool recebida = tipo == tlTransferencia && rnd.bounded(2) == 0;
+        const int conta = noCartao ? cartao : recebida ? outra : banco;
+        int destino = -1;
+        if (tipo == tlTransferencia)
+            destino = recebida ? banco : (rnd.bounded(15) == 0 ? banco : rnd.bounded(8) == 0 ? cartao : outra);
+        ins.setParam(QStringLiteral("ID"), d->novoId());
+        ins.setParam(QStringLiteral("T"), tipo);
+        ins.setParam(QStringLiteral("S"), int(rnd.bounded(3)));
+        ins.setParam(QStringLiteral("C"), conta);
+        ins.setParam(QStringLiteral("CT"), destino > 0 ? QVariant(destino) : QVariant());
+        ins.setParam(QStringLiteral("D"), QDate(2024, 1, 1).addDays(rnd.bounded(200)));
+        ins.setParam(QStringLiteral("V"), double(rnd.bounded(1, 100000)) / 100.0);
+        ins.setParam(QStringLiteral("Q"), cotacoes.at(int(rnd.bounded(cotacoes.size()))));
+        ins.setParam(QStringLiteral("TR"), regras.at(int(rnd.bounded(3))));
+        ins.setParam(QStringLiteral("R"), int(rnd.bounded(2)));
+        ins.setParam(QStringLiteral("RF"), tipo == tlReceita && rnd.bounded(6) == 0 ? 1 : 0);
+        ins.setParam(QStringLiteral("P"), tipo != tlTransferencia && rnd.bounded(3) != 0 ? QVariant(cat) : QVariant());
+        ins.setParam(QStringLiteral("F"), noCartao && rnd.bounded(2) == 0 ? QVariant(fat) : QVariant());
+        ins.setParam(QStringLiteral("FT"), destino == cartao ? QVariant(fat) : QVariant());
+        ins.setParam(QStringLiteral("O"), rnd.bounded(5) == 0 ? QVariant(QStringLiteral("nota %1").arg(i)) : QVariant());
+        ins.execute();
+    }
+    tr.commit();
+
+    THIBQuery &q = d->lanc->qrListLancamentos;
+    auto abrir = [&] {
+        if (lista == u"todas as datas")
+            d->lanc->AbrirListaLancamentos(banco, false, QDate(), QDate(), -1, -1, false);
+        else if (lista == u"período")
+            d->lanc->AbrirListaLancamentos(banco, true, QDate(2024, 2, 10), QDate(2024, 5, 20), -1, -1, false);
+        else if (lista == u"compensados")
+            d->lanc->AbrirListaLancamentos(banco, false, QDate(), QDate(), slCompensado, -1, false);
+        else if (lista == u"não reconciliados")
+            d->lanc->AbrirListaLancamentos(banco, true, QDate(2024, 1, 1), QDate(2024, 12, 31), -1, 0, false);
+        else if (lista == u"sem classificação")
+            d->lanc->AbrirListaLancamentos(banco, false, QDate(), QDate(), -1, -1, true);
+        else if (lista == u"cartão")
+            d->lanc->AbrirListaLancamentos(cartao, false, QDate(), QDate(), -1, -1, false);
+        else
+            d->lanc->AbrirListaLancFatura(cartao, fat, false, QDate(), QDate(), -1, -1);
+    };
+
+    // On demand: a few rows at the open, the count and totals without the rest.
+    q.setFetchOnDemand(3);
+    q.setBackgroundFetchMs(0);
+    abrir();
+    QVERIFY(q.fetchPending());
+    QCOMPARE(q.loadedRecordCount(), 3);
+    const TLancamentoData::TTotaisLista totais = d->lanc->TotaisLista();
+    const QList<QVariantList> sobDemanda = todasAsLinhas(q);
+    const QStringList campos = q.fieldNames();
+    q.close();
+
+    // The whole list in one query, as before.
+    q.setHSQL(SqlListaInteira);
+    q.setMergeKeys({});
+    q.setFetchOnDemand(0);
+    abrir();
+    QVERIFY(!q.fetchPending());
+    QCOMPARE(q.fieldNames(), campos);
+    const QList<QVariantList> inteira = todasAsLinhas(q);
+    QVERIFY(inteira.size() > 10);
+    QCOMPARE(sobDemanda.size(), inteira.size());
+    for (qsizetype r = 0; r < inteira.size(); ++r)
+        for (qsizetype f = 0; f < campos.size(); ++f)
+            QVERIFY2(sobDemanda.at(r).at(f) == inteira.at(r).at(f),
+                     qPrintable(QStringLiteral("linha %1, %2: %3 / %4").arg(r).arg(campos.at(f),
+                         sobDemanda.at(r).at(f).toString(), inteira.at(r).at(f).toString())));
+
+    // The totals as the statement adds up its rows.
+    const int fTipo = int(campos.indexOf(QStringLiteral("TIPO")));
+    const int fStatus = int(campos.indexOf(QStringLiteral("STATUS")));
+    const int fReceita = int(campos.indexOf(QStringLiteral("Receita")));
+    const int fReceitaSum = int(campos.indexOf(QStringLiteral("ReceitaSum")));
+    const int fDespesa = int(campos.indexOf(QStringLiteral("Despesa")));
+    Money creditos, debitos;
+    for (const QVariantList &l : inteira) {
+        if (l.at(fStatus).toInt() == slCancelado)
+            continue;
+        const int tipo = l.at(fTipo).toInt();
+        if (tipo == tlTransfEntrada)
+            creditos += Money::fromDouble(l.at(fReceita).toDouble());
+        else if (tipo == tlReceita)
+            creditos += Money::fromDouble(l.at(fReceitaSum).toDouble());
+        else
+            debitos += Money::fromDouble(l.at(fDespesa).toDouble());
+    }
+    QCOMPARE(totais.Quantidade, int(inteira.size()));
+    QCOMPARE(totais.Creditos, creditos);
+    QCOMPARE(totais.Debitos, debitos);
 }
 
 void tst_TLancamentoData::dataMesTexto_data()

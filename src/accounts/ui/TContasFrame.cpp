@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -139,7 +140,7 @@ TField &campo(const TDataSet &ds, const char *aNome) { return ds.fieldByName(QSt
 QVariant valorEm(const TDataSet &ds, int aRow, const char *aNome)
 {
     const TField *f = ds.findField(QString::fromLatin1(aNome));
-    return f && aRow >= 0 && aRow < ds.recordCount() ? ds.valueAt(aRow, f->index()) : QVariant();
+    return f && aRow >= 0 && aRow < ds.loadedRecordCount() ? ds.valueAt(aRow, f->index()) : QVariant();
 }
 
 int moedaPadrao() { return ConfigData->MoedaDefID(); }
@@ -477,6 +478,15 @@ void TContasFrame::montarColunasLancamentos()
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
 
     FLancModel = new contas::LancListModel(LancamentoData ? &LancamentoData->qrListLancamentos : nullptr, this);
+    // A statement read on demand: once its last row is there, the summary and the totals
+    // are the rows' own.
+    if (LancamentoData)
+        connect(&LancamentoData->qrListLancamentos, &TDataSet::fetchFinished, this, [this] {
+            if (FAtualizandoLancs)
+                return;
+            atualizarResumo();
+            atualizarSelecao();
+        });
     kit::GridView *g = tbvListLancamentos;
     g->BeginUpdate();
     struct Col
@@ -581,7 +591,7 @@ void TContasFrame::montarColunasLancamentos()
     vazio->hide();
     connect(g, &kit::GridView::LayoutChanged, this, [this, vazio, tree] {
         vazio->setGeometry(0, 0, tree->viewport()->width(), 60);
-        vazio->setVisible(tbvListLancamentos->RecordCount() == 0);
+        vazio->setVisible(tbvListLancamentos->LoadedRecordCount() == 0);
     });
 }
 
@@ -861,7 +871,7 @@ void TContasFrame::aplicarLarguraContas()
 
 int TContasFrame::linhasVisiveis() const
 {
-    return LancamentoData && LancamentoData->qrListLancamentos.active() ? tbvListLancamentos->RecordCount() : 0;
+    return LancamentoData && LancamentoData->qrListLancamentos.active() ? tbvListLancamentos->LoadedRecordCount() : 0;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1467,6 +1477,22 @@ void TContasFrame::CarregarExtrato()
     }
     fim.dismiss();
     tbvListLancamentos->EndUpdate();
+    FTotaisLidos = false;
+    const int carga = ++FCargaExtrato;
+    if (LancamentoData->qrListLancamentos.fetchPending())
+        // After the first screen is painted (paint requests go before timers).
+        QTimer::singleShot(0, this, [this, carga] {
+            if (carga != FCargaExtrato || !LancamentoData || !LancamentoData->qrListLancamentos.fetchPending())
+                return;
+            executar([this] {
+                const TLancamentoData::TTotaisLista t = LancamentoData->TotaisLista();
+                FQtdeLista = t.Quantidade;
+                FCreditosLista = t.Creditos;
+                FDebitosLista = t.Debitos;
+                FTotaisLidos = true;
+                atualizarSelecao();
+            });
+        });
     atualizarResumo();
     lancamentoFocadoMudou();
     atualizarSelecao();
@@ -1489,11 +1515,19 @@ void TContasFrame::atualizarResumo()
     // last running balance is the account's balance, with no further pass over the data.
     const TDataSet &lista = LancamentoData->qrListLancamentos;
     const bool ateOFim = !FUsarData || FDataAte >= MaiorDataHora();
+    const TField &saldoDaConta = campo(*ContaData->qrListConta, "Saldo");
     if (ateOFim && FStatus < 0 && FReconciliado < 0 && !actSemClassificacao->isChecked() && lista.active()
-        && !lista.isEmpty())
-        FSaldo = Money::fromDouble(valorEm(lista, lista.recordCount() - 1, "Saldo").toDouble());
-    else
+        && !lista.isEmpty()) {
+        // While its rows are still arriving, the same balance as the account list has it.
+        if (!lista.fetchPending())
+            FSaldo = Money::fromDouble(valorEm(lista, lista.recordCount() - 1, "Saldo").toDouble());
+        else if (!FUsarData && !saldoDaConta.isNull())
+            FSaldo = saldoDaConta.asMoney();
+        else
+            FSaldo = ContaData->GetSaldoConta(conta, ate);
+    } else {
         FSaldo = ContaData->GetSaldoConta(conta, ate);
+    }
     FLimite = campo(*ContaData->qrListConta, "LIMITE").asMoney();
     FSaldoDisponivel = FSaldo + FLimite;
 
@@ -1653,12 +1687,19 @@ void TContasFrame::atualizarSelecao()
     }
     lbSelecionados->setVisible(n >= 2);
     lbSelecionados->setText(QString::number(n) + QStringLiteral(" selecionados"));
-    const int linhas = aberto ? tbvListLancamentos->RecordCount() : 0;
-    lbItens->setText(QString::number(linhas) + (linhas < 2 ? QStringLiteral(" item") : QStringLiteral(" itens")));
+    // A statement still arriving counts and adds up from its aggregate (blank until read).
+    const bool chegando = aberto && tbvListLancamentos->FetchPending();
+    const int linhas = !aberto ? 0 : chegando ? FQtdeLista : tbvListLancamentos->RecordCount();
+    lbItens->setText(chegando && !FTotaisLidos
+                         ? QString()
+                         : QString::number(linhas) + (linhas < 2 ? QStringLiteral(" item") : QStringLiteral(" itens")));
 
     Money creditos, debitos;
     if (n < 2) {
-        if (aberto) {
+        if (chegando) {
+            creditos = FCreditosLista;
+            debitos = FDebitosLista;
+        } else if (aberto) {
             const TDataSet &ds = LancamentoData->qrListLancamentos;
             // Credits and debits of the rows shown, cancelled rows left out and incoming
             // transfers counted, so that the balance before the period plus both is the
@@ -1691,8 +1732,9 @@ void TContasFrame::atualizarSelecao()
         for (QLabel *l : {lbTotalDebitosCaption, lbTotalDebitos})
             l->setToolTip(QStringLiteral("total de débitos selecionados"));
     }
-    lbTotalCreditos->setText(creditos.toDisplay());
-    lbTotalDebitos->setText(debitos.toDisplay());
+    const bool emBranco = n < 2 && chegando && !FTotaisLidos;
+    lbTotalCreditos->setText(emBranco ? QString() : creditos.toDisplay());
+    lbTotalDebitos->setText(emBranco ? QString() : debitos.toDisplay());
 
     bool comp = false, canc = false, rec = false;
     if (n == 1 && aberto) {

@@ -266,6 +266,13 @@ private:
     int FContaGrp = 1;
     bool FComFaturas = false;
     Money FSaldo;
+    // Count and totals of a statement whose rows are still arriving, from an aggregate read
+    // just after its first screen (the rows give them once all are there).
+    bool FTotaisLidos = false;
+    int FQtdeLista = 0;
+    Money FCreditosLista;
+    Money FDebitosLista;
+    int FCargaExtrato = 0;
     Money FLimite;
     Money FSaldoDisponivel;
     Money FSaldoContas;
