@@ -1,13 +1,15 @@
 // The accounts screen over a realistic data file (ContasDadosRealistas.h: 20 accounts,
-// 100,000 transactions over five years with split lines, categories, payees and card
-// invoices). Figures and targets:
+// transactions over five years with split lines, categories, payees and card invoices), at
+// 25,000, 50,000, 100,000 and 200,000 transactions. Figures and targets:
 //   cold start to a shown main window ........................ 1.0 s
-//   statement of the biggest account (~40,000 rows, all dates,
-//     running balances, grid laid out and painted) ........... 300 ms
-//   switching between two accounts ........................... 200 ms
-//   resident memory ........................................... 250 MB
-// Usage: bench_contasframe [data file]. The data file is made once (from the template) when
-// it does not exist and reused afterwards; the program then works on a copy of it.
+//   statement of the biggest account (all dates): first screen painted 100 ms, and at
+//     most 1.2 times that from 25,000 to 200,000 transactions; all rows, totals and
+//     balances there 350 ms at 100,000
+//   switching accounts in the default 30-day view ............ 100 ms
+//   resident memory with the biggest statement open ........... 150 MB
+// Usage: bench_contasframe [--sizes 25000,...] | --size N. Each size's data file is made once
+// (from the template) in the temporary folder and reused; the program works on a copy.
+#include "BenchTamanhos.h"
 #include "ContasDadosRealistas.h"
 #include "app/ui/ModulosDoPrograma.h"
 #include "TestDataFile.h"
@@ -16,8 +18,10 @@
 #include "accounts/TLancamentoData.h"
 #include "app/App.InitMod.h"
 #include "app/ui/App.Startup.h"
+#include "app/ui/InstalarTelas.h"
 #include "app/TSettings.h"
 #include "data/DataSet.h"
+#include "data/THIBQuery.h"
 #include "data/TConnection.h"
 #include "base/Gateway.h"
 #include "kit/GridView.h"
@@ -54,36 +58,6 @@ double desdeInicioDoProcesso()
     return (agora - inicio) * 1000.0;
 }
 
-double cpuMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-QByteArray statusDe(const char *chave)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return "?";
-    for (const QByteArray &l : f.readAll().split('\n'))
-        if (l.startsWith(chave))
-            return l.mid(int(qstrlen(chave))).trimmed();
-    return "?";
-}
-
-QByteArray loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("?");
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 // Lets the window lay out and paint what changed.
 void pintar(QWidget *w)
 {
@@ -102,17 +76,39 @@ void escolherConta(TContasFrame *fr, int anId)
         }
 }
 
-// Time of choosing an account in the list until its statement is painted.
-double trocar(TContasFrame *fr, int anId, QWidget *janela, double *cpu = nullptr)
+// Choosing an account in the list: the time until its first screen is painted (the
+// screen's own work and its layout, no background chunk), and until every row, the
+// totals and the balances are there and painted.
+struct Troca
 {
+    double primeiraTela = 0;
+    double completa = 0;
+    double cpuCompleta = 0;
+};
+
+Troca trocar(TContasFrame *fr, int anId, QWidget *janela)
+{
+    Troca r;
     QElapsedTimer t;
     t.start();
-    const double c0 = cpuMs();
+    const double c0 = bench::cpuMs();
     escolherConta(fr, anId);
+    const double t1 = double(t.nsecsElapsed()) / 1e6;
+    const bool pend = LancamentoData->qrListLancamentos.fetchPending();
+    QCoreApplication::sendPostedEvents();
+    const double t2 = double(t.nsecsElapsed()) / 1e6;
+    janela->repaint();
+    r.primeiraTela = double(t.nsecsElapsed()) / 1e6;
+    if (qEnvironmentVariableIsSet("CF_TRACE"))
+        std::printf("  escolher %.1f pend %d posted %.1f paint %.1f loaded %d\n", t1, int(pend), t2, r.primeiraTela,
+                    LancamentoData->qrListLancamentos.loadedRecordCount());
+    // The rest arrives on the event loop, then the totals are the rows' own.
+    while (LancamentoData->qrListLancamentos.fetchPending())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     pintar(janela);
-    if (cpu)
-        *cpu = cpuMs() - c0;
-    return double(t.nsecsElapsed()) / 1e6;
+    r.completa = double(t.nsecsElapsed()) / 1e6;
+    r.cpuCompleta = bench::cpuMs() - c0;
+    return r;
 }
 
 // Messages shown while measuring are written out and closed.
@@ -126,37 +122,37 @@ public:
     }
 };
 
-} // namespace
 
-int main(int argc, char **argv)
+
+int umTamanho(int aLancamentos)
 {
     const double antesDoMain = desdeInicioDoProcesso();
     QElapsedTimer desdeMain;
     desdeMain.start();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     Mensagens mensagens;
     kit::Gateway::SetResponder(&mensagens);
 
-    // The data file, made once.
-    const QString cache = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                                   : QDir::temp().filePath(QStringLiteral("talvoro-bench-contas.zndb"));
+    // The data file, made once per size.
+    const QString cache = QDir::temp().filePath(QStringLiteral("talvoro-bench-contas-%1.zndb").arg(aLancamentos));
     if (!QFile::exists(cache)) {
-        if (!QFile::copy(TestDataFile::templatePath(), cache)) {
+        const QString novo = cache + QStringLiteral(".novo");
+        QFile::remove(novo);
+        if (!QFile::copy(TestDataFile::templatePath(), novo)) {
             std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
             return 1;
         }
-        QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::setPermissions(novo, QFile::ReadOwner | QFile::WriteOwner);
         QElapsedTimer g;
         g.start();
-        TConnection conn;
-        conn.Conectar(cache);
-        const dados::Resumo r = dados::GerarDadosRealistas(conn);
-        conn.Desconectar();
-        std::printf("data file made: %d transactions, %d split lines in %lld ms (%s)\n", r.lancamentos, r.divisoes,
-                    static_cast<long long>(g.elapsed()), qPrintable(cache));
-        std::printf("(run again for the start-up figure: this run paid for making the data)\n");
+        {
+            TConnection conn;
+            conn.Conectar(novo);
+            const dados::Resumo r = dados::GerarDadosRealistas(conn, aLancamentos);
+            conn.Desconectar();
+            std::printf("data file made: %d transactions, %d split lines in %lld ms (%s)\n", r.lancamentos,
+                        r.divisoes, static_cast<long long>(g.elapsed()), qPrintable(cache));
+        }
+        QFile::rename(novo, cache);
     }
     QTemporaryDir root;
     QDir().mkpath(root.filePath(QStringLiteral("App")));
@@ -169,6 +165,7 @@ int main(int argc, char **argv)
     const double inicioMain = double(desdeMain.nsecsElapsed()) / 1e6;
     QElapsedTimer partida;
     partida.start();
+    InstalarTelas();
     DefinirModulosDados(ModulosDoPrograma());
     LigarJanelaPrincipal();
     const TInicio inicio = IniciarPrograma({});
@@ -185,17 +182,16 @@ int main(int argc, char **argv)
     (void)QTest::qWaitForWindowExposed(janela);
     pintar(janela);
     const double partidaMs = double(partida.nsecsElapsed()) / 1e6;
-    std::printf("cold start to a shown main window: %.0f ms (start-up %.0f ms; process start to main %.0f ms,"
-                " main to start-up %.0f ms) - target 1000 ms\n",
-                antesDoMain + inicioMain + partidaMs, partidaMs, antesDoMain, inicioMain);
+    bench::figura("partida", QStringLiteral("cold start to a shown main window"),
+                  antesDoMain + inicioMain + partidaMs, "ms", QStringLiteral("<= 1000 ms"));
 
     QElapsedTimer modulo;
     modulo.start();
     QTest::mouseClick(janela->BotaoModulo(11), Qt::LeftButton);
     pintar(janela);
     auto *fr = qobject_cast<TContasFrame *>(janela->Frame());
-    std::printf("accounts screen first shown (list, first account, last 30 days): %.0f ms\n",
-                double(modulo.nsecsElapsed()) / 1e6);
+    bench::figura("modulo", QStringLiteral("accounts screen first shown (list, first account, last 30 days)"),
+                  double(modulo.nsecsElapsed()) / 1e6, "ms", QString());
 
     // The accounts other than cards by number of entries.
     std::vector<std::pair<int, int>> porTamanho;
@@ -211,64 +207,91 @@ int main(int argc, char **argv)
 
     // All dates: the "30" button released.
     fr->btPeriodos.at(1)->click();
-    std::vector<double> abrir, cpuAbrir, troca, cpuTroca, abrirLista;
+    std::vector<double> primeira, completa, cpuCompleta, troca;
     for (int i = 0; i < 6; ++i) {
-        double cpu = 0;
         trocar(fr, a, janela);
-        abrir.push_back(trocar(fr, maior, janela, &cpu));
-        if (qEnvironmentVariableIsSet("CF_TRACE")) std::printf("  open %d: %.0f ms\n", i, abrir.back());
-        cpuAbrir.push_back(cpu);
-        troca.push_back(trocar(fr, b, janela, &cpu));
-        cpuTroca.push_back(cpu);
-        troca.push_back(trocar(fr, a, janela));
+        const Troca t = trocar(fr, maior, janela);
+        primeira.push_back(t.primeiraTela);
+        completa.push_back(t.completa);
+        cpuCompleta.push_back(t.cpuCompleta);
+        troca.push_back(trocar(fr, b, janela).completa);
+        troca.push_back(trocar(fr, a, janela).completa);
     }
     escolherConta(fr, maior);
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer t;
-        t.start();
-        LancamentoData->AbrirListaLancamentos(maior, false, QDate(100, 1, 1), QDate(9999, 12, 31), -1, -1, false);
-        abrirLista.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    // The same query read raw through the Firebird layer, for the share of the engine.
+    pintar(janela);
+    while (LancamentoData->qrListLancamentos.fetchPending())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    pintar(janela);
+    const int linhas = fr->tbvListLancamentos->RecordCount();
+    std::printf("statement of the biggest account, all dates: %d rows\n", linhas);
+    bench::figura("primeira", QStringLiteral("  first screen painted (median)"), bench::mediana(primeira), "ms",
+                  QStringLiteral("<= 100 ms, <= 1.2x the 25,000 figure"));
+    bench::figura("completa", QStringLiteral("  every row, the totals and the balances there (median)"),
+                  bench::mediana(completa), "ms", QStringLiteral("<= 350 ms at 100,000"));
+    bench::figura("cpuCompleta", QStringLiteral("  processor time of the whole (median)"), bench::mediana(cpuCompleta),
+                  "ms", QString());
+    bench::figura("memoria", QStringLiteral("resident memory with the biggest statement open"), bench::residentMb(),
+                  "MB", QStringLiteral("<= 150 MB"));
+
+    // The statement's rows read raw, for the share of the engine: the two parts, whole.
     std::vector<double> bruto;
-    const QString sqlLista = LancamentoData->qrListLancamentos.ExpandSQL(LancamentoData->qrListLancamentos.HSQL());
+    THIBQuery &lista = LancamentoData->qrListLancamentos;
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
-        fb::Statement st(Connection->Database(), Connection->Transaction());
-        st.prepare(sqlLista);
-        st.execute();
         int n = 0;
-        while (st.fetch())
-            ++n;
+        for (const QString &sql : {lista.ExpandSQL(lista.HSQL())}) {
+            fb::Statement st(Connection->Database(), Connection->Transaction());
+            st.prepare(sql);
+            st.execute();
+            while (st.fetch())
+                ++n;
+        }
         bruto.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    std::printf("statement of the biggest account, all dates: %d rows, median %.0f ms, first %.0f ms, processor"
-                " %.0f ms - target 300 ms\n",
-                fr->tbvListLancamentos->RecordCount(), mediana(abrir), abrir.front(), mediana(cpuAbrir));
-    std::printf("  of which the list query with its running balance: median %.0f ms (the query alone, read raw: %.0f ms)\n",
-                mediana(abrirLista), mediana(bruto));
-    std::printf("switching between two accounts, all dates (%d and %d rows): median %.0f ms, processor %.0f ms"
-                " - target 200 ms\n",
-                porTamanho.at(1).second, porTamanho.at(2).second, mediana(troca), mediana(cpuTroca));
+    bench::figura("bruto", QStringLiteral("  its own rows read raw through the Firebird layer (median)"),
+                  bench::mediana(bruto), "ms", QString());
+    bench::figura("trocaTudo", QStringLiteral("switching between two other accounts, all dates, all there (median)"),
+                  bench::mediana(troca), "ms", QString());
 
     // The default period (last 30 days).
     fr->btPeriodos.at(1)->click();
-    std::vector<double> troca30;
-    for (int i = 0; i < 6; ++i) {
-        troca30.push_back(trocar(fr, maior, janela));
-        troca30.push_back(trocar(fr, a, janela));
-    }
-    std::printf("switching between two accounts, last 30 days: median %.0f ms\n", mediana(troca30));
+    std::vector<double> troca30, troca30Primeira;
+    for (int i = 0; i < 6; ++i)
+        for (int conta : {maior, a}) {
+            const Troca t = trocar(fr, conta, janela);
+            troca30.push_back(t.completa);
+            troca30Primeira.push_back(t.primeiraTela);
+        }
+    bench::figura("troca30", QStringLiteral("switching accounts, last 30 days, all there (median)"),
+                  bench::mediana(troca30), "ms", QStringLiteral("<= 100 ms"));
+    bench::figura("troca30Primeira", QStringLiteral("  of which the first screen painted (median)"),
+                  bench::mediana(troca30Primeira), "ms", QString());
     const QString pasta = qEnvironmentVariable("TALVORO_SHOT_DIR");
     if (!pasta.isEmpty()) {
         escolherConta(fr, maior);
         pintar(janela);
-        janela->grab().save(QDir(pasta).filePath(QStringLiteral("contas-dados-realistas.png")));
+        janela->grab().save(QDir(pasta).filePath(QStringLiteral("contas-dados-realistas-%1.png").arg(aLancamentos)));
     }
-    std::printf("resident memory: now %s, peak %s - target 250 MB\n", statusDe("VmRSS:").constData(),
-                statusDe("VmHWM:").constData());
-    std::printf("machine: %d cores (nproc), load average %s\n", QThread::idealThreadCount(), loadAverage().constData());
+    bench::figura("pico", QStringLiteral("peak resident memory"), bench::residentMb("VmHWM:"), "MB", QString());
+    bench::maquina();
     FinalizarPrograma();
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return bench::principal(argc, argv, {25000, 50000, 100000, 200000}, umTamanho,
+                            [](const QMap<QString, QMap<int, double>> &v, const QList<int> &tamanhos) {
+                                const auto &p = v.value(QStringLiteral("primeira"));
+                                if (p.contains(tamanhos.first()) && p.contains(tamanhos.last()) && p[tamanhos.first()] > 0)
+                                    std::printf("first screen from %d to %d transactions: x%.2f (target <= 1.2)\n",
+                                                tamanhos.first(), tamanhos.last(),
+                                                p[tamanhos.last()] / p[tamanhos.first()]);
+                            });
 }

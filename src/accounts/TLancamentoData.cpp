@@ -14,6 +14,7 @@
 #include "data/TransacaoUnica.h"
 #include "data/fb/FbError.h"
 #include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
 
@@ -77,6 +78,10 @@ const QString SqlListaDaConta = QStringLiteral(
 constexpr int PrimeirasLinhas = 100;
 const QString SqlNomesContas = QStringLiteral("select ID, NOME from CONTA");
 const QString SqlNomesClientes = QStringLiteral("select ID, NOME, RAZAO_SOCIAL from CLIENTE");
+// Per transaction: split lines, settlement records of schedules and of transfers, and
+// attachments. Read as the statement's rows arrive (each table walked along its index on
+// the transaction, so the counts come a few at a time); the rows of the first screen, read
+// before, look theirs up one by one.
 const QString SqlContagens = QStringLiteral(
     "select 0, LANCAMENTO_ID, count(*) from LANCAMENTOS_DIV where LANCAMENTO_ID is not null group by LANCAMENTO_ID\n"
     "union all select 1, LANCAMENTO_ID, count(*) from HISTORICO_PROG where LANCAMENTO_ID is not null"
@@ -84,6 +89,12 @@ const QString SqlContagens = QStringLiteral(
     "union all select 2, LANCAMENTO_ID, count(*) from HISTORICO_TRANSF where LANCAMENTO_ID is not null"
     " group by LANCAMENTO_ID\n"
     "union all select 3, REL_ID, count(*) from LANCAMENTOS_ANEXOS where REL_ID is not null group by REL_ID");
+const QString SqlContagemDe[] = {
+    QStringLiteral("select count(*) from LANCAMENTOS_DIV where LANCAMENTO_ID = :pId"),
+    QStringLiteral("select count(*) from HISTORICO_PROG where LANCAMENTO_ID = :pId"),
+    QStringLiteral("select count(*) from HISTORICO_TRANSF where LANCAMENTO_ID = :pId"),
+    QStringLiteral("select count(*) from LANCAMENTOS_ANEXOS where REL_ID = :pId"),
+};
 
 const QString SqlLancamentos = QStringLiteral(
     "select lanc.*, cli.NOME as CLI_NOMEFANTASIA,\n"
@@ -230,6 +241,10 @@ TLancamentoData::TLancamentoData(QObject *parent) : QObject(parent)
         FPrimeiraLinha = true;
         lerCachesDaLista();
     };
+    qrListLancamentos.beforeCalcLoaded = [this](TDataSet &ds, int first, int count) {
+        contarLinhas(ds, first, count);
+    };
+    qrListLancamentos.beforeFetch = [this](TDataSet &, const QDeadlineTimer &prazo) { return lerContagens(prazo); };
     qrListLancamentos.onCalcFields = [this](TDataSet &ds) { listCalcFields(ds); };
 
     upLancamentos = TUpdateSQL(SqlInsLancamentos, SqlUpdLancamentos, SqlDelLancamentos);
@@ -297,6 +312,8 @@ TLancamentoData::TLancamentoData(QObject *parent) : QObject(parent)
 
 TLancamentoData::~TLancamentoData()
 {
+    if (Connection)
+        pararContagens();
     if (LancamentoData == this)
         LancamentoData = nullptr;
 }
@@ -420,8 +437,74 @@ void TLancamentoData::lerCachesDaLista()
         FNomesClientes.insert(r.value(0).toInt(), {r.value(1).toString(), r.value(2).toString()});
     for (auto &c : FContagens)
         c.clear();
-    for (const QVariantList &r : ConsultarLinhas(SqlContagens))
-        FContagens[size_t(r.value(0).toInt())].insert(r.value(1).toInt(), r.value(2).toInt());
+    pararContagens();
+    FContagensCompletas = false;
+}
+
+void TLancamentoData::pararContagens()
+{
+    if (FCursorContagens) {
+        Connection->Transaction().removePendingReader(&FCursorContagens);
+        FCursorContagens.reset();
+    }
+    for (auto &st : FContagemDe)
+        st.reset();
+}
+
+// The rows read before the counts of every transaction are there look theirs up.
+void TLancamentoData::contarLinhas(TDataSet &ds, int aPrimeira, int aQuantas)
+{
+    if (FContagensCompletas)
+        return;
+    const TField *id = ds.findField(QStringLiteral("ID"));
+    if (!id)
+        return;
+    for (size_t k = 0; k < FContagemDe.size(); ++k)
+        if (!FContagemDe[k]) {
+            FContagemDe[k] = std::make_unique<fb::Statement>(Connection->Database(), Connection->Transaction());
+            FContagemDe[k]->prepare(SqlContagemDe[k]);
+        }
+    for (int i = aPrimeira; i < aPrimeira + aQuantas; ++i) {
+        const QVariant v = ds.loadedValue(i, id->index());
+        if (!v.isValid() || v.isNull())
+            continue;
+        for (size_t k = 0; k < FContagemDe.size(); ++k) {
+            fb::Statement &st = *FContagemDe[k];
+            st.setParam(0, v);
+            st.execute();
+            const int n = st.fetch() ? st.asInt(0) : 0;
+            st.closeCursor();
+            if (n > 0)
+                FContagens[k].insert(v.toInt(), n);
+        }
+    }
+}
+
+// Reads the counts of every transaction until the deadline; true when all are there.
+bool TLancamentoData::lerContagens(const QDeadlineTimer &aPrazo)
+{
+    if (FContagensCompletas)
+        return true;
+    fb::Transaction &tr = Connection->Transaction();
+    if (!FCursorContagens) {
+        tr.startIfNeeded();
+        FCursorContagens = std::make_unique<fb::Statement>(Connection->Database(), tr);
+        FCursorContagens->prepare(SqlContagens);
+        FCursorContagens->execute();
+        // Read to the end before the transaction writes or ends, as the list's own rows are.
+        tr.addPendingReader(&FCursorContagens, [this] { lerContagens(QDeadlineTimer(QDeadlineTimer::Forever)); });
+    }
+    fb::Statement &st = *FCursorContagens;
+    for (int n = 1;; ++n) {
+        if (!st.fetch()) {
+            FContagensCompletas = true;
+            pararContagens();
+            return true;
+        }
+        FContagens[size_t(st.asInt(0))].insert(st.asInt(1), st.asInt(2));
+        if ((n & 63) == 0 && aPrazo.hasExpired())
+            return false;
+    }
 }
 
 // Each row's calculated columns. Fields are found once per opening: looking them up by name

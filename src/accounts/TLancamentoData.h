@@ -15,9 +15,13 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class ILancObserver;
 class TBaixaAg;
+namespace fb {
+class Statement;
+}
 
 // LANCAMENTOS.TIPO (3 is the receiving side of a transfer in the list view, never stored).
 enum TipoLancamento { tlReceita = 0, tlDespesa = 1, tlTransferencia = 2, tlTransfEntrada = 3 };
@@ -170,6 +174,9 @@ private:
     void AtualizarListaLancamentos(int anId);
     void AbrirLista(const QString &aCondicao, int anIdConta);
     void lerCachesDaLista();
+    void contarLinhas(TDataSet &ds, int aPrimeira, int aQuantas);
+    bool lerContagens(const QDeadlineTimer &aPrazo);
+    void pararContagens();
     void AbrirNovoLancamento();
     void AbrirDivVazio();
     QList<TDataSet *> DataSetsDoLancamento();
@@ -200,6 +207,9 @@ private:
     QHash<int, QString> FNomesContas;
     QHash<int, QStringList> FNomesClientes;
     std::array<QHash<int, int>, 4> FContagens;
+    bool FContagensCompletas = false;
+    std::unique_ptr<fb::Statement> FCursorContagens;
+    std::array<std::unique_ptr<fb::Statement>, 4> FContagemDe;
     struct CamposLista
     {
         TField *id, *tipo, *cliente, *contaOrigemId, *contaTransf, *planConta, *cCusto, *valor, *data, *resFatura,

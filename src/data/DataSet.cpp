@@ -561,6 +561,13 @@ QVariant TDataSet::valueAt(int row, int fieldIndex) const
     return slotValue(slot, *m_fields[size_t(fieldIndex)]);
 }
 
+QVariant TDataSet::loadedValue(int position, int fieldIndex) const
+{
+    if (position < 0 || position >= int(m_all.size()) || fieldIndex < 0 || fieldIndex >= fieldCount())
+        return QVariant();
+    return slotValue(m_all[size_t(position)], *m_fields[size_t(fieldIndex)]);
+}
+
 QString TDataSet::displayTextAt(int row, int fieldIndex) const
 {
     if (fieldIndex < 0 || fieldIndex >= fieldCount())
@@ -593,6 +600,8 @@ void TDataSet::open()
         if (!m_storeReady)
             rebuildStore();
         m_state = dsBrowse;
+        if (beforeCalcLoaded && !m_all.empty())
+            beforeCalcLoaded(*this, 0, int(m_all.size()));
         if (onCalcFields && std::any_of(m_fields.begin(), m_fields.end(),
                                         [](const auto &f) { return f->m_kind == fkCalculated; }))
             for (int slot : m_all)
@@ -745,7 +754,13 @@ bool TDataSet::fetchChunk(int maxRows, const QDeadlineTimer &deadline)
     std::vector<int> added;
     bool more = false;
     try {
+        if (beforeFetch && !beforeFetch(*this, deadline)) {
+            m_fetching = false;
+            return true;
+        }
         more = internalFetch(maxRows, deadline);
+        if (beforeCalcLoaded && m_all.size() > fromAll)
+            beforeCalcLoaded(*this, int(fromAll), int(m_all.size() - fromAll));
         const bool calc = onCalcFields && std::any_of(m_fields.begin(), m_fields.end(),
                                                        [](const auto &f) { return f->m_kind == fkCalculated; });
         for (size_t i = fromAll; i < m_all.size(); ++i) {

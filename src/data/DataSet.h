@@ -198,6 +198,16 @@ public:
     void setBackgroundFetchMs(int ms) { m_backgroundMs = ms; }
     int backgroundFetchMs() const { return m_backgroundMs; }
 
+    // Rows just read from the source, before their calculated fields: positions first to
+    // first + count - 1 among all rows read, whose values loadedValue gives. A handler
+    // fetches here, in one go, what the calculation of those rows needs.
+    std::function<void(TDataSet &, int first, int count)> beforeCalcLoaded;
+    // Work the rows still to come need first (a cache their calculation reads), done in
+    // steps within the deadline: true when done. A chunk that ends before it is done reads
+    // no rows; reading everything at once finishes it first.
+    std::function<bool(TDataSet &, const QDeadlineTimer &deadline)> beforeFetch;
+    QVariant loadedValue(int position, int fieldIndex) const;
+
     // Events. A before-event refuses by raising (EAbort for a silent refusal).
     Event beforeOpen, afterOpen, beforeClose, afterClose;
     Event beforeInsert, afterInsert, onNewRecord, beforeEdit, afterEdit;

@@ -250,7 +250,7 @@ bool GridGroupModel::appendRecords(int first, int last)
     m_root->records += records;
     QList<QModelIndex> newGroups;
     appendUnder(m_root.get(), 0, records, values, 0, records.size(), newGroups);
-    m_view->groupsAppended(newGroups);
+    m_view->groupsAppended(newGroups, records);
     return true;
 }
 

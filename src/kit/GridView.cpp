@@ -535,17 +535,20 @@ void GridView::afterGroupsRebuilt()
     refreshFooter();
 }
 
-void GridView::groupsAppended(const QList<QModelIndex> &groups)
+void GridView::groupsAppended(const QList<QModelIndex> &groups, const QList<int> &records)
 {
     m_relayingOut = true;
     const bool span = !m_groups->HasGroupSummaries();
     for (const QModelIndex &g : groups) {
-        m_tree->setFirstColumnSpanned(g.row(), g.parent(), span);
+        // Rows start unspanned; spanning lays the tree out at once, so only when needed.
+        if (span)
+            m_tree->setFirstColumnSpanned(g.row(), g.parent(), true);
         if (!m_collapsed.contains(m_groups->GroupKey(g)))
             m_tree->expand(g);
     }
     // A row posted at the end becomes the dataset's current row: the grid follows.
-    if (m_dataSet && m_dataSet->active() && m_dataSet->currentRow() != FocusedRecordIndex()) {
+    if (m_dataSet && m_dataSet->active() && records.contains(m_dataSet->currentRow())
+        && m_dataSet->currentRow() != FocusedRecordIndex()) {
         const QModelIndex focus = m_groups->IndexOfRecord(m_dataSet->currentRow());
         if (focus.isValid())
             m_tree->setCurrentIndex(focus);

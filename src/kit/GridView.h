@@ -223,7 +223,7 @@ private:
     void beforeGroupsRebuilt();
     void afterGroupsRebuilt();
     void focusedRecordMoved(int recordIndex);
-    void groupsAppended(const QList<QModelIndex> &groups);
+    void groupsAppended(const QList<QModelIndex> &groups, const QList<int> &records);
 
     QAbstractItemModel *m_source = nullptr;
     QPointer<TDataSet> m_dataSet;

@@ -256,6 +256,11 @@ void tst_TLancamentoData::listaSobDemandaComoLeituraInteira()
         "insert into LANCAMENTOS (ID, TIPO, STATUS, CONTA_ID, CONTA_TRANSF_ID, DATA, VALOR, COTACAO, TRANSFERENCIA,"
         " RECONCILIADO, IMPORTADO, TEM_DIVIDIDO, RES_FATURA, PLANCONTA_ID, FATURA_ID, FATURA_TRANSF_ID, OBSERVACOES)"
         " values (:ID, :T, :S, :C, :CT, :D, :V, :Q, :TR, :R, 0, 0, :RF, :P, :F, :FT, :O)"));
+    // Split lines and attachments on some rows: their counts show in the list.
+    fb::Statement div(d->conn->Database(), tr);
+    div.prepare(QStringLiteral("insert into LANCAMENTOS_DIV (ID, LANCAMENTO_ID, PLANCONTA_ID, VALOR) values (:ID, :L, :P, 1)"));
+    fb::Statement anexo(d->conn->Database(), tr);
+    anexo.prepare(QStringLiteral("insert into LANCAMENTOS_ANEXOS (ID, REL_ID, NOME) values (:ID, :L, 'a.pdf')"));
     QRandomGenerator rnd(11);
     const QList<QVariant> regras{QVariant(), 0, 1};
     const QList<double> cotacoes{1, 5, 0.25, 0, 3.3333};
@@ -268,7 +273,8 @@ void tst_TLancamentoData::listaSobDemandaComoLeituraInteira()
         int destino = -1;
         if (tipo == tlTransferencia)
             destino = recebida ? banco : (rnd.bounded(15) == 0 ? banco : rnd.bounded(8) == 0 ? cartao : outra);
-        ins.setParam(QStringLiteral("ID"), d->novoId());
+        const int id = d->novoId();
+        ins.setParam(QStringLiteral("ID"), id);
         ins.setParam(QStringLiteral("T"), tipo);
         ins.setParam(QStringLiteral("S"), int(rnd.bounded(3)));
         ins.setParam(QStringLiteral("C"), conta);
@@ -284,6 +290,17 @@ void tst_TLancamentoData::listaSobDemandaComoLeituraInteira()
         ins.setParam(QStringLiteral("FT"), destino == cartao ? QVariant(fat) : QVariant());
         ins.setParam(QStringLiteral("O"), rnd.bounded(5) == 0 ? QVariant(QStringLiteral("nota %1").arg(i)) : QVariant());
         ins.execute();
+        for (int k = 0; tipo != tlTransferencia && i % 7 == 0 && k < 2; ++k) {
+            div.setParam(0, d->novoId());
+            div.setParam(1, id);
+            div.setParam(2, cat);
+            div.execute();
+        }
+        if (i % 11 == 0) {
+            anexo.setParam(0, d->novoId());
+            anexo.setParam(1, id);
+            anexo.execute();
+        }
     }
     tr.commit();
 
@@ -331,6 +348,11 @@ void tst_TLancamentoData::listaSobDemandaComoLeituraInteira()
             QVERIFY2(sobDemanda.at(r).at(f) == inteira.at(r).at(f),
                      qPrintable(QStringLiteral("linha %1, %2: %3 / %4").arg(r).arg(campos.at(f),
                          sobDemanda.at(r).at(f).toString(), inteira.at(r).at(f).toString())));
+
+    for (const char *contagem : {"TEM_DIV", "QTDEANEXO"}) {
+        const qsizetype f = campos.indexOf(QString::fromLatin1(contagem));
+        QVERIFY(std::any_of(inteira.begin(), inteira.end(), [f](const QVariantList &l) { return l.at(f).toInt() > 0; }));
+    }
 
     // The totals as the statement adds up its rows.
     const int fTipo = int(campos.indexOf(QStringLiteral("TIPO")));

@@ -190,7 +190,7 @@ QVariant ContaListModel::data(const QModelIndex &index, int role) const
 {
     const TDataSet *ds = dataSet();
     const int f = fieldIndex(index.column());
-    if (!ds || f < 0 || index.row() >= ds->recordCount())
+    if (!ds || f < 0 || index.row() >= ds->loadedRecordCount())
         return TDataSetModel::data(index, role);
     const QString nome = ds->field(f).fieldName();
     if (nome == QLatin1String("TipoContaAgr") && role == Qt::DisplayRole) {
@@ -218,7 +218,7 @@ QVariant LancListModel::data(const QModelIndex &index, int role) const
 {
     const TDataSet *ds = dataSet();
     const int f = fieldIndex(index.column());
-    if (!ds || f < 0 || index.row() >= ds->recordCount())
+    if (!ds || f < 0 || index.row() >= ds->loadedRecordCount())
         return TDataSetModel::data(index, role);
     const QString nome = ds->field(f).fieldName();
     if (nome == QLatin1String("DataMes") && role == Qt::DisplayRole)
@@ -268,9 +268,23 @@ ContasGridDelegate::ContasGridDelegate(QTreeView *aTree, int anAlturaGrupo)
 
 QSize ContasGridDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    const bool grupo = index.data(kit::GridGroupModel::IsGroupRole).toBool();
+    const QVariant fonte = index.data(Qt::FontRole);
+    const QFont f = fonte.isValid() ? qvariant_cast<QFont>(fonte) : option.font;
+    if (!(option.font == m_fonte)) {
+        m_fonte = option.font;
+        m_medidas.clear();
+    }
+    const quint64 chave = quint64(index.column()) | (quint64(grupo) << 16)
+                          | (quint64(index.data(Qt::DecorationRole).isValid()) << 17) | (quint64(f.bold()) << 18)
+                          | (quint64(f.italic()) << 19) | (quint64(qMax(0, f.pointSize()) & 0xff) << 20)
+                          | (quint64(qMax(0, f.pixelSize()) & 0xff) << 28);
+    auto it = m_medidas.constFind(chave);
+    if (it == m_medidas.constEnd())
+        it = m_medidas.insert(chave, QStyledItemDelegate::sizeHint(option, index));
+    QSize s = *it;
     const int linha = m_tree->fontMetrics().height();
-    if (index.data(kit::GridGroupModel::IsGroupRole).toBool()) {
+    if (grupo) {
         s.setHeight(m_alturaGrupo > 0 ? m_alturaGrupo : std::max(s.height(), linha + 8));
         return s;
     }

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QIcon>
+#include <QHash>
 #include <QStyledItemDelegate>
 
 class QTreeView;
@@ -50,7 +51,9 @@ private:
 };
 
 // Row heights: record rows one line (plus the notes line when there is one), group rows a
-// fixed height when given.
+// fixed height when given. The style's own size of a one-line cell depends only on the
+// fonts, the column and whether it shows a picture: it is measured once for each of those
+// (a tree asks for every cell of every row it lays out).
 class ContasGridDelegate : public QStyledItemDelegate
 {
 public:
@@ -61,6 +64,8 @@ public:
 private:
     QTreeView *m_tree;
     int m_alturaGrupo;
+    mutable QFont m_fonte;
+    mutable QHash<quint64, QSize> m_medidas;
 };
 
 } // namespace contas

@@ -19,7 +19,7 @@ public:
     {
         TDataSet *ds = dataSet();
         if (role == Qt::DisplayRole && ds && index.column() == columnOf(QStringLiteral("TipoContaAgr"))
-            && index.row() < ds->recordCount())
+            && index.row() < ds->loadedRecordCount())
             return ds->valueAt(index.row(), ds->fieldByName(QStringLiteral("TIPO_CONTA")).index());
         return TDataSetModel::data(index, role);
     }
