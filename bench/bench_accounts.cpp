@@ -1,7 +1,11 @@
 // The account list with the balance of every account (TContaData::qrListConta with its
-// totals and calculated fields) for 50 accounts over 100,000 transactions. Target: 100 ms.
+// totals and calculated fields) for 50 accounts, at 25,000 to 200,000 transactions.
+// Targets: 60 ms wall and 100 ms of processor time at 100,000, and at most 2.2 times that
+// at 200,000. Usage: bench_accounts [--sizes 25000,...] | --size N.
+#include "BenchTamanhos.h"
 #include "TestDataFile.h"
 #include "accounts/TContaData.h"
+#include "app/TConfigData.h"
 #include "data/TransacaoUnica.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
@@ -22,10 +26,9 @@
 namespace {
 
 constexpr int Contas = 50;
-constexpr int Lancamentos = 100000;
 constexpr int Rodadas = 15;
 
-void preencher(TConnection &conn, std::vector<int> &contas)
+void preencher(TConnection &conn, std::vector<int> &contas, int Lancamentos)
 {
     auto tipo = [](int subTipo) {
         return ConsultarValor(QStringLiteral("select first 1 ID from TIPOCONTA where SUB_TIPO = :s"),
@@ -76,34 +79,8 @@ void preencher(TConnection &conn, std::vector<int> &contas)
     tr.commitRetaining();
 }
 
-// Processor time of this process (the engine runs in it): steadier than wall time on a
-// machine shared with other work.
-double cpuMs()
+int umTamanho(int Lancamentos)
 {
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-QByteArray loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray("?");
-}
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     TestDataFile file;
     if (!file.copyTemplate()) {
         std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
@@ -114,33 +91,57 @@ int main(int argc, char **argv)
     std::vector<int> contas;
     QElapsedTimer carga;
     carga.start();
-    preencher(conn, contas);
+    preencher(conn, contas, Lancamentos);
     std::printf("data: %d accounts, %d transactions written in %lld ms\n", Contas, Lancamentos,
                 static_cast<long long>(carga.elapsed()));
 
+    TConfigData config;
     TContaData contaData;
     THIBQuery &lista = *contaData.qrListConta;
     std::vector<double> tempos, cpu;
+    double primeira = 0;
     Money total;
     for (int r = 0; r <= Rodadas; ++r) {
         QElapsedTimer t;
         t.start();
-        const double c0 = cpuMs();
+        const double c0 = bench::cpuMs();
         lista.close();
         lista.open();
         total = Money();
         for (lista.first(); !lista.eof(); lista.next())
             total += lista.fieldByName(QStringLiteral("SaldoSomado")).asMoney();
         const double ms = double(t.nsecsElapsed()) / 1e6;
-        if (r > 0) {  // the first pass warms the page cache
+        if (r == 0) {
+            // The first reading folds the differences the writes above left.
+            primeira = ms;
+
+        } else {
             tempos.push_back(ms);
-            cpu.push_back(cpuMs() - c0);
+            cpu.push_back(bench::cpuMs() - c0);
         }
     }
-    std::printf("account list with balances: %d rows, median %.1f ms, best %.1f ms over %d runs (target 100 ms)\n",
-                lista.recordCount(), mediana(tempos), *std::min_element(tempos.begin(), tempos.end()), Rodadas);
-    std::printf("processor time: median %.1f ms\n", mediana(cpu));
+    std::printf("account list with balances: %d rows; first reading (folding the totals the writes left) %.1f ms\n",
+                lista.recordCount(), primeira);
+    bench::figura("lista", QStringLiteral("  median over %1 readings").arg(Rodadas), bench::mediana(tempos), "ms",
+                  QStringLiteral("<= 60 ms at 100,000"));
+    bench::figura("cpu", QStringLiteral("  processor time, median"), bench::mediana(cpu), "ms",
+                  QStringLiteral("<= 100 ms at 100,000, <= 2.2x that at 200,000"));
     std::printf("sum of the listed balances: %s\n", qPrintable(total.toString(2)));
-    std::printf("machine: %d cores (nproc), load average %s\n", QThread::idealThreadCount(), loadAverage().constData());
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return bench::principal(argc, argv, {25000, 50000, 100000, 200000}, umTamanho,
+                            [](const QMap<QString, QMap<int, double>> &v, const QList<int> &) {
+                                const auto &c = v.value(QStringLiteral("cpu"));
+                                if (c.contains(100000) && c.contains(200000) && c[100000] > 0)
+                                    std::printf("processor time from 100,000 to 200,000: x%.2f (target <= 2.2)\n",
+                                                c[200000] / c[100000]);
+                            });
 }

@@ -93,15 +93,9 @@ Troca trocar(TContasFrame *fr, int anId, QWidget *janela)
     t.start();
     const double c0 = bench::cpuMs();
     escolherConta(fr, anId);
-    const double t1 = double(t.nsecsElapsed()) / 1e6;
-    const bool pend = LancamentoData->qrListLancamentos.fetchPending();
     QCoreApplication::sendPostedEvents();
-    const double t2 = double(t.nsecsElapsed()) / 1e6;
     janela->repaint();
     r.primeiraTela = double(t.nsecsElapsed()) / 1e6;
-    if (qEnvironmentVariableIsSet("CF_TRACE"))
-        std::printf("  escolher %.1f pend %d posted %.1f paint %.1f loaded %d\n", t1, int(pend), t2, r.primeiraTela,
-                    LancamentoData->qrListLancamentos.loadedRecordCount());
     // The rest arrives on the event loop, then the totals are the rows' own.
     while (LancamentoData->qrListLancamentos.fetchPending())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

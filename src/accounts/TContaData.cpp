@@ -11,6 +11,8 @@
 #include "data/TransacaoUnica.h"
 #include "data/THIBQuery.h"
 #include "data/TUpdateSQL.h"
+#include "data/schema/TDBTotaisContaData.h"
+#include "data/fb/FbError.h"
 #include "data/fb/FbDatabase.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
@@ -19,10 +21,7 @@
 #include "base/znDialogs.h"
 
 #include <QDateTime>
-#include <QThread>
 #include <algorithm>
-#include <limits>
-#include <thread>
 #include <stdexcept>
 
 TContaData *ContaData = nullptr;
@@ -30,9 +29,9 @@ TContaData *ContaData = nullptr;
 namespace {
 
 // The account list: every account's own columns; its totals over the transactions that
-// are not cancelled come from one grouped pass over LANCAMENTOS, by paying and receiving
-// account together, which the module splits per account (a grouped table joined to the
-// accounts would be computed again for every account).
+// are not cancelled come from TOTAIS_CONTA, which the data file keeps (a few rows per
+// account), or, in a file without it, from one grouped pass over LANCAMENTOS by paying and
+// receiving account, which the module splits per account.
 const QString SqlListConta = QStringLiteral(
     "select ct.ID, ct.TIPOCONTA_ID, tc.SUB_TIPO SUB_TIPO_CONTA, tc.DESCRICAO TIPO_CONTA, ct.BANCO_ID,"
     " b.NOME NOME_BANCO, b.COD_COMP, m.SIGLA MOEDA_SIGLA, ct.NOME, ct.NUM_AGENCIA, ct.DIG_NUM_AGENCIA,"
@@ -45,7 +44,7 @@ const QString SqlListConta = QStringLiteral(
     " left join MOEDA m on m.ID = ct.MOEDA_ID\n"
     "where %Condition1 \n"
     "order by %OrderFields \n");
-// Per paying and receiving account: income, expenses and transfers out, rows of origin 0,
+// The pass: per paying and receiving account: income, expenses and transfers out, rows of origin 0,
 // and transfers in converted by their rule (0 or null: divided by the quote, 1: multiplied).
 const QString SqlTotaisContas = QStringLiteral(
     "select l.CONTA_ID, l.CONTA_TRANSF_ID, sum(iif(l.TIPO = 0, l.VALOR, 0)), sum(iif(l.TIPO in (1, 2), l.VALOR, 0)),"
@@ -55,12 +54,9 @@ const QString SqlTotaisContas = QStringLiteral(
     " sum(iif(l.TIPO = 2 and l.TRANSFERENCIA = 0, l.VALOR / nullif(l.COTACAO, 0),"
     " iif(l.TIPO = 2 and l.TRANSFERENCIA is null, l.VALOR, 0))),"
     " sum(iif(l.TIPO = 2 and l.TRANSFERENCIA = 1, l.VALOR * l.COTACAO, 0))\n"
-    "from LANCAMENTOS l where l.STATUS in (0, 1)%1 group by l.CONTA_ID, l.CONTA_TRANSF_ID");
-const QString FaixaDeIds = QStringLiteral(" and l.ID between :pDe and :pAte");
-const QString SqlPrimeiroId = QStringLiteral("select first 1 ID from LANCAMENTOS order by ID");
-const QString SqlUltimoIdGerado = QStringLiteral("select gen_id(ID_GENERATOR, 0) from RDB$DATABASE");
-// Below this many ids the totals are read in one pass on the shared connection.
-constexpr qint64 IdsPorParte = 20000;
+    "from LANCAMENTOS l where l.STATUS in (0, 1) group by l.CONTA_ID, l.CONTA_TRANSF_ID");
+constexpr qint64 LinhasPorConta = 3;
+constexpr qint64 LinhasSempre = 20;
 const QString OrdemListaConta = QStringLiteral("tc.sub_tipo, ct.Nome");
 
 const QString SqlConta = QStringLiteral(
@@ -330,74 +326,45 @@ TContaData::~TContaData()
         ContaData = nullptr;
 }
 
-QList<QVariantList> TContaData::totaisEmPartes()
-{
-    // Other attachments see committed rows only: inside an open unit, or on a server, or
-    // with few rows, the shared connection reads them.
-    const QString caminho = Connection->Database().path();
-    const QVariant primeiro = ConsultarValor(SqlPrimeiroId);
-    const qint64 de = primeiro.isValid() ? primeiro.toLongLong() : 0;
-    const qint64 ate = ConsultarValor(SqlUltimoIdGerado).toLongLong() + 1;
-    const int partes = int(std::clamp<qint64>((ate - de) / IdsPorParte, 1, std::min(8, QThread::idealThreadCount())));
-    if (partes < 2 || TransacaoUnica::Ativa() || TConnection::NomeDeServidor(caminho))
-        return ConsultarLinhas(SqlTotaisContas.arg(QString()));
-
-    // The attachments live for this read only, so that nothing else holds the data file
-    // open when the connection closes (a restore replaces the file).
-    std::vector<std::unique_ptr<fb::Database>> leitores;
-    for (int i = 0; i < partes; ++i)
-        leitores.push_back(std::make_unique<fb::Database>());
-    // The first range starts at the lowest id there is, the last one is open above.
-    std::vector<QList<QVariantList>> resultados(static_cast<size_t>(partes));
-    std::vector<std::exception_ptr> erros(static_cast<size_t>(partes));
-    std::vector<std::thread> trabalhos;
-    const QString sql = SqlTotaisContas.arg(FaixaDeIds);
-    for (int i = 0; i < partes; ++i) {
-        const int inicio = i == 0 ? std::numeric_limits<int>::min() : int(de + (ate - de) * i / partes);
-        const int fim = i == partes - 1 ? std::numeric_limits<int>::max() : int(de + (ate - de) * (i + 1) / partes) - 1;
-        trabalhos.emplace_back([&, i, inicio, fim] {
-            try {
-                fb::Database &db = *leitores[size_t(i)];
-                db.attach(caminho);
-                fb::TransactionParams leitura;
-                leitura.readOnly = true;
-                fb::Transaction tr(db, leitura);
-                tr.start();
-                resultados[size_t(i)] = fb::queryRows(db, tr, sql,
-                                                      {{QStringLiteral("pDe"), inicio}, {QStringLiteral("pAte"), fim}});
-                tr.commit();
-                db.detach();
-            } catch (...) {
-                erros[size_t(i)] = std::current_exception();
-            }
-        });
-    }
-    for (std::thread &t : trabalhos)
-        t.join();
-    QList<QVariantList> linhas;
-    for (size_t i = 0; i < resultados.size(); ++i) {
-        if (erros[i])
-            std::rethrow_exception(erros[i]);
-        linhas += resultados[i];
-    }
-    return linhas;
-}
-
 void TContaData::lerTotaisContas()
 {
     FTotais.clear();
-    for (const QVariantList &r : totaisEmPartes()) {
-        if (!r.value(0).isNull()) {
-            TotaisConta &t = FTotais[r.value(0).toInt()];
-            t.Receitas += Money::fromDouble(r.value(2).toDouble());
-            t.Despesas += Money::fromDouble(r.value(3).toDouble());
-            t.DespCartao += Money::fromDouble(r.value(4).toDouble());
+    QList<QVariantList> linhas;
+    try {
+        linhas = ConsultarLinhas(TDBTotaisContaData::SqlTotais);
+    } catch (const fb::Error &) {
+        // A file whose totals could not be made: one pass over the transactions.
+        for (const QVariantList &r : ConsultarLinhas(SqlTotaisContas)) {
+            if (!r.value(0).isNull()) {
+                TotaisConta &t = FTotais[r.value(0).toInt()];
+                t.Receitas += Money::fromDouble(r.value(2).toDouble());
+                t.Despesas += Money::fromDouble(r.value(3).toDouble());
+                t.DespCartao += Money::fromDouble(r.value(4).toDouble());
+            }
+            if (!r.value(1).isNull()) {
+                TotaisConta &t = FTotais[r.value(1).toInt()];
+                t.RecTransf0 += Money::fromDouble(r.value(5).toDouble());
+                t.RecTransf1 += Money::fromDouble(r.value(6).toDouble());
+            }
         }
-        if (!r.value(1).isNull()) {
-            TotaisConta &t = FTotais[r.value(1).toInt()];
-            t.RecTransf0 += Money::fromDouble(r.value(5).toDouble());
-            t.RecTransf1 += Money::fromDouble(r.value(6).toDouble());
-        }
+        return;
+    }
+    qint64 linhasTotais = 0;
+    for (const QVariantList &r : linhas) {
+        TotaisConta &t = FTotais[r.value(0).toInt()];
+        t.Receitas = Money::fromDouble(r.value(1).toDouble());
+        t.Despesas = Money::fromDouble(r.value(2).toDouble());
+        t.DespCartao = Money::fromDouble(r.value(3).toDouble());
+        t.RecTransf0 = Money::fromDouble(r.value(4).toDouble());
+        t.RecTransf1 = Money::fromDouble(r.value(5).toDouble());
+        linhasTotais += r.value(6).toLongLong();
+    }
+    // Rows of transactions that have ended are folded once there are a few per account (a
+    // transaction still running keeps its rows, so the next try waits for more).
+    const qint64 limite = LinhasPorConta * qint64(linhas.size()) + LinhasSempre;
+    if (linhasTotais > limite && linhasTotais > FLinhasTotaisTentadas) {
+        FLinhasTotaisTentadas = linhasTotais + qint64(linhas.size());
+        TDBTotaisContaData::Consolidar(Connection->Database());
     }
 }
 

@@ -98,7 +98,6 @@ public:
 private:
     void abrirConta(const QString &aCondicao);
     void lerTotaisContas();
-    QList<QVariantList> totaisEmPartes();
     void calcularListaConta(TDataSet &ds);
 
     struct TotaisConta
@@ -106,6 +105,7 @@ private:
         Money Receitas, RecTransf0, RecTransf1, Despesas, DespCartao;
     };
     QHash<int, TotaisConta> FTotais;  // per account, read when qrListConta opens
+    qint64 FLinhasTotaisTentadas = 0;
 
     bool FTemContaCartao = false;
     bool FLargeTbView = false;

@@ -11,6 +11,7 @@
 #include "schema/TDBVersao5Data.h"
 #include "schema/TDBVersao6Data.h"
 #include "schema/TDBIndicesData.h"
+#include "schema/TDBTotaisContaData.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -133,6 +134,7 @@ void TUpdateData::ExecutarAtualizacoesBanco()
     TDBVersao5Data().DoUpdate(*this);
     TDBVersao6Data().DoUpdate(*this);
     TDBIndicesData::Garantir(*this);
+    TDBTotaisContaData::Garantir(*this);
 }
 
 void TUpdateData::ReportarErro(const QString &anOQue, const QString &aErro)

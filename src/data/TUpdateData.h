@@ -19,7 +19,7 @@ public:
     void VerifcarTbVersao();
     // Runs one step; a failure is reported through OnErro and the run goes on.
     void ExecutarScript(THIBVersionUpdateScript &aHIBScript);
-    // Runs the update modules in order, then makes sure our own indexes are there.
+    // Runs the update modules in order, then makes sure our own indexes and account totals are there.
     void ExecutarAtualizacoesBanco();
     // Records and reports a failure of work that is not a versioned step.
     void ReportarErro(const QString &anOQue, const QString &aErro);

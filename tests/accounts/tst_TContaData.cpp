@@ -6,6 +6,14 @@
 #include "accounts/TContasController.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
+#include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
+#include "data/schema/SqlScript.h"
+#include "data/schema/TDBTotaisContaData.h"
+
+#include <QRandomGenerator>
 
 #include <QTest>
 #include <functional>
@@ -22,7 +30,7 @@ private slots:
     void saldos_data();
     void saldos();
     void saldoAteData();
-    void totaisEmFaixasDeIds();
+    void totaisMantidosPeloArquivo();
     void saldoPorContas();
     void limites_data();
     void limites();
@@ -107,30 +115,147 @@ void tst_TContaData::saldoAteData()
     QCOMPARE(f.contas->GetSaldoConta(a, QDate(2024, 3, 11)), Money::fromInt(60));
 }
 
-void tst_TContaData::totaisEmFaixasDeIds()
-{
-    // Ids far apart make the list read its totals in ranges, side by side.
-    const int a = f.conta({.nome = QStringLiteral("A")});
-    const int b = f.conta({.nome = QStringLiteral("B")});
-    const int c = f.conta({.nome = QStringLiteral("C"), .subTipo = 0});
-    auto saltar = [] { ConsultarValor(QStringLiteral("select gen_id(ID_GENERATOR, 30011) from RDB$DATABASE")); };
-    for (int i = 0; i < 12; ++i) {
-        f.lanc({.conta = a, .tipo = 0, .valor = 100.0 + i});
-        saltar();
-        f.lanc({.conta = a, .tipo = 2, .valor = 10, .contaTransf = b, .transferencia = i % 2, .cotacao = 1});
-        f.lanc({.conta = b, .tipo = 1, .valor = 3, .status = i % 3 == 0 ? 2 : 0});
-        saltar();
-        f.lanc({.conta = c, .tipo = 2, .valor = 7, .contaTransf = a});
-    }
-    const QDate fim(2030, 1, 1);
-    for (int conta : {a, b, c})
-        QCOMPARE(saldoLista(conta, "Saldo"), f.contas->GetSaldoConta(conta, fim));
-    QCOMPARE(saldoLista(a, "TOTALRECEITAS"), Money::fromInt(12 * 100 + 66));
+namespace {
 
-    // Inside a unit not yet confirmed the list sees the unit's own rows.
-    TransacaoUnica unidade;
-    f.lanc({.conta = c, .tipo = 0, .valor = 1000});
-    QCOMPARE(saldoLista(c, "Saldo"), Money::fromInt(1000 - 12 * 7));
+// Every account's totals counted again from LANCAMENTOS.
+QHash<int, QList<Money>> recontagem()
+{
+    QHash<int, QList<Money>> out;
+    auto somar = [&out](const QString &sql, int primeiro) {
+        for (const QVariantList &r : ConsultarLinhas(sql)) {
+            QList<Money> &t = out[r.value(0).toInt()];
+            while (t.size() < 5)
+                t << Money();
+            for (int i = 0; i < (primeiro == 0 ? 3 : 2); ++i)
+                t[primeiro + i] = Money::fromDouble(r.value(1 + i).toDouble());
+        }
+    };
+    somar(QStringLiteral("select CONTA_ID, sum(iif(TIPO = 0, VALOR, 0)), sum(iif(TIPO in (1, 2), VALOR, 0)),"
+                         " sum(iif(TIPO_ORIGEM = 0, VALOR, 0)) from LANCAMENTOS where STATUS in (0, 1)"
+                         " and CONTA_ID is not null group by 1"),
+          0);
+    somar(QStringLiteral("select CONTA_TRANSF_ID, sum(iif(TRANSFERENCIA = 0, VALOR / nullif(COTACAO, 0),"
+                         " iif(TRANSFERENCIA is null, VALOR, 0))), sum(iif(TRANSFERENCIA = 1, VALOR * COTACAO, 0))"
+                         " from LANCAMENTOS where STATUS in (0, 1) and TIPO = 2 and CONTA_TRANSF_ID is not null"
+                         " group by 1"),
+          3);
+    return out;
+}
+
+} // namespace
+
+void tst_TContaData::totaisMantidosPeloArquivo()
+{
+    // A random mix of writes (new rows, amounts, marks, moves, kinds, rules and quotes,
+    // deletes, a step-like bulk update, work rolled back, folding midway): the list's
+    // totals stay those of a full recount.
+    QList<int> contas;
+    for (const char *nome : {"A", "B", "C", "D"})
+        contas << f.conta({.nome = QString::fromLatin1(nome)});
+    QRandomGenerator rnd(5);
+    auto algumaConta = [&] { return contas.at(int(rnd.bounded(contas.size()))); };
+    const QList<QVariant> regras{QVariant(), 0, 1};
+    const QList<double> cotacoes{1, 2.5, 3.3333, 0};
+    QList<int> ids;
+    auto conferir = [&](const char *quando) {
+        const QHash<int, QList<Money>> esperado = recontagem();
+        for (int conta : std::as_const(contas)) {
+            const QList<Money> e = esperado.value(conta, QList<Money>(5));
+            int i = 0;
+            for (const char *campo : {"TOTALRECEITAS", "TOTALDESPESAS", "TOTALDESPCARTAO", "TOTALRECTRANSF0",
+                                      "TOTALRECTRANSF1"}) {
+                const Money lista = saldoLista(conta, campo);
+                if (lista != e.value(i))
+                    QFAIL(qPrintable(QStringLiteral("%1: conta %2, %3 = %4, recontagem %5").arg(QString::fromLatin1(quando))
+                                         .arg(conta).arg(QString::fromLatin1(campo), lista.toString(4), e.value(i).toString(4))));
+                ++i;
+            }
+        }
+    };
+    for (int passo = 0; passo < 300; ++passo) {
+        const int op = ids.isEmpty() ? 0 : int(rnd.bounded(11));
+        const int alvo = ids.isEmpty() ? 0 : ids.at(int(rnd.bounded(ids.size())));
+        const QVariantMap id{{QStringLiteral("id"), alvo}};
+        switch (op) {
+        case 0: case 1: case 2: {
+            const int tipo = int(rnd.bounded(3));
+            int destino = tipo == 2 ? algumaConta() : 0;
+            ids << f.lanc({.conta = algumaConta(), .tipo = tipo, .valor = double(rnd.bounded(1, 100000)) / 100.0,
+                           .status = int(rnd.bounded(3)), .contaTransf = destino,
+                           .transferencia = regras.at(int(rnd.bounded(3))),
+                           .cotacao = cotacoes.at(int(rnd.bounded(cotacoes.size()))), .tipoOrigem = int(rnd.bounded(2))});
+            break;
+        }
+        case 3:
+            ExecutarComando(QStringLiteral("update LANCAMENTOS set VALOR = VALOR * 2 + 0.01 where ID = :id"), id);
+            break;
+        case 4:
+            ExecutarComando(QStringLiteral("update LANCAMENTOS set STATUS = :s where ID = :id"),
+                            {{QStringLiteral("id"), alvo}, {QStringLiteral("s"), int(rnd.bounded(3))}});
+            break;
+        case 5:
+            ExecutarComando(QStringLiteral("update LANCAMENTOS set CONTA_ID = :c where ID = :id"),
+                            {{QStringLiteral("id"), alvo}, {QStringLiteral("c"), algumaConta()}});
+            break;
+        case 6:
+            ExecutarComando(QStringLiteral("update LANCAMENTOS set TIPO = :t, CONTA_TRANSF_ID = :d, TRANSFERENCIA = :r,"
+                                           " COTACAO = :q where ID = :id"),
+                            {{QStringLiteral("id"), alvo}, {QStringLiteral("t"), int(rnd.bounded(3))},
+                             {QStringLiteral("d"), algumaConta()}, {QStringLiteral("r"), regras.at(int(rnd.bounded(3)))},
+                             {QStringLiteral("q"), cotacoes.at(int(rnd.bounded(cotacoes.size())))}});
+            break;
+        case 7:
+            ExecutarComando(QStringLiteral("delete from LANCAMENTOS where ID = :id"), id);
+            ids.removeAll(alvo);
+            break;
+        case 8: {
+            // Written and then given up: nothing of it stays.
+            TransacaoUnica unidade;
+            ExecutarComando(QStringLiteral("update LANCAMENTOS set VALOR = 1 where ID = :id"), id);
+            f.lanc({.conta = algumaConta(), .tipo = 0, .valor = 77});
+            break;
+        }
+        case 10: {
+            // Another transaction, ended before the totals are read.
+            fb::Transaction outra(Connection->Database());
+            fb::execSql(Connection->Database(), outra,
+                        QStringLiteral("update LANCAMENTOS set STATUS = 1 - STATUS where ID = :id and STATUS < 2"), id);
+            outra.commit();
+            break;
+        }
+        case 9:
+            // As an update step writes: a script over many rows, and a change of columns
+            // the totals do not read.
+            SqlScript::Execute(Connection->Database(), Connection->Transaction(),
+                               QStringLiteral("update LANCAMENTOS set DESCRICAO = 'y';\n"
+                                              "update LANCAMENTOS set VALOR = round(VALOR, 1) where mod(ID, 3) = 0;\n"));
+            break;
+        }
+        if (passo == 150) {
+            conferir("antes de dobrar");
+            // Folded while the shared transaction holds a change of its own not yet confirmed:
+            // the rows of transactions that ended go into each account's row 0, the running
+            // transaction's stay.
+            {
+                fb::Transaction outra(Connection->Database());
+                fb::execSql(Connection->Database(), outra,
+                            QStringLiteral("insert into LANCAMENTOS (ID, CONTA_ID, TIPO, STATUS, VALOR, RECONCILIADO,"
+                                           " TEM_DIVIDIDO) values (gen_id(ID_GENERATOR, 1), :c, 0, 0, 9, 0, 0)"),
+                            {{QStringLiteral("c"), contas.last()}});
+                outra.commit();
+            }
+            TransacaoUnica unidade;
+            f.lanc({.conta = contas.first(), .tipo = 0, .valor = 5});
+            QVERIFY(ConsultarValor(QStringLiteral("select count(*) from TOTAIS_CONTA where TX <> 0 and TX <> current_transaction"))
+                        .toInt() > 0);
+            QVERIFY(TDBTotaisContaData::Consolidar(Connection->Database()));
+            QCOMPARE(ConsultarValor(QStringLiteral("select count(*) from TOTAIS_CONTA where TX <> 0 and TX <> current_transaction"))
+                         .toInt(), 0);
+            unidade.Confirmar();
+        }
+    }
+    conferir("ao fim");
+
 }
 
 void tst_TContaData::saldoPorContas()

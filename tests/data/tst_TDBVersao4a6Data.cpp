@@ -14,6 +14,7 @@
 #include "data/schema/TDBVersao5Data.h"
 #include "data/schema/TDBVersao6Data.h"
 #include "data/schema/TDBIndicesData.h"
+#include "data/schema/TDBTotaisContaData.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -406,8 +407,8 @@ void tst_TDBVersao4a6Data::ownIndexesReachAFileWithoutThem_data()
 
 void tst_TDBVersao4a6Data::ownIndexesReachAFileWithoutThem()
 {
-    // A file made before the indexes existed gets them at the next start; its recorded
-    // version is left as it was.
+    // A file made before the indexes and the account totals existed gets them at the next
+    // start, the totals counted from its rows; its recorded version is left as it was.
     QFETCH(QString, recorded);
     openTemplateCopy(recorded);
     const QString complete = SchemaListing::Listing(m_conn->Database());
@@ -415,12 +416,29 @@ void tst_TDBVersao4a6Data::ownIndexesReachAFileWithoutThem()
         QVERIFY2(complete.contains(QStringLiteral("INDEX %1 ON LANCAMENTOS").arg(i.Nome)), qPrintable(i.Nome));
         exec(QStringLiteral("DROP INDEX ") + i.Nome);
     }
+    exec(QStringLiteral("DROP TRIGGER ") + TDBTotaisContaData::Gatilho);
+    exec(QStringLiteral("DROP TABLE ") + TDBTotaisContaData::Tabela);
     QVERIFY(SchemaListing::Listing(m_conn->Database()) != complete);
+    // Rows written before: one per kind, a cancelled one, transfers by each rule.
+    const char *linhas[] = {
+        "1, 10, null, 0, 0, 100, 1, null, 0", "2, 10, null, 1, 1, 40, 1, null, 0", "3, 10, null, 1, 2, 999, 1, null, 0",
+        "4, 10, 20, 2, 0, 50, 2, 0, 1", "5, 10, 20, 2, 0, 30, 3, 1, 0", "6, 20, 10, 2, 1, 8, 1, null, 0"};
+    for (const char *l : linhas)
+        exec(QStringLiteral("insert into LANCAMENTOS (ID, CONTA_ID, CONTA_TRANSF_ID, TIPO, STATUS, VALOR, COTACAO,"
+                            " TRANSFERENCIA, TIPO_ORIGEM, RECONCILIADO, TEM_DIVIDIDO) values (%1, 0, 0)").arg(QString::fromLatin1(l)));
 
     m_conn->VerAtualizacaoBanco();
     QVERIFY2(m_update->ErrosRegistrados.isEmpty(), qPrintable(m_update->ErrosRegistrados.join('\n')));
     QCOMPARE(SchemaListing::Listing(m_conn->Database()), complete);
     QCOMPARE(m_conn->DBVersao(), recorded + QStringLiteral(".999"));
+    fb::Transaction &tr = m_conn->Transaction();
+    const auto totais = fb::queryRows(m_conn->Database(), tr, TDBTotaisContaData::SqlTotais + QStringLiteral(" order by 1"));
+    tr.commit();
+    QCOMPARE(totais.size(), 2);
+    // Account 10: 100 in; 40, 50 and 30 out (the cancelled row left out); 170 of origin 0;
+    // 8 received with no rule. Account 20: 8 out; 50 / 2 by rule 0, 30 x 3 by rule 1.
+    QCOMPARE(totais[0].mid(0, 6), (QVariantList{10, 100.0, 120.0, 170.0, 8.0, 0.0}));
+    QCOMPARE(totais[1].mid(0, 6), (QVariantList{20, 0.0, 8.0, 8.0, 25.0, 90.0}));
 }
 
 QTEST_GUILESS_MAIN(tst_TDBVersao4a6Data)
