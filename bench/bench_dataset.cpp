@@ -1,5 +1,8 @@
-// The dataset layer: opening 100,000 rows of 20 columns shaped like the transaction list
-// (time and resident memory of the rows), and applying 10,000 cached inserts in one transaction.
+// The dataset layer: opening rows of 20 columns shaped like the transaction list (time and
+// resident memory of the rows) beside the Firebird layer fetching the same rows, at 25,000
+// to 200,000 rows, and applying 10,000 cached inserts in one transaction. Target: the
+// opening within 10 % of the raw fetch. Usage: bench_dataset [--sizes 25000,...] | --size N.
+#include "BenchTamanhos.h"
 #include "TestDataFile.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
@@ -18,8 +21,8 @@
 
 namespace {
 
-constexpr int Rows = 100000;
 constexpr int Inserts = 10000;
+constexpr int Rodadas = 5;
 
 const QString Columns = QStringLiteral(
     "(ID integer not null primary key, CONTA_ID integer, TIPO smallint, DESCRICAO varchar(100),"
@@ -30,14 +33,6 @@ const QString Columns = QStringLiteral(
 const QString ColumnNames = QStringLiteral(
     "ID, CONTA_ID, TIPO, DESCRICAO, PLANCONTA_ID, CCUSTO_ID, STATUS, CLIENTE_ID, FAVORECIDO, NUMERO, DATA,"
     " VALOR, CONTA_TRANSF_ID, COMPENSACAO, COTACAO, CRIADO, ATUALIZADO, CLI_NOMEFANTASIA, CONTA_ORIGEM, PLANCONTA");
-
-// Processor time of this process: steadier than wall time on a machine shared with other work.
-double cpuMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 qint64 residentKb()
 {
@@ -50,17 +45,10 @@ qint64 residentKb()
     return -1;
 }
 
-QByteArray loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("?\n");
-}
-
 } // namespace
 
-int main(int argc, char **argv)
+int umTamanho(int Rows)
 {
-    QCoreApplication app(argc, argv);
     TestDataFile file;
     {
         fb::Database db;
@@ -83,50 +71,65 @@ int main(int argc, char **argv)
     connection.Conectar(file.path());
     const QString select = QStringLiteral("select %1 from LANC order by ID").arg(ColumnNames);
 
-    // Warm the page cache once, then measure a fresh dataset.
+    // Warm the page cache once (timed: the first opening in the process, with the engine's
+    // cache cold and memory the system has still to hand out), then measure fresh datasets.
+    double primeira = 0;
     {
         TIBQuery warm;
         warm.setSQL(select);
+        QElapsedTimer t;
+        t.start();
         warm.open();
+        primeira = t.nsecsElapsed() / 1e6;
     }
-    // The Firebird layer alone: the same rows fetched and each value read, nothing kept.
-    QElapsedTimer t;
-    t.start();
-    double c0 = cpuMs();
+    // The Firebird layer alone (the same rows fetched and each value read, nothing kept) and
+    // a fresh dataset opened on them, taken in turns.
+    std::vector<double> fetch, fetchCpu, abrir, abrirCpu;
     qint64 fetched = 0;
-    {
-        fb::Statement st(connection.Database(), connection.Transaction());
-        st.prepare(select);
-        st.execute();
-        while (st.fetch()) {
-            for (int c = 0; c < st.columnCount(); ++c) {
-                if (st.isNull(c))
-                    continue;
-                switch (st.column(c).type) {
-                case fb::ColumnType::VarChar: fetched += st.asString(c).size(); break;
-                case fb::ColumnType::Double: fetched += qint64(st.asDouble(c)); break;
-                case fb::ColumnType::Date: fetched += st.asDate(c).day(); break;
-                case fb::ColumnType::Timestamp: fetched += st.asDate(c).day() + st.asTime(c).minute(); break;
-                default: fetched += st.asInt64(c); break;
+    qint64 rss = 0;
+    double sum = 0;
+    int linhas = 0, colunas = 0;
+    for (int r = 0; r < Rodadas; ++r) {
+        QElapsedTimer t;
+        t.start();
+        double c0 = bench::cpuMs();
+        fetched = 0;
+        {
+            fb::Statement st(connection.Database(), connection.Transaction());
+            st.prepare(select);
+            st.execute();
+            while (st.fetch()) {
+                for (int c = 0; c < st.columnCount(); ++c) {
+                    if (st.isNull(c))
+                        continue;
+                    switch (st.column(c).type) {
+                    case fb::ColumnType::VarChar: fetched += st.asString(c).size(); break;
+                    case fb::ColumnType::Double: fetched += qint64(st.asDouble(c)); break;
+                    case fb::ColumnType::Date: fetched += st.asDate(c).day(); break;
+                    case fb::ColumnType::Timestamp: fetched += st.asDate(c).day() + st.asTime(c).minute(); break;
+                    default: fetched += st.asInt64(c); break;
+                    }
                 }
             }
         }
-    }
-    const double fetchMs = t.nsecsElapsed() / 1e6;
-    const double fetchCpu = cpuMs() - c0;
+        fetch.push_back(t.nsecsElapsed() / 1e6);
+        fetchCpu.push_back(bench::cpuMs() - c0);
 
-    const qint64 rssBefore = residentKb();
-    TIBQuery q;
-    q.setSQL(select);
-    t.start();
-    c0 = cpuMs();
-    q.open();
-    const double openMs = t.nsecsElapsed() / 1e6;
-    const double openCpu = cpuMs() - c0;
-    const qint64 rssAfter = residentKb();
-    double sum = 0;
-    for (q.first(); !q.eof(); q.next())
-        sum += q.fieldByName(QStringLiteral("VALOR")).asFloat();
+        const qint64 rssBefore = residentKb();
+        TIBQuery q;
+        q.setSQL(select);
+        t.start();
+        c0 = bench::cpuMs();
+        q.open();
+        abrir.push_back(t.nsecsElapsed() / 1e6);
+        abrirCpu.push_back(bench::cpuMs() - c0);
+        rss = residentKb() - rssBefore;
+        sum = 0;
+        for (q.first(); !q.eof(); q.next())
+            sum += q.fieldByName(QStringLiteral("VALOR")).asFloat();
+        linhas = q.recordCount();
+        colunas = q.fieldCount();
+    }
 
     // 10,000 cached inserts applied in one transaction.
     TIBQuery novos;
@@ -154,21 +157,31 @@ int main(int argc, char **argv)
         novos.fieldByName(QStringLiteral("ATUALIZADO")).setAsDateTime(now);
         novos.post();
     }
+    QElapsedTimer t;
     t.start();
-    c0 = cpuMs();
+    const double c0 = bench::cpuMs();
     connection.ApplyUpdates(&novos);
     const double applyMs = t.nsecsElapsed() / 1e6;
-    const double applyCpu = cpuMs() - c0;
+    const double applyCpu = bench::cpuMs() - c0;
 
-    std::printf("cores: %d\n", QThread::idealThreadCount());
-    std::printf("load average when run: %s", loadAverage().constData());
-    std::printf("open %d rows x %d columns: %.1f ms wall, %.1f ms processor (target <= 250 ms)\n",
-                q.recordCount(), q.fieldCount(), openMs, openCpu);
-    std::printf("  the Firebird layer alone fetching the same rows: %.1f ms wall, %.1f ms processor\n",
-                fetchMs, fetchCpu);
-    std::printf("resident memory of the rows: %.1f MB (target <= 60 MB)\n", (rssAfter - rssBefore) / 1024.0);
-    std::printf("apply %d cached inserts: %.1f ms wall (%.0f rows/s), %.1f ms processor (target >= 10,000 rows/s)\n",
-                Inserts, applyMs, Inserts / (applyMs / 1000.0), applyCpu);
-    std::printf("(checksums %.2f %lld)\n", sum, fetched);
+    std::printf("open %d rows x %d columns into a dataset\n", linhas, colunas);
+    bench::figura("abrir", QStringLiteral("  opening (median of %1)").arg(Rodadas), bench::mediana(abrir), "ms", QString());
+    bench::figura("fetch", QStringLiteral("  the Firebird layer alone fetching the same rows (median)"),
+                  bench::mediana(fetch), "ms", QString());
+    bench::figura("razao", QStringLiteral("  opening / raw fetch"), bench::mediana(abrir) / bench::mediana(fetch) * 100,
+                  "%", QStringLiteral("<= 110 %"));
+    bench::figura("primeira", QStringLiteral("  the first opening in the process (cold)"), primeira, "ms", QString());
+    bench::figura("razaoCpu", QStringLiteral("  the same in processor time"),
+                  bench::mediana(abrirCpu) / bench::mediana(fetchCpu) * 100, "%", QString());
+    bench::figura("memoria", QStringLiteral("resident memory of the rows"), rss / 1024.0, "MB", QString());
+    bench::figura("apply", QStringLiteral("apply %1 cached inserts").arg(Inserts), Inserts / (applyMs / 1000.0), "rows/s",
+                  QStringLiteral(">= 10,000 rows/s"));
+    std::printf("(checksums %.2f %lld, apply processor %.1f ms)\n", sum, fetched, applyCpu);
     return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return bench::principal(argc, argv, {25000, 50000, 100000, 200000}, umTamanho);
 }

@@ -215,7 +215,15 @@ bool TIBQuery::internalFetch(int maxRows, const QDeadlineTimer &deadline)
                 case ftDate: s.setInt(slot, l.col, st.asDate(l.src).toJulianDay()); break;
                 case ftTime: s.setInt(slot, l.col, st.asTime(l.src).msecsSinceStartOfDay()); break;
                 case ftDateTime: s.setInt(slot, l.col, packDateTime(st.asDate(l.src), st.asTime(l.src))); break;
-                case ftString: case ftMemo: s.setText(slot, l.col, st.asString(l.src)); break;
+                case ftString: case ftMemo: {
+                    const char *texto;
+                    int tamanho;
+                    if (st.textBytes(l.src, texto, tamanho))
+                        s.setLatin1(slot, l.col, texto, tamanho);
+                    else
+                        s.setText(slot, l.col, st.asString(l.src));
+                    break;
+                }
                 case ftBlob: s.setBytes(slot, l.col, st.asBytes(l.src)); break;
                 case ftUnknown: break;
                 }

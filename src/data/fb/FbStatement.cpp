@@ -705,6 +705,25 @@ QByteArray Statement::asBytes(int i) const
     }
 }
 
+bool Statement::textBytes(int i, const char *&data, int &length) const
+{
+    const Slot &s = d->slot(i);
+    if (d->null(s))
+        return false;
+    const char *p = reinterpret_cast<const char *>(d->data(s));
+    if (s.t.type == SQL_TEXT) {
+        data = p;
+        length = int(s.t.length);
+        return true;
+    }
+    if (s.t.type == SQL_VARYING) {
+        data = p + 2;
+        length = d->get<unsigned short>(s);
+        return true;
+    }
+    return false;
+}
+
 QVariant Statement::value(int i) const
 {
     if (isNull(i))

@@ -74,6 +74,9 @@ public:
     QTime asTime(int i) const;
     QDateTime asDateTime(int i) const;
     QByteArray asBytes(int i) const;  // blobs and text as raw bytes
+    // CHAR and VARCHAR: the current row's bytes (ISO-8859-1, CHAR with its padding) where
+    // they lie, valid until the next fetch; false for other types and for null.
+    bool textBytes(int i, const char *&data, int &length) const;
     QVariant value(int i) const;      // natural type; null as an invalid QVariant
 
     // Convenience: execute and read every row as variants.
