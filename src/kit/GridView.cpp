@@ -198,6 +198,17 @@ public:
     }
 
 protected:
+    // Ctrl+End goes to the last row of all, not of those read so far.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (action == MoveEnd)
+            if (auto *view = qobject_cast<GridView *>(parentWidget()); view && view->FetchPending()) {
+                view->CompleteFetch();
+                executeDelayedItemsLayout();
+            }
+        return QTreeView::moveCursor(action, modifiers);
+    }
+
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const QString note = index.siblingAtColumn(0).data(GridGroupModel::PreviewRole).toString();

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QTreeView>
 
 using kittest::Find;
@@ -66,6 +67,7 @@ private slots:
     void moverParaConta();
     void layoutPorConta();
     void pesquisaNaGrade();
+    void extratoLongoAteOFimEAgrupado();
 
 private:
     cf::Fixture f;
@@ -748,6 +750,122 @@ void tst_TContasFrame::pesquisaNaGrade()
     fr->SelecionarLancamentos({});
     QCOMPARE(fr->lbItens->text(), QStringLiteral("1 item"));
     QCOMPARE(fr->lbTotalDebitos->text(), QStringLiteral("(30,00)"));
+}
+
+void tst_TContasFrame::extratoLongoAteOFimEAgrupado()
+{
+    // 40,000 rows: income, expenses, transfers out and in (each conversion rule), cleared and
+    // cancelled rows, several a day over four years. The statement arrives as the grid scrolls;
+    // at its end and grouped by another column its rows and totals are those of every row.
+    constexpr int Linhas = 40000;
+    const int banco = f.conta(QStringLiteral("Banco"));
+    const int outra = f.conta(QStringLiteral("Outra"));
+    const QDate hoje = QDate::currentDate();
+    Money creditos, debitos;
+    QMap<int, int> porSituacao;
+    QMap<QDate, int> porMes;
+    {
+        fb::Statement ins(f.conn->Database(), f.conn->Transaction());
+        ins.prepare(QStringLiteral(
+            "insert into LANCAMENTOS (ID, TIPO, STATUS, CONTA_ID, CONTA_TRANSF_ID, DATA, VALOR, COTACAO,"
+            " TRANSFERENCIA, RECONCILIADO, IMPORTADO, TEM_DIVIDIDO, RES_FATURA, DESCRICAO, TIPO_ORIGEM,"
+            " NUM_PARCELA, QTDE_PARCELAS)"
+            " values (gen_id(ID_GENERATOR, 1), :t, :s, :c, :ct, :d, :v, :q, :tr, 0, 0, 0, 0, :desc, 0, 1, 1)"));
+        const QList<QVariant> regras{QVariant(), 0, 1};
+        for (int i = 0; i < Linhas; ++i) {
+            const int k = i % 10;
+            const int tipo = k < 4 ? 0 : k < 7 ? 1 : 2;
+            const bool recebida = k >= 8;
+            const int status = i % 17 == 0 ? 2 : i % 5 == 0 ? 1 : 0;
+            // Whole amounts and quotes of powers of two: every sum is exact.
+            const double valor = 1 + i * 37 % 500;
+            const double cotacao = k == 9 ? 4 : i % 3 == 0 ? 0.5 : 2;
+            const QVariant regra = recebida ? regras.at(i / 10 % 3) : QVariant(0);
+            const QDate data = hoje.addDays(-1460 + qint64(i) * 1460 / Linhas);
+            ins.setParam(0, tipo);
+            ins.setParam(1, status);
+            ins.setParam(2, recebida ? outra : banco);
+            ins.setParam(3, tipo == 2 ? QVariant(recebida ? banco : outra) : QVariant());
+            ins.setParam(4, data);
+            ins.setParam(5, valor);
+            ins.setParam(6, cotacao);
+            ins.setParam(7, regra);
+            ins.setParam(8, QStringLiteral("linha %1").arg(i));
+            ins.execute();
+            ++porSituacao[status];
+            ++porMes[QDate(data.year(), data.month(), 1)];
+            if (status == 2)
+                continue;
+            if (!recebida)
+                (tipo == 0 ? creditos : debitos) += Money::fromDouble(valor);
+            else
+                creditos += Money::fromDouble(regra.isNull() ? valor : regra.toInt() == 0 ? valor / cotacao
+                                                                                         : valor * cotacao);
+        }
+        f.conn->Transaction().commitRetaining();
+    }
+    const QString itens = QStringLiteral("%1 itens").arg(Linhas);
+
+    f.conta(QStringLiteral("Vazia"));
+    TContasFrame *fr = f.mostrar();
+    kit::GridView *g = fr->tbvListLancamentos;
+    TDataSet &lista = f.lista();
+    // Only scrolling reads more here.
+    lista.setBackgroundFetchMs(0);
+    f.escolherConta(QStringLiteral("Vazia"));
+    fr->btPeriodos.at(1)->click();  // all dates
+    f.escolherConta(QStringLiteral("Banco"));
+    QVERIFY(g->FetchPending());
+    QVERIFY(lista.loadedRecordCount() < 1000);
+    // Count and totals come from the aggregate while rows arrive.
+    QTRY_COMPARE(fr->lbItens->text(), itens);
+    QVERIFY(g->FetchPending());
+    QCOMPARE(fr->lbTotalCreditos->text(), creditos.toDisplay());
+    QCOMPARE(fr->lbTotalDebitos->text(), (-debitos).toDisplay());
+
+    // Scrolled down, the rows come a chunk at a time; Ctrl+End goes to the very last row.
+    QTreeView *tree = g->Tree();
+    QScrollBar *barra = tree->verticalScrollBar();
+    for (int vez = 0; vez < 3; ++vez) {
+        const int antes = lista.loadedRecordCount();
+        barra->setValue(barra->maximum());
+        QTRY_VERIFY(lista.loadedRecordCount() > antes);
+        QVERIFY(g->FetchPending());
+    }
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_End, Qt::ControlModifier);
+    QVERIFY(!g->FetchPending());
+    QCOMPARE(lista.loadedRecordCount(), Linhas);
+    QCOMPARE(f.linhas(), Linhas);
+    const int ultimo = g->FocusedRecordIndex();
+    QCOMPARE(ultimo, Linhas - 1);
+    QCOMPARE(Money::fromDouble(g->Value(ultimo, QStringLiteral("Saldo")).toDouble()), creditos - debitos);
+    QCOMPARE(fr->Saldo(), creditos - debitos);
+    fr->SelecionarLancamentos({});
+    QCOMPARE(fr->lbItens->text(), itens);
+    QCOMPARE(fr->lbTotalCreditos->text(), creditos.toDisplay());
+    QCOMPARE(fr->lbTotalDebitos->text(), (-debitos).toDisplay());
+    kit::GridGroupModel *grupos = g->GroupModel();
+    QCOMPARE(grupos->rowCount(), int(porMes.size()));
+    for (int r = 0; r < grupos->rowCount(); ++r) {
+        const QModelIndex mes = grupos->index(r, 0);
+        const QDate chave = mes.data(kit::GridGroupModel::GroupValueRole).toDate();
+        QCOMPARE(grupos->Records(mes).size(), porMes.value(chave));
+    }
+
+    // Grouped by its situation instead of the month: every row in one of the three groups,
+    // the totals unchanged.
+    g->ColumnByFieldName(QStringLiteral("DataMes"))->SetGroupIndex(-1);
+    g->ColumnByFieldName(QStringLiteral("STATUS"))->SetGroupIndex(0);
+    QCOMPARE(grupos->rowCount(), 3);
+    for (int r = 0; r < grupos->rowCount(); ++r) {
+        const QModelIndex grupo = grupos->index(r, 0);
+        QCOMPARE(grupos->Records(grupo).size(), porSituacao.value(grupo.data(kit::GridGroupModel::GroupValueRole).toInt()));
+    }
+    fr->SelecionarLancamentos({});
+    QCOMPARE(fr->lbItens->text(), itens);
+    QCOMPARE(fr->lbTotalCreditos->text(), creditos.toDisplay());
+    QCOMPARE(fr->lbTotalDebitos->text(), (-debitos).toDisplay());
 }
 
 QTEST_MAIN(tst_TContasFrame)
