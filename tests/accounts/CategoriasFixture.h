@@ -70,10 +70,13 @@ struct CategoriasFixture
                             "values (%1, '%2', %3, 2, %4, %5, current_timestamp, current_timestamp)")
                  .arg(id).arg(nome).arg(tipo).arg(pai > 0 ? QString::number(pai) : QStringLiteral("null")).arg(inativo));
     }
+    // The template's own items below the two roots gone, for a test that builds its tree.
+    void semItensDoModelo() { exec(QStringLiteral("delete from PLAN_CONTA where ROOT = 2")); }
     // Casa > Luz > Conta under the expense root, Salário under the income root, and an
-    // inactive Antigo with an active child; the name cache read.
+    // inactive Antigo with an active child, alone under the roots; the name cache read.
     void arvoreDeExemplo()
     {
+        semItensDoModelo();
         item(100, QStringLiteral("Casa"), 1, 2);
         item(101, QStringLiteral("Luz"), 1, 100);
         item(102, QStringLiteral("Conta"), 1, 101);

@@ -5,6 +5,8 @@
 #include "KitTestResponder.h"
 #include "app/TConfigData.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTest>
 
 class tst_TCategoriaAux : public QObject
@@ -27,6 +29,7 @@ private slots:
     void totaisPorVencimentoDaFatura();
     void proximoVencimentoPorId_data();
     void proximoVencimentoPorId();
+    void planoDoModelo();
 
 private:
     CategoriasFixture fx;
@@ -36,7 +39,8 @@ void tst_TCategoriaAux::init()
 {
     if (!fx.open())
         QSKIP("the template data file is not built");
-    fx.arvoreDeExemplo();
+    if (QByteArray(QTest::currentTestFunction()) != "planoDoModelo")
+        fx.arvoreDeExemplo();
 }
 
 void tst_TCategoriaAux::cleanup()
@@ -301,6 +305,54 @@ void tst_TCategoriaAux::proximoVencimentoPorId()
     QCOMPARE(fim, !esperado.isValid());
     if (!fim)
         QCOMPARE(proximo, esperado);
+}
+
+// A new data file's chart: a household chart of two levels under the roots, each item of
+// its root's type, names unique within a type (the imports' finders match an item by its
+// own name), found by the finders without creating anything.
+void tst_TCategoriaAux::planoDoModelo()
+{
+    TCategoriaAux &a = *fx.aux;
+    a.PreparePlanContaCache(false);
+    QHash<int, int> pai, tipo, nivel;
+    QSet<QString> nomes;
+    for (const QVariantList &l : fb::queryRows(fx.conn->Database(), fx.conn->Transaction(),
+                                               QStringLiteral("select ID, PLANCONTA, TIPO, ROOT, PLANCONTA_ID, INATIVO "
+                                                              "from PLAN_CONTA order by ID"))) {
+        const int id = l.at(0).toInt();
+        tipo[id] = l.at(2).toInt();
+        pai[id] = l.at(4).isNull() ? 0 : l.at(4).toInt();
+        QCOMPARE(l.at(5).toInt(), 0);
+        if (l.at(3).toInt() == 1)
+            continue;
+        QCOMPARE(l.at(3).toInt(), 2);
+        QVERIFY2(tipo.contains(pai[id]), qPrintable(l.at(1).toString()));
+        QCOMPARE(tipo[id], tipo[pai[id]]);
+        nivel[id] = pai[id] <= 2 ? 1 : nivel[pai[id]] + 1;
+        QVERIFY(nivel[id] <= 2);
+        const QString chave = QString::number(tipo[id]) + l.at(1).toString().trimmed();
+        QVERIFY2(!nomes.contains(chave), qPrintable(chave));
+        nomes.insert(chave);
+    }
+    int receitas = 0, despesas = 0;
+    for (auto it = nivel.cbegin(); it != nivel.cend(); ++it)
+        (tipo[it.key()] == 0 ? receitas : despesas)++;
+    QVERIFY(receitas >= 5);
+    QVERIFY(despesas >= 30);
+
+    TCategoriaData &d = *fx.data;
+    const int antes = fx.count("PLAN_CONTA");
+    const struct { const char *caminho; int tipo; } itens[] = {
+        {"Moradia:Aluguel", 1}, {"Alimentação:Supermercado", 1}, {"Transporte:Combustível", 1},
+        {"Saúde:Farmácia", 1}, {"Salário", 0}};
+    for (const auto &i : itens) {
+        const QString caminho = QString::fromUtf8(i.caminho);
+        const int id = d.PContaBuscaOuCadastra(caminho, i.tipo);
+        QVERIFY2(id > 0 && id < 10000000, i.caminho);
+        QCOMPARE(a.GetPlanContaStr(id), caminho);
+        QCOMPARE(a.GetPlanContaTipo(id), i.tipo);
+    }
+    QCOMPARE(fx.count("PLAN_CONTA"), antes);
 }
 
 QTEST_GUILESS_MAIN(tst_TCategoriaAux)

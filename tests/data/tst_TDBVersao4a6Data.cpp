@@ -242,6 +242,7 @@ void tst_TDBVersao4a6Data::rowsAfterTheSteps_data()
     row("6.0.4: schedules in the account's currency", "select min(COTACAO) from PROGRAMACAO", 1.0);
     row("6.0.9: sells with schedules", "select min(VENDE_COM_AG) from CLIENTE", 1);
     row("6.0.12: payee form rules off", "select CLI_CONTATO_NOT_NULL + CLI_CCUSTO_NOT_NULL from CONFIG", 0);
+    row("no step adds chart items", "select list(ID, ',') from (select ID from PLAN_CONTA order by ID)", "1,2,3");
     row("6.0.19: REINDEX granted", "select count(*) from RDB$USER_PRIVILEGES where RDB$RELATION_NAME = 'REINDEX' "
         "and RDB$PRIVILEGE = 'X' and RDB$USER = 'SYSDBA'", 1);
 }

@@ -1,8 +1,9 @@
 // A new user's first road through the program, offscreen and through the real widgets: the
 // program starts on a fresh data file, the accounts module opens from the side bar, "Banco X"
 // is created with an opening balance of 1.000,00, an expense of 150,00 is entered in the
-// transaction editor and a transfer of 200,00 to the wallet is made, and the account list, the summary bar and the statement's
-// running balances show the result. A picture of the screen is kept when TALVORO_SHOT_DIR
+// transaction editor under a category of the new file's chart, a transfer of 200,00 to the
+// wallet is made, and the account list, the summary bar and the statement's running
+// balances show the result. A picture of the screen is kept when TALVORO_SHOT_DIR
 // names a folder.
 
 #include "DialogosTeste.h"
@@ -19,8 +20,10 @@
 #include "data/TConnection.h"
 #include "data/fb/FbStatement.h"
 #include "kit/GridView.h"
+#include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -45,6 +48,19 @@ void digitar(QLineEdit *e, const QString &texto)
 {
     e->clear();
     QTest::keyClicks(e, texto);
+}
+
+// Opens the tree's list and picks the item of that name with the keyboard.
+void escolherNaLista(TkxDBExtLookupComboBox *c, const QString &nome)
+{
+    c->setFocus();
+    c->showPopup();
+    QAbstractItemView *lista = c->view();
+    for (int r = 0; r < c->model()->rowCount(); ++r)
+        if (c->model()->index(r, c->modelColumn()).data().toString().trimmed() == nome)
+            lista->setCurrentIndex(c->model()->index(r, c->modelColumn()));
+    QVERIFY(lista->currentIndex().data().toString().trimmed() == nome);
+    QTest::keyClick(lista, Qt::Key_Return);
 }
 
 QVariant valor(const QString &sql, const QVariantMap &p = {})
@@ -116,9 +132,16 @@ void tst_ContasNovoUsuario::primeiroCaminho()
                                     digitar(Find<QLineEdit>(d, "edtData"),
                                             QDate::currentDate().addDays(-2).toString(QStringLiteral("dd/MM/yyyy")));
                                     digitar(Find<QLineEdit>(d, "cedValor"), QStringLiteral("150,00"));
+                                    escolherNaLista(Find<TkxDBExtLookupComboBox>(d, "lkpPlanoConta"),
+                                                    QStringLiteral("Supermercado"));
                                     clicar(d, "btnSalvar");
                                 }));
     QCOMPARE(contas->lbSaldo->text(), QStringLiteral("850,00"));
+    // The new file's chart had the category ready.
+    QCOMPARE(valor("select p.PLANCONTA || ':' || c.PLANCONTA from LANCAMENTOS l join PLAN_CONTA c on c.ID = l.PLANCONTA_ID "
+                   "join PLAN_CONTA p on p.ID = c.PLANCONTA_ID where l.DESCRICAO = 'Supermercado'")
+                 .toString(),
+             QStringLiteral("Alimentação:Supermercado"));
 
     // A transfer of 200,00 to the wallet; the transfer editor is not built yet, so a stand-in
     // fills the row as a user would.

@@ -66,6 +66,7 @@ void tst_TCategoriaData::init()
 {
     if (!fx.open())
         QSKIP("the template data file is not built");
+    fx.semItensDoModelo();
 }
 
 void tst_TCategoriaData::cleanup()

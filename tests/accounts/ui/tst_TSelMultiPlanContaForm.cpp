@@ -43,6 +43,7 @@ void tst_TSelMultiPlanContaForm::init()
 {
     if (!fx.open())
         QSKIP("the template data file is not built");
+    fx.semItensDoModelo();
     fx.item(100, QStringLiteral("Casa"), 1, 2);
     fx.item(101, QStringLiteral("Luz"), 1, 100);
     fx.item(102, QStringLiteral("Água"), 1, 100);
