@@ -285,6 +285,9 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     m_tree->setItemDelegate(new GridDelegate(m_tree));
     m_tree->setRootIsDecorated(false);
     m_tree->setUniformRowHeights(false);
+    // A row at a time, as record grids scroll: rows of differing heights are then measured
+    // only where shown, not all of them again each time rows arrive.
+    m_tree->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_tree->setAllColumnsShowFocus(true);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -549,14 +552,14 @@ void GridView::afterGroupsRebuilt()
 void GridView::groupsAppended(const QList<QModelIndex> &groups, const QList<int> &records)
 {
     m_relayingOut = true;
-    const bool span = !m_groups->HasGroupSummaries();
-    for (const QModelIndex &g : groups) {
-        // Rows start unspanned; spanning lays the tree out at once, so only when needed.
-        if (span)
-            m_tree->setFirstColumnSpanned(g.row(), g.parent(), true);
+    // Expanded while the tree's layout for the new rows is still to come (only noted then);
+    // spanning lays the tree out at once, so it comes after, and only when needed.
+    for (const QModelIndex &g : groups)
         if (!m_collapsed.contains(m_groups->GroupKey(g)))
             m_tree->expand(g);
-    }
+    if (!m_groups->HasGroupSummaries())
+        for (const QModelIndex &g : groups)
+            m_tree->setFirstColumnSpanned(g.row(), g.parent(), true);
     // A row posted at the end becomes the dataset's current row: the grid follows.
     if (m_dataSet && m_dataSet->active() && records.contains(m_dataSet->currentRow())
         && m_dataSet->currentRow() != FocusedRecordIndex()) {
