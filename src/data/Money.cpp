@@ -1,6 +1,7 @@
 #include "data/Money.h"
 
 #include "data/DecimalText.h"
+#include "data/StatementAmount.h"
 
 #include <cmath>
 #include <limits>
@@ -108,6 +109,127 @@ std::optional<Money> Money::fromText(const QString &text)
     if (!raw)
         return std::nullopt;
     return fromRaw(*raw);
+}
+
+namespace {
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+qsizetype countDigits(QStringView s)
+{
+    qsizetype n = 0;
+    for (QChar c : s)
+        n += isDigit(c) ? 1 : 0;
+    return n;
+}
+
+// "1.234.567" with the given separator, or plain digits; empty is accepted (",5").
+bool validGroups(QStringView s, QChar separator)
+{
+    if (!s.contains(separator))
+        return countDigits(s) == s.size();
+    qsizetype group = 0;
+    for (QStringView g : s.tokenize(separator)) {
+        if (countDigits(g) != g.size() || g.isEmpty() || g.size() > 3 || (group > 0 && g.size() != 3))
+            return false;
+        ++group;
+    }
+    return true;
+}
+
+} // namespace
+
+// Statement amounts live here for digitsToRaw, the one range check of amounts read as text.
+std::optional<Money> StatementAmount::parse(QStringView text, LoneMark lone)
+{
+    QString cleaned;
+    cleaned.reserve(text.size());
+    for (QChar c : text)
+        if (!c.isSpace())
+            cleaned += c;
+    cleaned.remove(QStringLiteral("R$"), Qt::CaseInsensitive);
+    QStringView s(cleaned);
+
+    bool negative = false;
+    int markers = 0;
+    if (s.size() >= 2 && s.front() == u'(' && s.back() == u')') {
+        negative = true;
+        ++markers;
+        s = s.mid(1, s.size() - 2);
+    }
+    if (!s.isEmpty() && (s.front() == u'-' || s.front() == u'+')) {
+        negative = negative || s.front() == u'-';
+        ++markers;
+        s = s.mid(1);
+    }
+    if (!s.isEmpty()) {
+        const QChar last = s.back().toUpper();
+        if (last == u'-' || last == u'+' || last == u'D' || last == u'C') {
+            negative = negative || last == u'-' || last == u'D';
+            ++markers;
+            s.chop(1);
+        }
+    }
+    if (markers > 1 || s.isEmpty())
+        return std::nullopt;
+    qsizetype points = 0;
+    qsizetype commas = 0;
+    for (QChar c : s) {
+        if (c == u'.')
+            ++points;
+        else if (c == u',')
+            ++commas;
+        else if (!isDigit(c))
+            return std::nullopt;
+    }
+    if (points + commas == s.size())
+        return std::nullopt;
+
+    // Which mark, if any, is the decimal one.
+    QChar decimal;
+    if (points > 0 && commas > 0) {
+        decimal = s.lastIndexOf(u'.') > s.lastIndexOf(u',') ? u'.' : u',';
+        if ((decimal == u'.' ? points : commas) != 1)
+            return std::nullopt;
+    } else if (points + commas == 1) {
+        const QChar mark = points ? u'.' : u',';
+        const qsizetype at = s.indexOf(mark);
+        const bool threeAfter = s.size() - at - 1 == 3 && at > 0;
+        if (lone == LoneMark::Decimal
+            || (lone == LoneMark::Comma && (mark == u',' || !threeAfter))
+            || (lone == LoneMark::Point && (mark == u'.' || !threeAfter)))
+            decimal = mark;
+    }
+    const qsizetype at = decimal.isNull() ? -1 : s.indexOf(decimal);
+    const QStringView intPart = at < 0 ? s : s.left(at);
+    const QStringView fracPart = at < 0 ? QStringView() : s.mid(at + 1);
+    const QChar thousands = decimal == u',' ? u'.' : u',';
+    if (decimal.isNull()) {
+        if (!validGroups(intPart, points ? u'.' : u','))
+            return std::nullopt;
+    } else if (!validGroups(intPart, thousands) || countDigits(fracPart) != fracPart.size()) {
+        return std::nullopt;
+    }
+
+    DecimalText::Decimal d;
+    std::string digits;
+    digits.reserve(size_t(s.size()));
+    for (QChar c : intPart)
+        if (isDigit(c))
+            digits += char(c.unicode());
+    for (QChar c : fracPart)
+        digits += char(c.unicode());
+    const auto first = digits.find_first_not_of('0');
+    d.digits = first == std::string::npos ? "0" : digits.substr(first);
+    d.exponent = d.digits == "0" ? 0 : -int(fracPart.size());
+    d.negative = negative;
+    // More whole digits than any amount holds: refused before building a long digit string.
+    if (d.digits.size() > size_t(fracPart.size()) + 19)
+        return std::nullopt;
+    const auto raw = digitsToRaw(DecimalText::roundedScaled(d, 4), negative);
+    if (!raw)
+        return std::nullopt;
+    return Money::fromRaw(*raw);
 }
 
 Money Money::rounded(int decimals) const

@@ -1,4 +1,5 @@
 #include "data/Money.h"
+#include "data/StatementAmount.h"
 
 #include <QLocale>
 #include <QTest>
@@ -26,6 +27,8 @@ private slots:
     void formats();
     void fromText_data();
     void fromText();
+    void fromStatementText_data();
+    void fromStatementText();
 };
 
 void tst_Money::initTestCase()
@@ -256,6 +259,82 @@ void tst_Money::fromText()
     QFETCH(bool, valid);
     QFETCH(qint64, raw);
     const auto m = Money::fromText(text);
+    QCOMPARE(m.has_value(), valid);
+    if (valid)
+        QCOMPARE(m->raw(), raw);
+}
+
+void tst_Money::fromStatementText_data()
+{
+    using L = StatementAmount::LoneMark;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lone");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("raw");
+    auto row = [](const char *name, const char *text, L lone, bool valid, qint64 raw) {
+        QTest::addRow("%s", name) << QString::fromUtf8(text) << int(lone) << valid << raw;
+    };
+    // Both marks: the last one is decimal, whatever the lone rule.
+    row("brazilian, ofx", "1.234,56", L::Decimal, true, 12345600);
+    row("american, ofx", "1,234.56", L::Decimal, true, 12345600);
+    row("american, text", "1,234.56", L::Comma, true, 12345600);
+    row("brazilian, qif", "1.234,56", L::Point, true, 12345600);
+    row("millions with both", "1.234.567,89", L::Comma, true, 12345678900);
+    row("decimal mark twice", "1,234.56.7", L::Decimal, false, 0);
+    row("decimal before thousands", "1,23.456", L::Comma, false, 0);
+    // One mark repeated separates thousands.
+    row("points repeated", "1.234.567", L::Decimal, true, 12345670000);
+    row("commas repeated", "1,234,567", L::Point, true, 12345670000);
+    row("bad groups repeated", "12.34.56", L::Comma, false, 0);
+    row("empty group", "12..50", L::Comma, false, 0);
+    // A lone mark.
+    row("ofx point", "-1250.75", L::Decimal, true, -12507500);
+    row("ofx comma", "-80,00", L::Decimal, true, -800000);
+    row("ofx three digits", "1.234", L::Decimal, true, 12340);
+    row("text comma", "12,5", L::Comma, true, 125000);
+    row("text point, three digits", "1.234", L::Comma, true, 12340000);
+    row("text point, two digits", "1234.56", L::Comma, true, 12345600);
+    row("text point, four digits", "1.2345", L::Comma, true, 12345);
+    row("text point at start", ".123", L::Comma, true, 1230);
+    row("text comma, three digits", "1,234", L::Comma, true, 12340);
+    row("qif comma, three digits", "1,234", L::Point, true, 12340000);
+    row("qif comma, two digits", "-45,00", L::Point, true, -450000);
+    row("qif point", "-45.00", L::Point, true, -450000);
+    // Signs and symbols.
+    row("currency, minus before", "-R$ 50,00", L::Comma, true, -500000);
+    row("currency, minus inside", "R$ -50,00", L::Comma, true, -500000);
+    row("parentheses", "(50,00)", L::Comma, true, -500000);
+    row("final D", "50,00 D", L::Comma, true, -500000);
+    row("final d", "50,00d", L::Comma, true, -500000);
+    row("final C", "50,00 C", L::Comma, true, 500000);
+    row("minus after", "50,00-", L::Comma, true, -500000);
+    row("plus before", "+50", L::Comma, true, 500000);
+    row("blanks and hard blanks", " 1 234,5\u00a0", L::Comma, true, 12345000);
+    row("lower-case symbol", "r$ 10", L::Comma, true, 100000);
+    row("two markers", "-50,00 D", L::Comma, false, 0);
+    row("sign inside parentheses", "(-50)", L::Comma, false, 0);
+    row("sign twice", "--5", L::Comma, false, 0);
+    row("sign only", "-", L::Comma, false, 0);
+    row("mark only", ".", L::Decimal, false, 0);
+    row("empty", "", L::Comma, false, 0);
+    row("letters", "dez reais", L::Decimal, false, 0);
+    row("exponent", "1e3", L::Decimal, false, 0);
+    row("other script digits", "\u0661\u0662", L::Comma, false, 0);
+    // Rounding and range.
+    row("fifth decimal", "0,00005", L::Comma, true, 1);
+    row("maximum", "922.337.203.685.477,5807", L::Comma, true, std::numeric_limits<qint64>::max());
+    row("past the maximum", "922337203685477.5808", L::Decimal, false, 0);
+    row("many digits", "99999999999999999999999999999999999999", L::Decimal, false, 0);
+    row("many leading zeros", "0000000000000000000000000000001,5", L::Comma, true, 15000);
+}
+
+void tst_Money::fromStatementText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lone);
+    QFETCH(bool, valid);
+    QFETCH(qint64, raw);
+    const auto m = StatementAmount::parse(text, StatementAmount::LoneMark(lone));
     QCOMPARE(m.has_value(), valid);
     if (valid)
         QCOMPARE(m->raw(), raw);
