@@ -1,5 +1,5 @@
 // Statement readers: a generated 10,000-transaction OFX (SGML, Windows-1252 with accents,
-// CRLF) and a 10,000-line CSV read from file to filled rows. Prints the median of several
+// CRLF), a 10,000-line CSV and a 10,000-record QIF with splits (log written) read from file to filled rows. Prints the median of several
 // runs, wall and processor time.
 #include "data/TextFile.h"
 #include "import/LeitoresExtrato.h"
@@ -76,6 +76,24 @@ QString gerarCsv()
     return t;
 }
 
+// Every third record split in two.
+QString gerarQif()
+{
+    QString t;
+    t.reserve(Transactions * 90);
+    t += QStringLiteral("!Type:Bank\n");
+    const QDate inicio(2024, 1, 1);
+    for (int i = 0; i < Transactions; ++i) {
+        const QDate d = inicio.addDays(i % 365);
+        t += u'D' + d.toString(QStringLiteral("MM/dd/yyyy")) + QStringLiteral("\nT-") + QString::number(100 + i % 900)
+             + QStringLiteral(".00\nP") + QString::fromUtf16(Memos[i % 5]) + QStringLiteral("\nLAlimentação/Casa\n");
+        if (i % 3 == 0)
+            t += QStringLiteral("SAlimentação\n$-50.00\nSLazer\n$-") + QString::number(50 + i % 900) + QStringLiteral(".00\n");
+        t += QStringLiteral("^\n");
+    }
+    return t;
+}
+
 void medir(const char *nome, const QString &arquivo, const std::function<TImportacao *()> &novo)
 {
     std::vector<double> wall;
@@ -106,10 +124,14 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString ofx = dir.filePath(QStringLiteral("extrato.ofx"));
     const QString csv = dir.filePath(QStringLiteral("extrato.csv"));
+    const QString qif = dir.filePath(QStringLiteral("extrato.qif"));
     TextFile::write(ofx, gerarOfx().replace(QStringLiteral("\n"), QStringLiteral("\r\n")), TextFile::Encoding::Windows1252);
     TextFile::write(csv, gerarCsv(), TextFile::Encoding::Windows1252);
+    TextFile::write(qif, gerarQif(), TextFile::Encoding::Windows1252);
     std::printf("Statement readers, %d transactions, %d runs each\n", Transactions, Runs);
     medir("OFX", ofx, [] { return LeitoresExtrato::NovoLeitor(QStringLiteral("ofx")); });
     medir("CSV", csv, [] { return LeitoresExtrato::NovoLeitor(QStringLiteral("csv")); });
+    // The QIF reader writes its log (one per run) beside the file.
+    medir("QIF", qif, [] { return LeitoresExtrato::NovoLeitor(QStringLiteral("qif")); });
     return 0;
 }

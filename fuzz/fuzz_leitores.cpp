@@ -1,4 +1,4 @@
-// One statement reader (LEITOR: txt, csv, ofx or ofc) over arbitrary bytes: the file is
+// One statement reader (LEITOR: txt, csv, ofx, ofc or qif) over arbitrary bytes: the file is
 // read, its rows dumped; only the readers' own errors are expected.
 #include "data/TextFile.h"
 #include "import/LeitoresExtrato.h"

@@ -2,6 +2,7 @@
 
 #include "import/TImportacaoCSV.h"
 #include "import/TImportacaoOFX.h"
+#include "import/TImportacaoQIF.h"
 #include "import/TImportacaoTxt.h"
 
 #include <QFileInfo>
@@ -66,6 +67,22 @@ TImportacaoOFC *NovoLeitorOFC(QObject *owner)
     return r;
 }
 
+TImportacaoQIF *NovoLeitorQIF(QObject *owner)
+{
+    auto *r = new TImportacaoQIF(owner);
+    TImportacaoColumns &c = r->ImportacaoColumns;
+    c.Add(QStringLiteral("Amount"), ftCurrency);
+    c.Add(QStringLiteral("Memo"), ftString, 100);
+    c.Add(QStringLiteral("Date"), ftDate);
+    c.Add(QStringLiteral("Category"), ftString, 250);
+    c.Add(QStringLiteral("Payee"), ftString, 100);
+    c.Add(QStringLiteral("Num"), ftString, 20);
+    c.Add(QStringLiteral("Type"), ftString, 10);
+    c.Add(QStringLiteral("Div"), ftInteger);
+    c.Add(QStringLiteral("CCusto"), ftString, 250);
+    return r;
+}
+
 TImportacao *NovoLeitor(const QString &aFormato, QObject *owner)
 {
     const QString f = aFormato.toLower();
@@ -77,13 +94,15 @@ TImportacao *NovoLeitor(const QString &aFormato, QObject *owner)
         return NovoLeitorOFX(owner);
     if (f == u"ofc")
         return NovoLeitorOFC(owner);
+    if (f == u"qif")
+        return NovoLeitorQIF(owner);
     return nullptr;
 }
 
 QString FormatoPorExtensao(const QString &aArquivo)
 {
     const QString ext = QFileInfo(aArquivo).suffix().toLower();
-    return (ext == u"txt" || ext == u"csv" || ext == u"ofx" || ext == u"ofc") ? ext : QString();
+    return (ext == u"txt" || ext == u"csv" || ext == u"ofx" || ext == u"ofc" || ext == u"qif") ? ext : QString();
 }
 
 namespace {

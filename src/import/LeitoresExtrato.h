@@ -10,6 +10,7 @@ class TImportacaoCSV;
 class TImportacaoTxt;
 class TImportacaoOFX;
 class TImportacaoOFC;
+class TImportacaoQIF;
 
 namespace LeitoresExtrato {
 
@@ -17,10 +18,11 @@ TImportacaoTxt *NovoLeitorTxt(QObject *owner = nullptr);
 TImportacaoCSV *NovoLeitorCSV(QObject *owner = nullptr);
 TImportacaoOFX *NovoLeitorOFX(QObject *owner = nullptr);
 TImportacaoOFC *NovoLeitorOFC(QObject *owner = nullptr);
+TImportacaoQIF *NovoLeitorQIF(QObject *owner = nullptr);
 
-// "txt", "csv", "ofx" or "ofc"; nullptr for any other.
+// "txt", "csv", "ofx", "ofc" or "qif"; nullptr for any other.
 TImportacao *NovoLeitor(const QString &aFormato, QObject *owner = nullptr);
-// The format of a file by its extension ("" when none of the four).
+// The format of a file by its extension ("" when none of the five).
 QString FormatoPorExtensao(const QString &aArquivo);
 
 // A header of column names, then one line per row, tab-separated in column order: dates

@@ -1,5 +1,5 @@
 // A statement file's rows as the readers give them, for developers and fixture files:
-//   import-dump [--format txt|csv|ofx|ofc] FILE
+//   import-dump [--format txt|csv|ofx|ofc|qif] FILE
 // Errors go to stderr with exit code 1.
 #include "data/TextFile.h"
 #include "import/LeitoresExtrato.h"
@@ -19,7 +19,7 @@ int main(int argc, char **argv)
         args = args.mid(2);
     }
     if (args.size() != 1 || args.at(0).startsWith(u"--")) {
-        std::fputs("uso: import-dump [--format txt|csv|ofx|ofc] ARQUIVO\n", stderr);
+        std::fputs("uso: import-dump [--format txt|csv|ofx|ofc|qif] ARQUIVO\n", stderr);
         return 1;
     }
     try {

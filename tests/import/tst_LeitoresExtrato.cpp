@@ -1,14 +1,17 @@
 // The statement readers over the fixture files in extratos/: each NAME has NAME.expected
 // beside it, the dump of its rows (LeitoresExtrato::Dump) or "ERRO: " and the message.
+#include "data/Relogio.h"
 #include "data/TextFile.h"
 #include "import/LeitoresExtrato.h"
 #include "import/TImportacaoCSV.h"
 #include "import/TImportacaoOFX.h"
+#include "import/TImportacaoQIF.h"
 #include "import/TImportacaoTxt.h"
 #include "import/TZqOFXReader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +35,8 @@ private slots:
     void entities();
     void oversizedFileRefused();
     void importDumpProgram();
+    void qifLog();
+    void qifWithoutLog();
 
 private:
     QString fixtureDir() const { return QStringLiteral(TALVORO_TESTS_DIR "/import/extratos"); }
@@ -73,7 +78,11 @@ void tst_LeitoresExtrato::fixtures()
     QFETCH(QString, file);
     const QString expected = readUtf8(file + QStringLiteral(".expected"));
     QVERIFY2(!expected.isEmpty(), "missing .expected file");
-    const QString actual = dumpOrError(file);
+    // Read from a copy: the QIF reader writes its log beside the file.
+    QTemporaryDir tmp;
+    const QString copy = tmp.filePath(QFileInfo(file).fileName());
+    QVERIFY(QFile::copy(file, copy));
+    const QString actual = dumpOrError(copy);
     if (actual != expected) {
         qWarning().noquote() << "actual:\n" << actual << "\nexpected:\n" << expected;
         QFAIL("dump differs");
@@ -288,6 +297,45 @@ void tst_LeitoresExtrato::importDumpProgram()
     QCOMPARE(p.exitCode(), 1);
     QCOMPARE(QString::fromUtf8(p.readAllStandardOutput()), QString());
     QCOMPARE(QString::fromUtf8(p.readAllStandardError()), QStringLiteral("Linha 2: campos insuficientes.\n"));
+}
+
+void tst_LeitoresExtrato::qifLog()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("extrato.qif"));
+    QVERIFY(QFile::copy(QDir(fixtureDir()).filePath(QStringLiteral("qif_banco.qif")), path));
+    Relogio::Fixar(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    std::unique_ptr<TImportacaoQIF> r(LeitoresExtrato::NovoLeitorQIF());
+    r->FileName = path;
+    r->Import();
+    Relogio::Soltar();
+    QCOMPARE(r->GetDataSet()->recordCount(), 1);
+    const QString log = tmp.filePath(QStringLiteral("QIF-Log_20240305-140709.log"));
+    QCOMPARE(r->ArquivoLog(), log);
+    const QStringList lines = TextFile::readLines(log);
+    const QStringList expected{
+        "QIF log:", "> !Type:Bank", "> LC:D01/15/2024", "> DataEx:15/01/2024", "> LC:T-150.00", "> LC:PMercado ",
+        "> LC:LAlimentação/Casa", "> LC:N123", "> LC:MCompra do mês", "> LC:CX", "> Count: 9", "> FCount: 9",
+        "> End. "};
+    QCOMPARE(lines, expected);
+}
+
+// The log's name taken by a folder stands for a folder that cannot be written (the tests
+// run as root, for whom permissions do not stop a write): the rows come, the log does not.
+void tst_LeitoresExtrato::qifWithoutLog()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("extrato.qif"));
+    QVERIFY(QFile::copy(QDir(fixtureDir()).filePath(QStringLiteral("qif_divisoes.qif")), path));
+    QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("QIF-Log_20240305-140709.log")));
+    Relogio::Fixar(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    std::unique_ptr<TImportacaoQIF> r(LeitoresExtrato::NovoLeitorQIF());
+    r->FileName = path;
+    r->Import();
+    Relogio::Soltar();
+    QCOMPARE(r->GetDataSet()->recordCount(), 9);
+    QCOMPARE(r->ArquivoLog(), QString());
+    QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{"extrato.qif"});
 }
 
 QTEST_GUILESS_MAIN(tst_LeitoresExtrato)
