@@ -33,8 +33,16 @@ public:
     QString Descricao;
     QString Notas;
     QString Numero;
-    QDate DataBaixa;
+    QString NumeroDoc;
+    QDate Vencimento;
     QDate Emissao;
-    Money Valor;
+    QDate DataBaixa;       // the transaction's date
+    Money ValorOriginal;   // the items' values added up
+    Money Multa;
+    Money Juros;
+    Money Desconto;
+    Money Valor;           // paid: the transaction's amount
+    int TipoPgtoId = -1;
+    int TipoDocId = -1;
     int LancamentoID = -1;  // written by the transactions module
 };

@@ -1,5 +1,7 @@
 #include "accounts/TFrequencia.h"
 
+#include <algorithm>
+
 TFrequencia::TFrequencia(int anID, const QString &aNome, TTipoFrequencia aTipo, int anIntervalo, bool PodeEditar)
     : FID(anID), FNome(aNome), FTipo(aTipo), FIntervalo(anIntervalo), FEditavel(PodeEditar)
 {
@@ -23,12 +25,14 @@ TTipoFrequencia TFrequencia::IntToTipo(int anIntTipo)
 
 QDate TFrequencia::ProximoVencimento(const QDate &aVencimento) const
 {
-    // QDate::addMonths already takes the month's last day when the day does not exist.
+    // QDate::addMonths already takes the month's last day when the day does not exist. An
+    // interval below 1 (the editor accepts 0) counts as 1, so a repeating date moves forward.
+    const int passo = std::max(1, FIntervalo);
     switch (FTipo) {
-    case tfDiario: return aVencimento.addDays(FIntervalo);
-    case tfSemanal: return aVencimento.addDays(7LL * FIntervalo);
-    case tfMensal: return aVencimento.addMonths(FIntervalo);
-    case tfAnual: return aVencimento.addMonths(12 * FIntervalo);
+    case tfDiario: return aVencimento.addDays(passo);
+    case tfSemanal: return aVencimento.addDays(7LL * passo);
+    case tfMensal: return aVencimento.addMonths(passo);
+    case tfAnual: return aVencimento.addMonths(12 * passo);
     case tfUnica: break;
     }
     return aVencimento;

@@ -11,6 +11,7 @@
 #include "data/BrFormat.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
+#include "data/Relogio.h"
 #include "data/TransacaoUnica.h"
 #include "data/fb/FbError.h"
 #include "data/fb/FbStatement.h"
@@ -708,7 +709,7 @@ QList<TDataSet *> TLancamentoData::DataSetsDoLancamento()
 void TLancamentoData::GravarLancamento()
 {
     EditarDataSet(qrLancamentos);
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Relogio::Agora();
     F(qrLancamentos, "CRIADO").setAsDateTime(agora);
     F(qrLancamentos, "ATUALIZADO").setAsDateTime(agora);
     if (qrLancamentosDiv.active()) {
@@ -776,7 +777,7 @@ int TLancamentoData::AdicionarLancamento(int aTipo, int aContaId, int aFaturaId,
     F(qrLancamentos, "TRANSFERENCIA").setAsInteger(0);
     F(qrLancamentos, "TIPO").setAsInteger(aTipo);
     F(qrLancamentos, "RECONCILIADO").setAsInteger(0);
-    F(qrLancamentos, "DATA").setAsDate(QDate::currentDate());
+    F(qrLancamentos, "DATA").setAsDate(Relogio::Hoje());
     F(qrLancamentos, "COTACAO").setAsMoney(CotacaoPadrao(aContaId));
     F(qrLancamentos, "VALOR").setAsMoney(aValor);
     AtribuirTextoLimitado(F(qrLancamentos, "DESCRICAO"), aDescricao);
@@ -1038,7 +1039,7 @@ void TLancamentoData::AdicionarSaldoFatura(Money aValor, const QDate &aData, con
         F(qrLancamentos, "ID").setAsInteger(Connection->IdGenerator());
         AtribuirTextoLimitado(F(qrLancamentos, "DESCRICAO"), aDescricao);
         setIfPositive(qrLancamentos, "CONTA_ID", anIdConta);
-        const QDateTime agora = QDateTime::currentDateTime();
+        const QDateTime agora = Relogio::Agora();
         F(qrLancamentos, "CRIADO").setAsDateTime(agora);
         F(qrLancamentos, "ATUALIZADO").setAsDateTime(agora);
     };
@@ -1068,7 +1069,7 @@ int TLancamentoData::NovaDespesaParcelada(int anIDConta, int anIDFatura)
     F(mtbDespesa, "ID").setAsInteger(resultado);
     setIfPositive(mtbDespesa, "Conta_Id", anIDConta);
     setIfPositive(mtbDespesa, "Fatura_Id", anIDFatura);
-    F(mtbDespesa, "Data").setAsDate(QDate::currentDate());
+    F(mtbDespesa, "Data").setAsDate(Relogio::Hoje());
     F(mtbDespesa, "NoParcelas").setAsInteger(2);
     if (!g_dialogos.EditorDespesaParcelada)
         throw fb::Error(QStringLiteral("O editor de despesas parceladas não está disponível."));
@@ -1158,7 +1159,7 @@ int TLancamentoData::AdicionarParcela(int aContaId, int aFaturaId, int aPrimeiro
             obs += QStringLiteral("\r\n");
         obs += QStringLiteral("Data despesa: ") + BrFormat::formatDate(aDataDespesa);
         AtribuirTextoLimitado(F(qrLancamentos, "OBSERVACOES"), obs);
-        const QDateTime agora = QDateTime::currentDateTime();
+        const QDateTime agora = Relogio::Agora();
         F(qrLancamentos, "CRIADO").setAsDateTime(agora);
         F(qrLancamentos, "ATUALIZADO").setAsDateTime(agora);
         qrLancamentos.post();
@@ -1203,7 +1204,7 @@ int TLancamentoData::DuplicarLancamentos(int anIdParaCopiar)
         F(qrLancamentos, "DESCRICAO").setAsString(descricao.left(100));
         novoId = Connection->IdGenerator();
         F(qrLancamentos, "ID").setAsInteger(novoId);
-        const QDateTime agora = QDateTime::currentDateTime();
+        const QDateTime agora = Relogio::Agora();
         F(qrLancamentos, "CRIADO").setAsDateTime(agora);
         F(qrLancamentos, "ATUALIZADO").setAsDateTime(agora);
         const int cliente = F(qrLancamentos, "CLIENTE_ID").isNull() ? -1 : F(qrLancamentos, "CLIENTE_ID").asInteger();
@@ -1303,7 +1304,7 @@ void TLancamentoData::GravarEdicao()
 {
     if (qrLancamentos.state() == dsEdit || qrLancamentos.updateStatus() == usModified) {
         EditarDataSet(qrLancamentos);
-        F(qrLancamentos, "ATUALIZADO").setAsDateTime(QDateTime::currentDateTime());
+        F(qrLancamentos, "ATUALIZADO").setAsDateTime(Relogio::Agora());
     }
     if (qrLancamentosDiv.active()) {
         qrLancamentosDiv.checkBrowseMode();
@@ -1358,7 +1359,7 @@ bool TLancamentoData::SalvarLancamento()
 {
     if (!qrLancamentos.active() || (qrLancamentos.state() != dsEdit && qrLancamentos.state() != dsInsert))
         return false;
-    F(qrLancamentos, "ATUALIZADO").setAsDateTime(QDateTime::currentDateTime());
+    F(qrLancamentos, "ATUALIZADO").setAsDateTime(Relogio::Agora());
     qrLancamentos.post();
     Connection->ApplyUpdates(DataSetsDoLancamento());
     return true;
@@ -1478,7 +1479,7 @@ bool TLancamentoData::LancarDivBaixa(TBaixaAg &aBaixa)
         TDataSet &ds;
         ~Habilitar() { ds.enableControls(); }
     } habilitar{qrLancamentosDiv};
-    const QDateTime agora = QDateTime::currentDateTime();
+    const QDateTime agora = Relogio::Agora();
     for (const TznAgendamentoBaixa &ag : std::as_const(aBaixa.Agendamentos)) {
         qrLancamentosDiv.append();
         F(qrLancamentosDiv, "ID").setAsInteger(Connection->IdGenerator());
@@ -1576,12 +1577,12 @@ void TLancamentoData::MudarStatus(const QList<int> &anIds, int aNovoStatus, bool
     ColocarLancEmEdicao(anIds);
     if (qrLancamentos.isEmpty())
         return;
-    QDate compensacao = QDate::currentDate();
+    QDate compensacao = Relogio::Hoje();
     if (ComData && !Normal) {
         const int r = g_dialogos.LerData ? g_dialogos.LerData(compensacao, QStringLiteral("Compensação"))
                                          : int(kit::mrCancel);
         if (r == kit::mrNo)
-            compensacao = QDate::currentDate();
+            compensacao = Relogio::Hoje();
         else if (r != kit::mrOk)
             return;  // a cancelled date marks nothing
     }
@@ -1653,7 +1654,7 @@ bool TLancamentoData::LancMoverConta(int anIDLancamento, int anIdNovaConta, int 
             F(qrLancamentos, colFatura).setAsInteger(fatura);
         else
             F(qrLancamentos, colFatura).clear();
-        F(qrLancamentos, "ATUALIZADO").setAsDateTime(QDateTime::currentDateTime());
+        F(qrLancamentos, "ATUALIZADO").setAsDateTime(Relogio::Agora());
         qrLancamentos.post();
         Connection->ApplyUpdates(&qrLancamentos);
         AtualizarListaLancamentos(anIDLancamento);

@@ -1,4 +1,5 @@
 #include "data/DB.Utils.h"
+#include "data/Relogio.h"
 #include "data/TransacaoUnica.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
@@ -95,7 +96,7 @@ void AtribuirTextoLimitado(TField &aField, const QVariant &aValue)
 
 void SetCriadoAtualizado(TDataSet &aDataSet)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Relogio::Agora();
     if (aDataSet.state() == dsInsert)
         if (TField *f = aDataSet.findField(QStringLiteral("CRIADO")))
             f->setAsDateTime(now);

@@ -1,4 +1,5 @@
 #include "data/TznEntity.h"
+#include "data/Relogio.h"
 #include "data/TConnection.h"
 
 void TznEntity::setDeleted(bool v)
@@ -20,8 +21,8 @@ void TznEntity::initFresh(int anId)
 {
     FID = anId;
     FGUID = TConnection::NewGUID();
-    FCreateAt = QDateTime::currentDateTime();
-    FUpdateAt = QDateTime::currentDateTime();
+    FCreateAt = Relogio::Agora();
+    FUpdateAt = Relogio::Agora();
     FDeleted = false;
     FState = esNew;
 }

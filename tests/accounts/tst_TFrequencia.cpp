@@ -32,6 +32,8 @@ void tst_TFrequencia::proximoVencimento_data()
     QTest::addRow("a cada 28 dias") << 1 << 28 << QDate(2024, 2, 1) << QDate(2024, 2, 29);
     QTest::addRow("semanal") << 2 << 1 << QDate(2024, 3, 4) << QDate(2024, 3, 11);
     QTest::addRow("a cada 15 dias, de segunda a segunda") << 2 << 2 << QDate(2024, 3, 4) << QDate(2024, 3, 18);
+    QTest::addRow("intervalo 0 conta como 1, mensal") << 3 << 0 << QDate(2024, 3, 4) << QDate(2024, 4, 4);
+    QTest::addRow("intervalo negativo conta como 1, diário") << 1 << -3 << QDate(2024, 3, 4) << QDate(2024, 3, 5);
     QTest::addRow("uma única vez") << 0 << 1 << QDate(2024, 3, 4) << QDate(2024, 3, 4);
     QTest::addRow("tipo desconhecido") << 7 << 1 << QDate(2024, 3, 4) << QDate(2024, 3, 4);
     QTest::addRow("tipo negativo") << -1 << 3 << QDate(2024, 3, 4) << QDate(2024, 3, 4);

@@ -33,6 +33,8 @@
 #include "contacts/ui/TTarefasFrame.h"
 #include "data/THIBQuery.h"
 #include "kit/TResourcesData.h"
+#include "schedules/TAgendamentosController.h"
+#include "schedules/TProgramacaoData.h"
 
 inline QList<TModuloDados> ModulosDoPrograma()
 {
@@ -49,6 +51,8 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TContasController"), [](QObject *o) -> QObject * { return new TContasController(o); }},
         {QStringLiteral("TClienteData"), [](QObject *o) -> QObject * { return new TClienteData(o); }},
         {QStringLiteral("TPessoasController"), [](QObject *o) -> QObject * { return new TPessoasController(o); }},
+        {QStringLiteral("TProgramacaoData"), [](QObject *o) -> QObject * { return new TProgramacaoData(o); }},
+        {QStringLiteral("TAgendamentosController"), [](QObject *o) -> QObject * { return new TAgendamentosController(o); }},
         {QStringLiteral("TLancamentoData"), [](QObject *o) -> QObject * { return new TLancamentoData(o); }},
         {QStringLiteral("TFaturaContaData"), [](QObject *o) -> QObject * { return new TFaturaContaData(o); }},
         {QStringLiteral("TAnexosData"), [](QObject *o) -> QObject * { return new TAnexosData(o); }},

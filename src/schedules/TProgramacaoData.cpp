@@ -1,0 +1,739 @@
+#include "schedules/TProgramacaoData.h"
+
+#include "accounts/TCategoriaAux.h"
+#include "base/CursorOcupado.h"
+#include "base/kxDialogs.h"
+#include "data/Abort.h"
+#include "data/CondicaoSQL.h"
+#include "data/DB.Utils.h"
+#include "data/Relogio.h"
+#include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
+#include "schedules/TznAgendamento.h"
+
+TProgramacaoData *ProgramacaoData = nullptr;
+
+namespace {
+
+// Schedules and transfers (not installments) with what the lists show beside them. The
+// view's FAVORECIDO comes as FAVORECIDO_VIEW: FAVORECIDO is worked out per row.
+const QString SqlListProgramacao = QStringLiteral(
+    "select pl.ID, pl.TIPO, pl.CLIENTE_ID, pl.PLANCONTA_ID, pl.CCUSTO_ID, pl.CONTA_ID, pl.CONTA_PARA_ID,\n"
+    "  pl.FAVORECIDO as FAVORECIDO_VIEW, pl.HISTORICO, pl.NUMERO, pl.STATUS, pl.NUMDOC, pl.VENCIMENTO, pl.VALOR,\n"
+    "  pl.MULTA, pl.JUROS, pl.CALC_JUROS, pl.QTDE_PARCELAS, pl.NUM_PARCELA, pl.PARCELA, pl.TEM_PARCELA,\n"
+    "  pl.FREQUENCIA_ID, pl.RESPONSAVEL_ID, pl.RESP_NOME, pl.CRIADO, pl.ATUALIZADO, pl.TEM_RATEIO,\n"
+    "  ct.NOME as CONTA_NOME, ct.MOEDA_ID, fr.NOME as FREQUENCIA_NOME, fr.FREQUENCIA as FREQ_INTERVALO,\n"
+    "  fr.TIPO as FREQ_TIPO, p.EMISSAO, coalesce(p.BAIXA_AUTOMATICA, t.BAIXA_AUTOMATICA, 0) as BAIXA_AUTOMATICA,\n"
+    "  p.ORIGEM, p.ORIGEM_ID, coalesce(p.OBSERVACOES, t.OBSERVACOES) as OBSERVACOES, p.TIT_NOME,\n"
+    "  p.TIT_TIPOPESSOA, p.TIT_CPF_CNPJ, p.BANCO_ID, p.AGENCIA, p.NUMCONTA, p.COTACAO, p.COMPETENCIA,\n"
+    "  p.NUMERO as NUMERO_PROG, td.DESCRICAO as TIPODOC_NOME, cli.NOME as CLI_NOME,\n"
+    "  cli.RAZAO_SOCIAL as CLI_RAZAOSOCIAL, bc.NOME as BANCO_NOME, %OrigemNumSql\n"
+    "from PROGRAMACAOLIST pl\n"
+    "left join CONTA ct on ct.ID = pl.CONTA_ID\n"
+    "left join FREQUENCIA fr on fr.ID = pl.FREQUENCIA_ID\n"
+    "left join PROGRAMACAO p on p.ID = pl.ID and pl.TIPO in (0, 1)\n"
+    "left join TRANSFERENCIA t on t.ID = pl.ID and pl.TIPO = 2\n"
+    "left join TIPODOCUMENTO td on td.ID = p.TIPODOC_ID\n"
+    "left join CLIENTE cli on cli.ID = pl.CLIENTE_ID\n"
+    "left join BANCO bc on bc.ID = p.BANCO_ID\n"
+    "where coalesce(pl.PARCELA, 0) <> 1 and ( %Condition1 )\n"
+    "order by pl.VENCIMENTO, pl.ID");
+
+const QString SqlProgramacao = QStringLiteral(
+    "select prog.*, ct.NOME as CONTA_NOME,\n"
+    "  case when cli.NOME is null or cli.NOME = '' then cli.RAZAO_SOCIAL else cli.NOME end as CLI_NOMESTR,\n"
+    "  td.DESCRICAO as TIPODOC_NOME, tp.DESCRICAO as TIPOPGTO_NOME, tp.TPAG_NFE,\n"
+    "  (select count(*) from BOLETO b where b.PROGRAMACAO_ID = prog.ID) as QTDE_BOLETO,\n"
+    "  (select first 1 h.VALOR_PAGO from HISTORICO_PROG h where h.PROGRAMACAO_ID = prog.ID\n"
+    "    order by h.DATA_PAGAMENTO, h.ID) as HIST_VALOR_PAGO,\n"
+    "  (select first 1 h.DATA_PAGAMENTO from HISTORICO_PROG h where h.PROGRAMACAO_ID = prog.ID\n"
+    "    order by h.DATA_PAGAMENTO, h.ID) as HIST_DATA_PAGAMENTO,\n"
+    "  (select count(*) from PROG_GRUPO_ORIGEM gor where gor.PROGRAMACAO_ID = prog.ID) as QTDE_GRUPO_ORIGEM,\n"
+    "  (select count(*) from PROG_GRUPO_NOVO gno where gno.PROGRAMACAO_ID = prog.ID) as QTDE_GRUPO_NOVO,\n"
+    "  coalesce((select first 1 gno.PROG_GRUPO_ID from PROG_GRUPO_NOVO gno where gno.PROGRAMACAO_ID = prog.ID),\n"
+    "    (select first 1 gor.PROG_GRUPO_ID from PROG_GRUPO_ORIGEM gor where gor.PROGRAMACAO_ID = prog.ID)) as GRUPO_ID\n"
+    "from PROGRAMACAO prog\n"
+    "left join CONTA ct on ct.ID = prog.CONTA_ID\n"
+    "left join CLIENTE cli on cli.ID = prog.CLIENTE_ID\n"
+    "left join TIPODOCUMENTO td on td.ID = prog.TIPODOC_ID\n"
+    "left join TIPOPAGAMENTO tp on tp.ID = prog.TIPOPAGAMENTO_ID\n"
+    "where %Condition1\n"
+    "order by prog.VENCIMENTO, prog.ID");
+
+const QString SqlParcela = QStringLiteral(
+    "select p.*, ct.NOME as CONTA_NOME, td.DESCRICAO as TIPODOC_NOME, pc.PLANCONTA as PLANCONTA_NOME,\n"
+    "  cast(0 as smallint) as APAGAR,\n"
+    "  (select count(*) from PROGRAMACAO_DIV d where d.PROGRAMACAO_ID = p.ID) as QTDE_DIV\n"
+    "from PROGRAMACAO p\n"
+    "left join CONTA ct on ct.ID = p.CONTA_ID\n"
+    "left join TIPODOCUMENTO td on td.ID = p.TIPODOC_ID\n"
+    "left join PLAN_CONTA pc on pc.ID = p.PLANCONTA_ID\n"
+    "where p.PROGRAMACAO_ID = :pProgramacao_id\n"
+    "order by p.NUM_PARCELA, p.ID");
+
+const QString SqlProgramacaoDiv = QStringLiteral(
+    "select d.* from PROGRAMACAO_DIV d where d.PROGRAMACAO_ID = :pProgId order by d.ID");
+
+const QString SqlTransferencia = QStringLiteral(
+    "select t.*, cd.NOME as CONTA_DE_NOME, cp.NOME as CONTA_PARA_NOME\n"
+    "from TRANSFERENCIA t\n"
+    "left join CONTA cd on cd.ID = t.CONTA_DE_ID\n"
+    "left join CONTA cp on cp.ID = t.CONTA_PARA_ID\n"
+    "where %Condition1\n"
+    "order by t.VENCIMENTO, t.ID");
+
+const QString SqlParcelaTransf = QStringLiteral(
+    "select t.*, cd.NOME as CONTA_DE_NOME, cp.NOME as CONTA_PARA_NOME\n"
+    "from TRANSFERENCIA t\n"
+    "left join CONTA cd on cd.ID = t.CONTA_DE_ID\n"
+    "left join CONTA cp on cp.ID = t.CONTA_PARA_ID\n"
+    "where t.TRANSFERENCIA_ID = :pTransfID\n"
+    "order by t.NUM_PARCELA, t.ID");
+
+const QString SqlHistoricoProg = QStringLiteral("select * from HISTORICO_PROG where ID = :pId");
+const QString SqlHistoricoTransf = QStringLiteral("select * from HISTORICO_TRANSF where ID = :pId");
+
+// Settlement records with their transactions, by the transaction's date. %Condition1 sees
+// the record as h and the transaction as l.
+const QString SqlListHistorico = QStringLiteral(
+    "select h.*, l.DATA, l.COMPETENCIA, l.NUMERO as LANC_NUMERO, l.OBSERVACOES as LANC_OBSERVACOES,\n"
+    "  l.STATUS as LANC_STATUS, l.VALOR as LANC_VALOR, l.CLIENTE_ID, l.CONTA_ID as LANC_CONTA_ID,\n"
+    "  l.PLANCONTA_ID as LANC_PLANCONTA_ID, ct.NOME as CONTA_NOME,\n"
+    "  case when cli.NOME is null or cli.NOME = '' then cli.RAZAO_SOCIAL else cli.NOME end as FAVORECIDO,\n"
+    "  td.DESCRICAO as TIPODOC_NOME, tp.DESCRICAO as TIPOPGTO_NOME,\n"
+    "  (select count(*) from PROGRAMACAO_ANEXOS a where a.REL_ID = h.PROGRAMACAO_ID) as QTDEANEXO\n"
+    "from HISTORICO_PROG h\n"
+    "join LANCAMENTOS l on l.ID = h.LANCAMENTO_ID\n"
+    "left join CONTA ct on ct.ID = l.CONTA_ID\n"
+    "left join CLIENTE cli on cli.ID = l.CLIENTE_ID\n"
+    "left join TIPODOCUMENTO td on td.ID = h.TIPODOC_ID\n"
+    "left join TIPOPAGAMENTO tp on tp.ID = h.TIPOPGTO_ID\n"
+    "where %Condition1\n"
+    "order by l.DATA, h.ID");
+
+// The occurrences (PROGCACHELIST or PROGCACHELIST_SEMCARTAO) with their accounts.
+const QString SqlListResumoProg = QStringLiteral(
+    "select pcl.*, ct.NOME as CONTA_NOME, %OrigemNumSql\n"
+    "from %ProgCacheListName pcl\n"
+    "left join CONTA ct on ct.ID = pcl.CONTA_ID\n"
+    "where ( %Condition1 ) and ( %ProjCartao )\n"
+    "order by %OrderFields");
+
+const QString SqlFindProgramacao = QStringLiteral(
+    "select prog.*, td.DESCRICAO as TIPODOC_NOME, bc.NOME as BANCO_NOME,\n"
+    "  (select count(*) from PROG_GRUPO_ORIGEM gor where gor.PROGRAMACAO_ID = prog.ID) as QTDE_GRUPO_ORIGEM,\n"
+    "  (select count(*) from PROG_GRUPO_NOVO gno where gno.PROGRAMACAO_ID = prog.ID) as QTDE_GRUPO_NOVO\n"
+    "from PROGRAMACAO prog\n"
+    "left join TIPODOCUMENTO td on td.ID = prog.TIPODOC_ID\n"
+    "left join BANCO bc on bc.ID = prog.BANCO_ID\n"
+    "where %Condition1\n"
+    "order by prog.VENCIMENTO, prog.ID");
+
+const QString SqlParcelasMasterDetail = QStringLiteral(
+    "select p.*, ct.NOME as CONTA_NOME, pc.PLANCONTA as PLANCONTA_NOME\n"
+    "from PROGRAMACAO p\n"
+    "left join CONTA ct on ct.ID = p.CONTA_ID\n"
+    "left join PLAN_CONTA pc on pc.ID = p.PLANCONTA_ID\n"
+    "where p.PARCELA = 1 and p.STATUS = 0 and ( %Condition1 )\n"
+    "order by p.PROGRAMACAO_ID, p.NUM_PARCELA");
+
+const QString SqlViewTipoDoc = QStringLiteral(
+    "select cast(-1 as integer) as ID, cast('(Todos)' as varchar(50)) as DESCRICAO, 0 as ORDEM from RDB$DATABASE\n"
+    "union all select ID, DESCRICAO, 1 from TIPODOCUMENTO\n"
+    "order by 3, 2");
+
+const QString SqlProxNumero = QStringLiteral("select coalesce(max(prog.NUMERO), 0) + 1 from PROGRAMACAO prog");
+
+const QString SqlParcelasDe = QStringLiteral(
+    "select count(*) from PROGRAMACAO where PROGRAMACAO_ID = :pId and PARCELA = 1 and STATUS = :pStatus");
+const QString SqlParcelasTransfDe = QStringLiteral(
+    "select count(*) from TRANSFERENCIA where TRANSFERENCIA_ID = :pId and PARCELA = 1 and STATUS = :pStatus");
+
+const QStringList ColunasProgramacao{
+    "ID", "TIPO", "STATUS", "CONTA_ID", "CLIENTE_ID", "PLANCONTA_ID", "CCUSTO_ID", "TIPODOC_ID", "DESCRICAO",
+    "NUMERO", "NUMERODOC", "VENCIMENTO", "EMISSAO", "COMPETENCIA", "VALOR", "MULTA", "JUROS", "CALC_JUROS",
+    "QTDE_PARCELAS", "NUM_PARCELA", "PARCELA", "TEM_PARCELA", "PROGRAMACAO_ID", "FREQUENCIA_ID", "OBSERVACOES",
+    "CRIADO", "ATUALIZADO", "ORIGEM", "ORIGEM_ID", "BAIXA_AUTOMATICA", "TIPOPAGAMENTO_ID", "RESPONSAVEL_ID",
+    "CONGELAR_BAIXA_AUTO", "TEM_DIVIDIDO", "DESC_EXTRA", "TIT_NOME", "TIT_TIPOPESSOA", "TIT_CPF_CNPJ", "BANCO_ID",
+    "AGENCIA", "NUMCONTA", "COTACAO"};
+const QStringList ColunasProgramacaoDiv{"ID",        "PROGRAMACAO_ID", "PLANCONTA_ID", "CCUSTO_ID",
+                                        "DESCRICAO", "VALOR",          "CRIADO",       "ATUALIZADO"};
+const QStringList ColunasTransferencia{
+    "ID", "CONTA_DE_ID", "CONTA_PARA_ID", "DESCRICAO", "NUMERO", "STATUS", "VENCIMENTO", "VALOR",
+    "FREQUENCIA_ID", "TEM_PARCELA", "QTDE_PARCELAS", "PARCELA", "NUM_PARCELA", "TRANSFERENCIA_ID", "OBSERVACOES",
+    "CRIADO", "ATUALIZADO", "BAIXA_AUTOMATICA", "RESPONSAVEL_ID", "CONGELAR_BAIXA_AUTO"};
+const QStringList ColunasHistoricoProg{
+    "ID", "PROGRAMACAO_ID", "LANCAMENTO_ID", "TIPO", "CONTA_ID", "PLANCONTA_ID", "CCUSTO_ID", "VALOR_ORIGINAL",
+    "JUROS", "MULTA", "DESCONTO", "VALOR_PAGO", "VENCIMENTO", "DATA_PAGAMENTO", "EMISSAO", "NUMERO", "NUMERODOC",
+    "TIPOPGTO_ID", "TIPODOC_ID", "DESCRICAO", "NOTAS", "CRIADO", "ATUALIZADO"};
+const QStringList ColunasHistoricoTransf{
+    "ID",    "LANCAMENTO_ID", "TRANSFERENCIA_ID", "CONTA_DE_ID", "CONTA_PARA_ID", "DESCRICAO",
+    "NUMERO", "DATA_TRANSFERENCIA", "VALOR",     "NOTAS",       "CRIADO",        "ATUALIZADO"};
+
+const QString OrigemNumNulo = QStringLiteral("(cast(null as integer)) OrigemNum");
+const QString MsgRateioZero = QStringLiteral("O valor do rateio não pode ser 0.");
+const QString TextoParcelado = QStringLiteral("(parcelado...)");
+const QString TextoTransferencia = QStringLiteral("<Transferência>");
+
+TDialogosProgramacao g_dialogos;
+
+// Insert of the columns, modify and delete by the row's original ID.
+TUpdateSQL atualizacaoDe(const QString &aTabela, const QStringList &aColunas)
+{
+    QStringList valores, atribuicoes;
+    for (const QString &c : aColunas) {
+        valores << QLatin1Char(':') + c;
+        atribuicoes << c + QStringLiteral(" = :") + c;
+    }
+    return TUpdateSQL(QStringLiteral("insert into %1 (%2) values (%3)")
+                          .arg(aTabela, aColunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", "))),
+                      QStringLiteral("update %1 set %2 where ID = :OLD_ID")
+                          .arg(aTabela, atribuicoes.join(QStringLiteral(", "))),
+                      QStringLiteral("delete from %1 where ID = :OLD_ID").arg(aTabela));
+}
+
+TField &F(TDataSet &ds, const char *aName) { return ds.fieldByName(QString::fromLatin1(aName)); }
+
+void setInt(TDataSet &ds, const char *aName, int v) { F(ds, aName).setAsInteger(v); }
+
+// -1 for null.
+int intOuMenosUm(TDataSet &ds, const char *aName)
+{
+    TField &f = F(ds, aName);
+    return f.isNull() ? -1 : f.asInteger();
+}
+
+void novoIdSeFaltar(TDataSet &ds)
+{
+    TField &id = F(ds, "ID");
+    if (id.isNull() || id.asInteger() <= 0)
+        id.setAsInteger(ConexaoAtual().IdGenerator());
+}
+
+void rateioSemZero(TDataSet &ds)
+{
+    if (F(ds, "VALOR").asMoney().isZero()) {
+        MostrarInformacao(MsgRateioZero);
+        Abort();
+    }
+    novoIdSeFaltar(ds);
+    SetCriadoAtualizado(ds);
+}
+
+QString planContaStr(int anId) { return anId > 0 && CategoriaAux ? CategoriaAux->GetPlanContaStr(anId) : QString(); }
+QString cCustoStr(int anId) { return anId > 0 && CategoriaAux ? CategoriaAux->GetCCustoStr(anId) : QString(); }
+
+void textosDoRateio(TDataSet &ds)
+{
+    F(ds, "PlanContaStr").setAsString(planContaStr(intOuMenosUm(ds, "PLANCONTA_ID")));
+    F(ds, "CCustoStr").setAsString(cCustoStr(intOuMenosUm(ds, "CCUSTO_ID")));
+}
+
+void origemNumero(TDataSet &ds)
+{
+    const TField *origem = ds.findField(QStringLiteral("ORIGEMNUM"));
+    TField &destino = F(ds, "ORIGEM_NUMERO");
+    if (origem && !origem->isNull())
+        destino.setAsInteger(origem->asInteger());
+}
+
+void camposDeRateio(TDataSet &ds, bool comId)
+{
+    if (comId) {
+        ds.addField(QStringLiteral("ID"), ftInteger);
+        ds.addField(QStringLiteral("PROGRAMACAO_ID"), ftInteger);
+    }
+    ds.addField(QStringLiteral("PLANCONTA_ID"), ftInteger);
+    ds.addField(QStringLiteral("CCUSTO_ID"), ftInteger);
+    ds.addField(QStringLiteral("DESCRICAO"), ftString, 100);
+    ds.addField(QStringLiteral("VALOR"), ftCurrency);
+    ds.addCalcField(QStringLiteral("PlanContaStr"), ftString, 200);
+    ds.addCalcField(QStringLiteral("CCustoStr"), ftString, 100);
+    ds.onCalcFields = textosDoRateio;
+}
+
+} // namespace
+
+TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("TProgramacaoData"));
+    ProgramacaoData = this;
+    const QString fmtValor = QStringLiteral("#,#,#,#,0.00;(#,#,#,#,0.00)");
+
+    upProgramacao = atualizacaoDe(QStringLiteral("PROGRAMACAO"), ColunasProgramacao);
+    upProgramacaoDiv = atualizacaoDe(QStringLiteral("PROGRAMACAO_DIV"), ColunasProgramacaoDiv);
+    upTransferencia = atualizacaoDe(QStringLiteral("TRANSFERENCIA"), ColunasTransferencia);
+    upHistoricoProg = atualizacaoDe(QStringLiteral("HISTORICO_PROG"), ColunasHistoricoProg);
+    upHistoricoTransf = atualizacaoDe(QStringLiteral("HISTORICO_TRANSF"), ColunasHistoricoTransf);
+
+    // The list.
+    qrListProgramacao.setObjectName(QStringLiteral("qrListProgramacao"));
+    qrListProgramacao.setHSQL(SqlListProgramacao);
+    qrListProgramacao.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("0=0"));
+    qrListProgramacao.MacroByName(QStringLiteral("OrigemNumSql")).setValue(OrigemNumNulo);
+    qrListProgramacao.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(fmtValor);
+    qrListProgramacao.addCalcField(QStringLiteral("Frequencia_Str"), ftString, 100);
+    qrListProgramacao.addCalcField(QStringLiteral("ORIGEM_NUMERO"), ftInteger);
+    qrListProgramacao.addCalcField(QStringLiteral("ValorRec"), ftFloat).setDisplayFormat(fmtValor);
+    qrListProgramacao.addCalcField(QStringLiteral("ValorDesp"), ftFloat).setDisplayFormat(fmtValor);
+    qrListProgramacao.addCalcField(QStringLiteral("ValorDespRec"), ftFloat).setDisplayFormat(fmtValor);
+    qrListProgramacao.addCalcField(QStringLiteral("FAVORECIDO"), ftString, 115);
+    qrListProgramacao.addCalcField(QStringLiteral("PlanContaStr"), ftString, 200);
+    qrListProgramacao.addCalcField(QStringLiteral("CCustoStr"), ftString, 100);
+    qrListProgramacao.onCalcFields = [this](TDataSet &ds) { listCalcFields(ds); };
+
+    // One or more schedules being edited.
+    qrProgramacao.setObjectName(QStringLiteral("qrProgramacao"));
+    qrProgramacao.setHSQL(SqlProgramacao);
+    qrProgramacao.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("prog.id = -1"));
+    qrProgramacao.setUpdateObject(&upProgramacao);
+    qrProgramacao.setCachedUpdates(true);
+    qrProgramacao.addCalcField(QStringLiteral("ValorPago"), ftFloat).setDisplayFormat(fmtValor);
+    qrProgramacao.addCalcField(QStringLiteral("ValorDisplay"), ftFloat).setDisplayFormat(fmtValor);
+    qrProgramacao.addCalcField(QStringLiteral("ValorRec"), ftFloat).setDisplayFormat(fmtValor);
+    qrProgramacao.addCalcField(QStringLiteral("ValorDesp"), ftFloat).setDisplayFormat(fmtValor);
+    const auto valoresIniciais = [](TDataSet &ds) {
+        setInt(ds, "STATUS", saAberto);
+        F(ds, "VALOR").setAsFloat(0);
+        F(ds, "EMISSAO").setAsDate(Relogio::Hoje());
+        F(ds, "COMPETENCIA").setAsDate(Relogio::Hoje());
+        F(ds, "MULTA").setAsFloat(0);
+        F(ds, "JUROS").setAsFloat(0);
+        setInt(ds, "CALC_JUROS", 0);
+        setInt(ds, "PARCELA", 0);
+        setInt(ds, "QTDE_PARCELAS", 1);
+        setInt(ds, "NUM_PARCELA", 1);
+        setInt(ds, "TEM_PARCELA", 0);
+    };
+    qrProgramacao.onNewRecord = valoresIniciais;
+    qrProgramacao.afterInsert = [valoresIniciais](TDataSet &ds) {
+        valoresIniciais(ds);
+        setInt(ds, "BAIXA_AUTOMATICA", 0);
+        setInt(ds, "FREQUENCIA_ID", 3);
+        F(ds, "VENCIMENTO").setAsDate(Relogio::Hoje());
+        setInt(ds, "CONGELAR_BAIXA_AUTO", 0);
+    };
+    qrProgramacao.beforePost = [this](TDataSet &ds) {
+        if (F(ds, "TEM_DIVIDIDO").isNull())
+            setInt(ds, "TEM_DIVIDIDO", 0);
+        if (F(ds, "NUMERO").isNull() || F(ds, "NUMERO").asInteger() == 0)
+            setInt(ds, "NUMERO", ProximoNumero());
+        novoIdSeFaltar(ds);
+        SetCriadoAtualizado(ds);
+    };
+    qrProgramacao.onCalcFields = [this](TDataSet &ds) { programacaoCalcFields(ds); };
+
+    // Installments.
+    qrParcela.setObjectName(QStringLiteral("qrParcela"));
+    qrParcela.setSQL(SqlParcela);
+    qrParcela.setUpdateObject(&upProgramacao);
+    qrParcela.setCachedUpdates(true);
+    qrParcela.addCalcField(QStringLiteral("NumParcelaText"), ftString, 30);
+    qrParcela.addCalcField(QStringLiteral("PlanContaText"), ftString, 200);
+    qrParcela.afterInsert = [](TDataSet &ds) {
+        setInt(ds, "STATUS", saAberto);
+        setInt(ds, "PARCELA", 1);
+        setInt(ds, "TEM_PARCELA", 0);
+        setInt(ds, "FREQUENCIA_ID", 1);
+        setInt(ds, "BAIXA_AUTOMATICA", 0);
+        setInt(ds, "CONGELAR_BAIXA_AUTO", 0);
+    };
+    qrParcela.beforePost = [](TDataSet &ds) {
+        if (F(ds, "TEM_DIVIDIDO").isNull())
+            setInt(ds, "TEM_DIVIDIDO", 0);
+        novoIdSeFaltar(ds);
+        SetCriadoAtualizado(ds);
+    };
+    qrParcela.onCalcFields = [this](TDataSet &ds) { parcelaCalcFields(ds); };
+
+    // Split lines.
+    for (TIBQuery *q : {&qrProgramacaoDiv, &qrParcelaDiv}) {
+        q->setSQL(SqlProgramacaoDiv);
+        q->setUpdateObject(&upProgramacaoDiv);
+        q->setCachedUpdates(true);
+        q->beforePost = rateioSemZero;
+    }
+    qrProgramacaoDiv.setObjectName(QStringLiteral("qrProgramacaoDiv"));
+    qrParcelaDiv.setObjectName(QStringLiteral("qrParcelaDiv"));
+    qrProgramacaoDiv.addCalcField(QStringLiteral("PlanContaStr"), ftString, 200);
+    qrProgramacaoDiv.addCalcField(QStringLiteral("CCustoStr"), ftString, 100);
+    qrProgramacaoDiv.onCalcFields = textosDoRateio;
+
+    // Transfers. A new transfer is open too: without a status it would drop out of every list.
+    qrTransferencia.setObjectName(QStringLiteral("qrTransferencia"));
+    qrTransferencia.setHSQL(SqlTransferencia);
+    qrTransferencia.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("t.id = -1"));
+    qrTransferencia.setUpdateObject(&upTransferencia);
+    qrTransferencia.setCachedUpdates(true);
+    qrTransferencia.afterInsert = [](TDataSet &ds) {
+        setInt(ds, "STATUS", saAberto);
+        setInt(ds, "PARCELA", 0);
+        setInt(ds, "QTDE_PARCELAS", 0);
+        setInt(ds, "TEM_PARCELA", 0);
+        setInt(ds, "BAIXA_AUTOMATICA", 0);
+        setInt(ds, "CONGELAR_BAIXA_AUTO", 0);
+    };
+    qrTransferencia.beforePost = [](TDataSet &ds) {
+        setInt(ds, "PARCELA", 0);
+        novoIdSeFaltar(ds);
+        SetCriadoAtualizado(ds);
+    };
+    qrParcelaTransf.setObjectName(QStringLiteral("qrParcelaTransf"));
+    qrParcelaTransf.setSQL(SqlParcelaTransf);
+    qrParcelaTransf.setUpdateObject(&upTransferencia);
+    qrParcelaTransf.setCachedUpdates(true);
+    qrParcelaTransf.afterInsert = [](TDataSet &ds) {
+        setInt(ds, "STATUS", saAberto);
+        setInt(ds, "PARCELA", 1);
+        setInt(ds, "TEM_PARCELA", 0);
+        setInt(ds, "FREQUENCIA_ID", 1);
+        setInt(ds, "BAIXA_AUTOMATICA", 0);
+        setInt(ds, "CONGELAR_BAIXA_AUTO", 0);
+    };
+    qrParcelaTransf.beforePost = [](TDataSet &ds) {
+        setInt(ds, "PARCELA", 1);
+        novoIdSeFaltar(ds);
+        SetCriadoAtualizado(ds);
+    };
+
+    // Settlement records.
+    qrHistoricoProg.setObjectName(QStringLiteral("qrHistoricoProg"));
+    qrHistoricoProg.setSQL(SqlHistoricoProg);
+    qrHistoricoProg.setUpdateObject(&upHistoricoProg);
+    qrHistoricoProg.setCachedUpdates(true);
+    qrHistoricoTransf.setObjectName(QStringLiteral("qrHistoricoTransf"));
+    qrHistoricoTransf.setSQL(SqlHistoricoTransf);
+    qrHistoricoTransf.setUpdateObject(&upHistoricoTransf);
+    qrHistoricoTransf.setCachedUpdates(true);
+    for (TIBQuery *q : {&qrHistoricoProg, &qrHistoricoTransf})
+        q->beforePost = [](TDataSet &ds) {
+            novoIdSeFaltar(ds);
+            SetCriadoAtualizado(ds);
+        };
+
+    qrListHistorico.setObjectName(QStringLiteral("qrListHistorico"));
+    qrListHistorico.setHSQL(SqlListHistorico);
+    qrListHistorico.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("0=1"));
+    for (const char *nome : {"MultaEJuros", "ValorSoma", "ValorRec", "ValorDesp"})
+        qrListHistorico.addCalcField(QString::fromLatin1(nome), ftFloat).setDisplayFormat(fmtValor);
+    qrListHistorico.addCalcField(QStringLiteral("ObsNotas"), ftString, 2000);
+    qrListHistorico.onCalcFields = [this](TDataSet &ds) { historicoCalcFields(ds); };
+
+    qrListResumoProg.setObjectName(QStringLiteral("qrListResumoProg"));
+    qrListResumoProg.setHSQL(SqlListResumoProg);
+    qrListResumoProg.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("0=0"));
+    qrListResumoProg.MacroByName(QStringLiteral("ProjCartao")).setValue(QStringLiteral("0=0"));
+    qrListResumoProg.MacroByName(QStringLiteral("OrderFields")).setValue(QStringLiteral("pcl.VENCIMENTO, pcl.ID"));
+    qrListResumoProg.MacroByName(QStringLiteral("OrigemNumSql")).setValue(OrigemNumNulo);
+    qrListResumoProg.MacroByName(QStringLiteral("ProgCacheListName")).setValue(QStringLiteral("PROGCACHELIST"));
+    qrListResumoProg.addCalcField(QStringLiteral("ORIGEM_NUMERO"), ftInteger);
+    qrListResumoProg.onCalcFields = origemNumero;
+
+    qrFindProgramacao.setObjectName(QStringLiteral("qrFindProgramacao"));
+    qrFindProgramacao.setHSQL(SqlFindProgramacao);
+    qrFindProgramacao.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("prog.id = -1"));
+
+    qrParcelasMasterDetail.setObjectName(QStringLiteral("qrParcelasMasterDetail"));
+    qrParcelasMasterDetail.setHSQL(SqlParcelasMasterDetail);
+    qrParcelasMasterDetail.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("0=0"));
+
+    qrViewTipoDoc.setObjectName(QStringLiteral("qrViewTipoDoc"));
+    qrViewTipoDoc.setSQL(SqlViewTipoDoc);
+
+    // Memory tables.
+    mtbResumoProg.setObjectName(QStringLiteral("mtbResumoProg"));
+    mtbResProgChart.setObjectName(QStringLiteral("mtbResProgChart"));
+    mtbResProgChart.addField(QStringLiteral("Data"), ftDate).setDisplayFormat(QStringLiteral("dd/mm"));
+    mtbResProgChart.addField(QStringLiteral("Saldo"), ftCurrency)
+        .setDisplayFormat(QStringLiteral("#,#,#,#0;(#,#,#,#0)"));
+    mtbResProgChart.addCalcField(QStringLiteral("DataStr"), ftString, 10);
+    mtbResProgChart.onCalcFields = [](TDataSet &ds) {
+        const QDate d = F(ds, "Data").asDate();
+        F(ds, "DataStr").setAsString(d.isValid() ? d.toString(QStringLiteral("dd/MM")) : QString());
+    };
+
+    mtbBaixaAutoResProg.setObjectName(QStringLiteral("mtbBaixaAutoResProg"));
+    for (const char *nome : {"ID", "Tipo", "Frequencia_ID", "Acao", "Parcela", "Programacao_ID"})
+        mtbBaixaAutoResProg.addField(QString::fromLatin1(nome), ftInteger);
+    mtbBaixaAutoResProg.addField(QStringLiteral("Conta"), ftString, 100);
+    mtbBaixaAutoResProg.addField(QStringLiteral("Favorecido"), ftString, 115);
+    mtbBaixaAutoResProg.addField(QStringLiteral("Vencimento"), ftDate);
+    mtbBaixaAutoResProg.addField(QStringLiteral("Descricao"), ftString, 100);
+    mtbBaixaAutoResProg.addField(QStringLiteral("Valor"), ftCurrency);
+    mtbBaixaAutoResProg.addField(QStringLiteral("PlanContaStr"), ftString, 200);
+    mtbBaixaAutoResProg.addField(QStringLiteral("MultaEJuros"), ftCurrency);
+    mtbBaixaAutoResProg.addField(QStringLiteral("ValorFinal"), ftCurrency);
+    mtbBaixaAutoResProg.onNewRecord = [](TDataSet &ds) { setInt(ds, "Acao", 0); };
+
+    mtbHistorico.setObjectName(QStringLiteral("mtbHistorico"));
+    for (const char *nome : {"CLIENTE_ID", "CONTA_ID", "Conta_IDOri", "PLANCONTA_ID", "CCUSTO_ID", "PROGRAMACAO_ID",
+                             "TIPO", "TIPOPGTO_ID", "TipoDoc_ID", "TipoDoc_IdOri", "LANCAMENTO_ID"})
+        mtbHistorico.addField(QString::fromLatin1(nome), ftInteger);
+    mtbHistorico.addField(QStringLiteral("DESCRICAO"), ftString, 100);
+    mtbHistorico.addField(QStringLiteral("DescricaoOri"), ftString, 100);
+    mtbHistorico.addField(QStringLiteral("NOTAS"), ftString, 2000);
+    for (const char *nome : {"VENCIMENTO", "DATA_PAGAMENTO", "COMPETENCIA", "CompetenciaOri", "emissao"})
+        mtbHistorico.addField(QString::fromLatin1(nome), ftDate);
+    for (const char *nome : {"VALOR", "JUROS", "MULTA", "DESCONTO", "VALOR_PAGO", "Cotacao"})
+        mtbHistorico.addField(QString::fromLatin1(nome), ftCurrency);
+    mtbHistorico.addField(QStringLiteral("NumeroDoc"), ftString, 20);
+    mtbHistorico.addField(QStringLiteral("Numero"), ftString, 20);
+    mtbHistorico.addField(QStringLiteral("NumLancamento"), ftString, 20);
+
+    mtbHistoricoDiv.setObjectName(QStringLiteral("mtbHistoricoDiv"));
+    camposDeRateio(mtbHistoricoDiv, false);
+    mtbParcelaDiv.setObjectName(QStringLiteral("mtbParcelaDiv"));
+    camposDeRateio(mtbParcelaDiv, true);
+    mtbParcelaDiv.addField(QStringLiteral("Apagar"), ftBoolean);
+    mtbParcelaDiv.afterInsert = [](TDataSet &ds) { F(ds, "Apagar").setAsBoolean(false); };
+
+    mtbProgDivRes.setObjectName(QStringLiteral("mtbProgDivRes"));
+    mtbProgDivRes.addField(QStringLiteral("PlanConta_ID"), ftInteger);
+    mtbProgDivRes.addField(QStringLiteral("CCusto_ID"), ftInteger);
+    mtbProgDivRes.addField(QStringLiteral("Historico"), ftString, 100);
+    mtbProgDivRes.addField(QStringLiteral("Valor"), ftCurrency);
+}
+
+TProgramacaoData::~TProgramacaoData()
+{
+    if (ProgramacaoData == this)
+        ProgramacaoData = nullptr;
+}
+
+void TProgramacaoData::SetDialogos(const TDialogosProgramacao &aDialogos) { g_dialogos = aDialogos; }
+
+const TDialogosProgramacao &TProgramacaoData::Dialogos() { return g_dialogos; }
+
+// ---------------------------------------------------------------------------------------
+// Lists
+
+void TProgramacaoData::AbrirLista(const QString &aCondicao)
+{
+    const CursorOcupado cursor;
+    const int lembrado = qrListProgramacao.active() && !qrListProgramacao.isEmpty()
+        ? F(qrListProgramacao, "ID").asInteger()
+        : -1;
+    qrListProgramacao.disableControls();
+    try {
+        qrListProgramacao.close();
+        qrListProgramacao.MacroByName(QStringLiteral("Condition1")).setValue(aCondicao);
+        qrListProgramacao.open();
+        if (lembrado < 0 || !qrListProgramacao.locate(QStringLiteral("ID"), lembrado))
+            qrListProgramacao.first();
+    } catch (...) {
+        qrListProgramacao.enableControls();
+        throw;
+    }
+    qrListProgramacao.enableControls();
+}
+
+namespace {
+QString condicaoLista(int aStatus, int aTipo, const QList<int> &aContasId, int aClienteId)
+{
+    return CondicaoSQL()
+        .Igual(QStringLiteral("pl.status"), aStatus)
+        .IgualSeDefinido(QStringLiteral("pl.tipo"), aTipo)
+        .Em(QStringLiteral("pl.Conta_ID"), aContasId)
+        .IgualSeDefinido(QStringLiteral("pl.Cliente_ID"), aClienteId)
+        .Texto();
+}
+} // namespace
+
+void TProgramacaoData::AbrirListaCPagar(const QList<int> &aContasId, int aClienteId)
+{
+    AbrirLista(condicaoLista(saAberto, taCPagar, aContasId, aClienteId));
+}
+
+void TProgramacaoData::AbrirListaCReceber(const QList<int> &aContasId, int aClienteId)
+{
+    AbrirLista(condicaoLista(saAberto, taCReceber, aContasId, aClienteId));
+}
+
+void TProgramacaoData::AbrirListaTransfProg(const QList<int> &aContasId)
+{
+    AbrirLista(condicaoLista(saAberto, taTransfOrigem, aContasId, -1));
+}
+
+void TProgramacaoData::AbrirListaProgramacao(const QList<int> &aContasId, int aClienteId, int aStatus)
+{
+    AbrirLista(condicaoLista(aStatus, -1, aContasId, aClienteId));
+}
+
+void TProgramacaoData::AbrirListaCancelado(const QList<int> &aContasId, int aClienteId)
+{
+    AbrirLista(condicaoLista(saCancelado, -1, aContasId, aClienteId));
+}
+
+void TProgramacaoData::FiltrarListaProgDataRep(const QDate &De, const QDate &Ate, const QList<int> &aContasId,
+                                               int aTipo, int aRepId, int aMoedaId)
+{
+    AbrirLista(CondicaoSQL()
+                   .Igual(QStringLiteral("pl.status"), saAberto)
+                   .IgualSeDefinido(QStringLiteral("pl.tipo"), aTipo)
+                   .DataDe(QStringLiteral("pl.vencimento"), De)
+                   .DataAte(QStringLiteral("pl.vencimento"), Ate)
+                   .Em(QStringLiteral("pl.Conta_ID"), aContasId)
+                   .IgualSeDefinido(QStringLiteral("pl.responsavel_id"), aRepId)
+                   .IgualSeDefinido(QStringLiteral("ct.moeda_id"), aMoedaId)
+                   .Texto());
+}
+
+void TProgramacaoData::AbrirContasPagas(const QDate &De, const QDate &Ate, const QList<int> &aContasId,
+                                        const QList<int> *aPlanContasId, int aTipo, int aClienteId)
+{
+    if (FExecutandoQr)
+        return;
+    FExecutandoQr = true;
+    try {
+        const CursorOcupado cursor;
+        CondicaoSQL cond;
+        cond.Em(QStringLiteral("l.conta_id"), aContasId)
+            .DataDe(QStringLiteral("l.data"), De)
+            .DataAte(QStringLiteral("l.data"), Ate)
+            .IgualSeDefinido(QStringLiteral("h.tipo"), aTipo)
+            .IgualSeDefinido(QStringLiteral("l.cliente_id"), aClienteId);
+        if (aPlanContasId)
+            cond.Em(QStringLiteral("l.planconta_id"), *aPlanContasId);
+        qrListHistorico.close();
+        qrListHistorico.MacroByName(QStringLiteral("Condition1")).setValue(cond.Texto());
+        qrListHistorico.open();
+    } catch (...) {
+        FExecutandoQr = false;
+        throw;
+    }
+    FExecutandoQr = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Installments
+
+namespace {
+int contar(const QString &aSql, int anId, int aStatus)
+{
+    return ConsultarValor(aSql, {{QStringLiteral("pId"), anId}, {QStringLiteral("pStatus"), aStatus}}).toInt();
+}
+} // namespace
+
+bool TProgramacaoData::TemMaisParcelas(int aProgId) { return GetTotalParcAbertas(aProgId) > 0; }
+
+bool TProgramacaoData::TransfTemMaisParcelas(int aTransfID) { return GetTotalParcTransfAbertas(aTransfID) > 0; }
+
+int TProgramacaoData::GetTotalParcAbertas(int aProgId) { return contar(SqlParcelasDe, aProgId, saAberto); }
+
+int TProgramacaoData::GetTotalParcTransfAbertas(int aTransfId)
+{
+    return contar(SqlParcelasTransfDe, aTransfId, saAberto);
+}
+
+bool TProgramacaoData::TemParcelasFechadas(int aProgId) { return contar(SqlParcelasDe, aProgId, saQuitado) > 0; }
+
+bool TProgramacaoData::TemParcTransfFechadas(int aTransfId)
+{
+    return contar(SqlParcelasTransfDe, aTransfId, saQuitado) > 0;
+}
+
+// Reads the rows in place, so the current row and its scroll events stay as they were.
+int TProgramacaoData::ProxParcelaDe(TDataSet &aQuery)
+{
+    if (!aQuery.active())
+        return -1;
+    const int id = F(aQuery, "ID").index();
+    const int status = F(aQuery, "STATUS").index();
+    const int venc = F(aQuery, "VENCIMENTO").index();
+    int melhor = -1;
+    QDate melhorData;
+    const int n = aQuery.recordCount();
+    for (int r = 0; r < n; ++r) {
+        const QVariant st = aQuery.valueAt(r, status);
+        if (!st.isValid() || st.isNull() || st.toInt() != saAberto)
+            continue;
+        const QDate d = aQuery.valueAt(r, venc).toDate();
+        if (melhor < 0 || (d.isValid() && (!melhorData.isValid() || d < melhorData))) {
+            melhor = aQuery.valueAt(r, id).toInt();
+            melhorData = d;
+        }
+    }
+    return melhor;
+}
+
+int TProgramacaoData::GetProxParcelaWithQrParcela(int /*aProgId*/) { return ProxParcelaDe(qrParcela); }
+
+int TProgramacaoData::GetProxParcelaWithQrParcelaTransf(int /*aTransfId*/) { return ProxParcelaDe(qrParcelaTransf); }
+
+void TProgramacaoData::FecharResProgramacao() { FecharDataSet(mtbResumoProg); }
+
+int TProgramacaoData::ProximoNumero() { return ConsultarValor(SqlProxNumero).toInt(); }
+
+// ---------------------------------------------------------------------------------------
+// Calculated fields
+
+void TProgramacaoData::listCalcFields(TDataSet &ds)
+{
+    const int tipo = F(ds, "TIPO").asInteger();
+    const Money valor = F(ds, "VALOR").asMoney();
+    const bool pai = F(ds, "TEM_PARCELA").asInteger() == 1;
+    QString freq = F(ds, "FREQUENCIA_NOME").asString();
+    if (pai)
+        freq += QStringLiteral(" (") + QString::number(F(ds, "QTDE_PARCELAS").asInteger()) + QStringLiteral("x)");
+    F(ds, "Frequencia_Str").setAsString(freq);
+    origemNumero(ds);
+    F(ds, "ValorRec").setAsMoney(tipo == taCReceber ? valor : Money());
+    F(ds, "ValorDesp").setAsMoney(tipo == taCPagar ? -valor : Money());
+    F(ds, "ValorDespRec").setAsMoney(tipo == taCReceber || tipo == taTransfDestino ? valor : -valor);
+    if (tipo == taTransfOrigem || tipo == taTransfDestino) {
+        F(ds, "FAVORECIDO").setAsString(F(ds, "FAVORECIDO_VIEW").asString());
+        F(ds, "PlanContaStr").setAsString(TextoTransferencia);
+        F(ds, "CCustoStr").setAsString(TextoTransferencia);
+        return;
+    }
+    const QString nome = F(ds, "CLI_NOME").asString();
+    F(ds, "FAVORECIDO").setAsString(nome.trimmed().isEmpty() ? F(ds, "CLI_RAZAOSOCIAL").asString() : nome);
+    F(ds, "PlanContaStr").setAsString(pai ? TextoParcelado : planContaStr(intOuMenosUm(ds, "PLANCONTA_ID")));
+    F(ds, "CCustoStr").setAsString(cCustoStr(intOuMenosUm(ds, "CCUSTO_ID")));
+}
+
+void TProgramacaoData::programacaoCalcFields(TDataSet &ds)
+{
+    const int tipo = F(ds, "TIPO").asInteger();
+    const Money valor = F(ds, "VALOR").asMoney();
+    F(ds, "ValorPago").setAsMoney(F(ds, "STATUS").asInteger() == saQuitado ? valor : Money());
+    F(ds, "ValorDisplay").setAsMoney(tipo == taCPagar ? -valor : valor);
+    F(ds, "ValorRec").setAsMoney(tipo == taCReceber ? valor : Money());
+    F(ds, "ValorDesp").setAsMoney(tipo == taCPagar ? valor : Money());
+}
+
+// "00012-2/5": the parent's number (the one being edited, else the installment's own copy
+// of it), the installment's number and how many there are.
+void TProgramacaoData::parcelaCalcFields(TDataSet &ds)
+{
+    int numero = F(ds, "NUMERO").asInteger();
+    if (qrProgramacao.active() && !qrProgramacao.isEmpty()
+        && F(qrProgramacao, "ID").asInteger() == F(ds, "PROGRAMACAO_ID").asInteger()
+        && !F(qrProgramacao, "NUMERO").isNull())
+        numero = F(qrProgramacao, "NUMERO").asInteger();
+    F(ds, "NumParcelaText")
+        .setAsString(QStringLiteral("%1-%2/%3")
+                         .arg(numero, 5, 10, QLatin1Char('0'))
+                         .arg(F(ds, "NUM_PARCELA").asInteger())
+                         .arg(F(ds, "QTDE_PARCELAS").asInteger()));
+    F(ds, "PlanContaText").setAsString(planContaStr(intOuMenosUm(ds, "PLANCONTA_ID")));
+}
+
+void TProgramacaoData::historicoCalcFields(TDataSet &ds)
+{
+    try {
+        F(ds, "MultaEJuros").setAsMoney(F(ds, "MULTA").asMoney() + F(ds, "JUROS").asMoney());
+        const bool cancelado = F(ds, "LANC_STATUS").asInteger() == 2;
+        const Money pago = cancelado ? Money() : F(ds, "VALOR_PAGO").asMoney();
+        const int tipo = F(ds, "TIPO").asInteger();
+        F(ds, "ValorSoma").setAsMoney(pago);
+        F(ds, "ValorRec").setAsMoney(tipo == taCReceber ? pago : Money());
+        F(ds, "ValorDesp").setAsMoney(tipo == taCPagar ? -pago : Money());
+        const QString notas = F(ds, "NOTAS").asString();
+        F(ds, "ObsNotas").setAsString(F(ds, "DESCRICAO").asString().trimmed().isEmpty() && !notas.trimmed().isEmpty()
+                                          ? notas
+                                          : QString());
+    } catch (const std::exception &) {
+        // A row that cannot be worked out shows its stored columns only.
+    }
+}
