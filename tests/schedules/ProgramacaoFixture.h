@@ -51,8 +51,8 @@ public:
         exec(QStringLiteral(
                  "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, CLIENTE_ID, PLANCONTA_ID, VENCIMENTO, VALOR,"
                  " FREQUENCIA_ID, NUMERO, PARCELA, TEM_PARCELA, PROGRAMACAO_ID, NUM_PARCELA, QTDE_PARCELAS,"
-                 " RESPONSAVEL_ID, BAIXA_AUTOMATICA, DESCRICAO)"
-                 " values (:id, :t, :s, :c, :cli, :pc, :v, :val, :f, :n, :p, :tp, :pid, :np, :qp, :r, 0, :d)"),
+                 " RESPONSAVEL_ID, BAIXA_AUTOMATICA, CONGELAR_BAIXA_AUTO, TEM_DIVIDIDO, DESCRICAO)"
+                 " values (:id, :t, :s, :c, :cli, :pc, :v, :val, :f, :n, :p, :tp, :pid, :np, :qp, :r, 0, 0, 0, :d)"),
              {{QStringLiteral("id"), id}, {QStringLiteral("t"), p.tipo}, {QStringLiteral("s"), p.status},
               {QStringLiteral("c"), idOuNulo(p.conta)}, {QStringLiteral("cli"), idOuNulo(p.cliente)},
               {QStringLiteral("pc"), idOuNulo(p.planConta)}, {QStringLiteral("v"), p.vencimento},
@@ -70,8 +70,8 @@ public:
         const int id = novoId();
         exec(QStringLiteral("insert into TRANSFERENCIA (ID, CONTA_DE_ID, CONTA_PARA_ID, VENCIMENTO, VALOR, STATUS,"
                             " FREQUENCIA_ID, PARCELA, TEM_PARCELA, TRANSFERENCIA_ID, NUM_PARCELA, QTDE_PARCELAS,"
-                            " BAIXA_AUTOMATICA)"
-                            " values (:id, :de, :para, :v, :val, :s, 1, :p, 0, :tid, :np, 1, 0)"),
+                            " BAIXA_AUTOMATICA, CONGELAR_BAIXA_AUTO)"
+                            " values (:id, :de, :para, :v, :val, :s, 1, :p, 0, :tid, :np, 1, 0, 0)"),
              {{QStringLiteral("id"), id}, {QStringLiteral("de"), de}, {QStringLiteral("para"), para},
               {QStringLiteral("v"), venc}, {QStringLiteral("val"), valor}, {QStringLiteral("s"), status},
               {QStringLiteral("p"), parcela}, {QStringLiteral("tid"), idOuNulo(transfId)},

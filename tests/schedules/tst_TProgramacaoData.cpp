@@ -219,7 +219,8 @@ void tst_TProgramacaoData::camposComNulos()
 {
     // A row with nothing but its kind and status.
     const int id = d->novoId();
-    d->exec(QStringLiteral("insert into PROGRAMACAO (ID, TIPO, STATUS, BAIXA_AUTOMATICA) values (:id, 1, 0, 0)"),
+    d->exec(QStringLiteral("insert into PROGRAMACAO (ID, TIPO, STATUS, BAIXA_AUTOMATICA, CONGELAR_BAIXA_AUTO, TEM_DIVIDIDO)"
+                            " values (:id, 1, 0, 0, 0, 0)"),
             {{"id", id}});
     TDataSet &l = d->prog->qrListProgramacao;
     d->prog->qrListProgramacao.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("pl.id = ") + QString::number(id));
@@ -230,7 +231,7 @@ void tst_TProgramacaoData::camposComNulos()
     QCOMPARE(l.fieldByName(QStringLiteral("PlanContaStr")).asString(), QString());
     QCOMPARE(l.fieldByName(QStringLiteral("Frequencia_Str")).asString(), QString());
 
-    TIBQuery &p = d->prog->qrProgramacao;
+    THIBQuery &p = d->prog->qrProgramacao;
     p.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("prog.id = ") + QString::number(id));
     p.open();
     QCOMPARE(p.fieldByName(QStringLiteral("ValorDisplay")).asFloat(), 0.0);
@@ -244,7 +245,7 @@ void tst_TProgramacaoData::camposDaProgramacao()
 {
     const int rec = d->programacao({.tipo = 0, .valor = 100, .status = 1});
     const int pag = d->programacao({.tipo = 1, .valor = 40});
-    TIBQuery &p = d->prog->qrProgramacao;
+    THIBQuery &p = d->prog->qrProgramacao;
     p.MacroByName(QStringLiteral("Condition1"))
         .setValue(QStringLiteral("prog.id in (") + ListaIdsParaSQL({rec, pag}) + QStringLiteral(")"));
     p.open();
