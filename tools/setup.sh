@@ -2,6 +2,8 @@
 # One entry point for a fresh Debian 12 machine:
 #   tools/setup.sh run    install what is missing, build, start the program
 #   tools/setup.sh test   install what is missing, build, run every test
+#   tools/setup.sh sanitize  the same in build-asan/ under AddressSanitizer and
+#                         UndefinedBehaviorSanitizer; any report fails its test
 #   tools/setup.sh deps   only install what is missing
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,7 +14,7 @@ PACKAGES=(
     qt6-translations-l10n libgl-dev
     firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
     libcurl4-openssl-dev libzip-dev libxlsxwriter-dev
-    poppler-utils python3-aiosmtpd fonts-dejavu-core
+    poppler-utils python3-aiosmtpd fonts-dejavu-core ccache
 )
 
 install_missing() {
@@ -28,9 +30,30 @@ install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# A compiler cache, when there is one, makes a second build of unchanged sources quick.
+launcher() {
+    command -v ccache >/dev/null && echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+    return 0
+}
+
 build() {
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(launcher) >/dev/null
     cmake --build build --parallel "$(nproc)"
+}
+
+# Halt at the first report of either sanitizer, so the test that caused it fails. Only
+# the Firebird client library's own leaks at exit are suppressed (tools/sanitize/lsan.supp).
+SANITIZE_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+
+sanitize() {
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(launcher) \
+        -DCMAKE_CXX_FLAGS="$SANITIZE_FLAGS" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+        -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE_FLAGS" -DTALVORO_BENCH=OFF >/dev/null
+    export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:exitcode=23"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    export LSAN_OPTIONS="suppressions=$PWD/tools/sanitize/lsan.supp:print_suppressions=0"
+    cmake --build build-asan --parallel "$(nproc)"
+    cd build-asan && ctest --output-on-failure --parallel "$(nproc)" --timeout 900
 }
 
 case "${1:-}" in
@@ -45,5 +68,9 @@ case "${1:-}" in
         build
         cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 600
         ;;
-    *) echo "usage: $0 run|test|deps" >&2; exit 2 ;;
+    sanitize)
+        install_missing
+        sanitize
+        ;;
+    *) echo "usage: $0 run|test|sanitize|deps" >&2; exit 2 ;;
 esac

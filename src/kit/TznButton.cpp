@@ -84,6 +84,9 @@ TznButton *TznButton::DialogButton(QWidget *parent, const QString &objectName, c
 
 TznButton::~TznButton()
 {
+    // QWidget's destructor moves the focus on and the application announces it; by then
+    // this object is no longer a TznButton.
+    disconnect(m_focusConnection);
     if (m_watchedWindow)
         m_watchedWindow->removeEventFilter(this);
 }
@@ -133,7 +136,8 @@ void TznButton::init()
 
     // Connected first, so the window's result is set before any other click handler runs.
     connect(this, &QAbstractButton::clicked, this, &TznButton::onClicked);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { onFocusChanged(now); });
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget *, QWidget *now) { onFocusChanged(now); });
 }
 
 QSize TznButton::sizeHint() const

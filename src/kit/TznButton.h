@@ -134,4 +134,5 @@ private:
     bool m_active = false;
 
     QPointer<QWidget> m_watchedWindow;
+    QMetaObject::Connection m_focusConnection;
 };

@@ -5,12 +5,14 @@
 #include "kit/TznButton.h"
 #include "kit/znColors.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QEnterEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void mouseClickAndDragOut();
     void enterAndEscape();
     void modalResultClosesDialog();
+    void destroyingFocusedButton();
 
 private:
     QWidget *host(TznButton **button);
@@ -353,6 +356,37 @@ void tst_TznButton::modalResultClosesDialog()
                                     QTest::mouseClick(yes, Qt::LeftButton);
                                 }));
     QCOMPARE(result, 6);
+}
+
+// The focus moves while a focused button is being destroyed; the button must no longer
+// hear about it (the sanitizer build reports a call into the half-destroyed object).
+void tst_TznButton::destroyingFocusedButton()
+{
+    auto form = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(form.get());
+    auto *edit = new QLineEdit(form.get());
+    auto *first = new TznButton(QStringLiteral("Primeiro"), form.get());
+    auto *second = new TznButton(QStringLiteral("Segundo"), form.get());
+    layout->addWidget(edit);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    second->SetDefaultAction(daDefault);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+
+    first->setFocus();
+    QTRY_VERIFY(first->hasFocus());
+    delete first;
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QVERIFY(second->IsActive());
+
+    // The window goes with its focused button inside.
+    second->setFocus();
+    QTRY_VERIFY(second->hasFocus());
+    form.reset();
+    QVERIFY(!QApplication::focusWidget());
 }
 
 QTEST_MAIN(tst_TznButton)
