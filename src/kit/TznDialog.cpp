@@ -10,7 +10,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
+#include <QTextLayout>
+#include <QtMath>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,6 +32,71 @@ protected:
             return;
         }
         QDialog::keyPressEvent(event);
+    }
+};
+
+// A message label that breaks its lines between words and, for a word longer than the
+// line (a long account name, a path), inside the word; its height follows its width.
+class ZnMessageLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QMargins m = contentsMargins();
+        return textHeight(width - m.left() - m.right()) + m.top() + m.bottom();
+    }
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        const int width = fontMetrics().averageCharWidth() * 40 + m.left() + m.right();
+        return QSize(width, heightForWidth(width));
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        return QSize(m.left() + m.right() + fontMetrics().averageCharWidth(), heightForWidth(width()));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QRect r = contentsRect();
+        QTextLayout layout(displayText(), font());
+        lay(layout, r.width());
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        layout.draw(&p, r.topLeft());
+    }
+
+private:
+    QString displayText() const
+    {
+        QString t = text();
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        return t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    }
+    static qreal lay(QTextLayout &layout, int width)
+    {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(qMax(1, width));
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
+    }
+    int textHeight(int width) const
+    {
+        QTextLayout layout(displayText(), font());
+        return qCeil(lay(layout, width));
     }
 };
 
@@ -61,15 +129,6 @@ QPixmap iconPicture(TznIconContext context)
     case icQuestion: which = QStyle::SP_MessageBoxQuestion; break;
     }
     return QApplication::style()->standardIcon(which).pixmap(48, 48);
-}
-
-QVBoxLayout *marginBox(QWidget *w, int left, int top, int right, int bottom)
-{
-    auto *box = new QVBoxLayout;
-    box->setContentsMargins(left, top, right, bottom);
-    box->setSpacing(0);
-    box->addWidget(w);
-    return box;
 }
 
 kit::MessageKind kindOf(TznIconContext context)
@@ -121,30 +180,34 @@ TznDialog::TznDialog(QWidget *anOwner)
     m_contentPanel = new QWidget(m_form);
     m_contentPanel->setObjectName(QStringLiteral("pnlContent"));
     auto *content = new QVBoxLayout(m_contentPanel);
-    content->setContentsMargins(0, 0, 0, 0);
+    content->setContentsMargins(0, 0, 0, 12);
     content->setSpacing(0);
     top->addWidget(m_contentPanel, 1);
 
-    m_mainLabel = new QLabel(m_contentPanel);
+    // The labels carry their margins, so a hidden one takes no room at all.
+    m_mainLabel = new ZnMessageLabel(m_contentPanel);
     m_mainLabel->setObjectName(QStringLiteral("lblMessage"));
-    m_mainLabel->setWordWrap(true);
     m_mainLabel->setTextFormat(Qt::PlainText);
-    m_mainLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    content->addLayout(marginBox(m_mainLabel, 18, 12, 18, 3));
+    m_mainLabel->setContentsMargins(18, 12, 18, 3);
+    content->addWidget(m_mainLabel);
 
-    m_secondLabel = new QLabel(m_contentPanel);
+    m_secondLabel = new ZnMessageLabel(m_contentPanel);
     m_secondLabel->setObjectName(QStringLiteral("lblSecondMessage"));
-    m_secondLabel->setWordWrap(true);
     m_secondLabel->setTextFormat(Qt::PlainText);
     m_secondLabel->setFont(sizedFont(10));
+    m_secondLabel->setContentsMargins(26, 6, 18, 3);
     m_secondLabel->hide();
-    content->addLayout(marginBox(m_secondLabel, 26, 6, 18, 3));
+    content->addWidget(m_secondLabel);
 
-    m_optionBox = new QCheckBox(m_contentPanel);
+    m_optionPanel = new QWidget(m_contentPanel);
+    auto *optionBox = new QVBoxLayout(m_optionPanel);
+    optionBox->setContentsMargins(26, 12, 18, 12);
+    m_optionBox = new QCheckBox(m_optionPanel);
     m_optionBox->setObjectName(QStringLiteral("chkOption"));
     m_optionBox->setFont(sizedFont(10));
-    m_optionBox->hide();
-    content->addLayout(marginBox(m_optionBox, 26, 12, 18, 12));
+    optionBox->addWidget(m_optionBox);
+    m_optionPanel->hide();
+    content->addWidget(m_optionPanel);
     content->addStretch(1);
 
     m_bottomPanel = new QWidget(m_form);
@@ -206,7 +269,7 @@ void TznDialog::SetOptionText(const QString &value)
 {
     m_optionText = value;
     m_optionBox->setText(value);
-    m_optionBox->setVisible(!value.isEmpty());
+    m_optionPanel->setVisible(!value.isEmpty());
 }
 
 void TznDialog::SetCloseBtText(const QString &value)
@@ -244,8 +307,7 @@ void TznDialog::LayOut()
 {
     const bool confirmShown = m_confirmBt->isVisibleTo(m_form);
     const bool extraShown = m_extraBt->isVisibleTo(m_form);
-    const bool secondShown = m_secondLabel->isVisibleTo(m_form);
-    const bool optionShown = m_optionBox->isVisibleTo(m_form);
+
 
     // Button widths: caption width + 22, and 100 when that is 100 or less, or 340 or more.
     for (TznButton *bt : {m_closeBt, m_confirmBt, m_extraBt}) {
@@ -320,16 +382,12 @@ void TznDialog::LayOut()
     m_iconPanel->setVisible(!m_hideIcon);
     m_iconImage->setPixmap(iconPicture(m_iconContext));
 
-    // Height: the messages and the box with their margins, the bottom strip, at least 140.
-    const int contentWidth = width - (m_hideIcon ? 0 : 80);
-    int height = m_mainLabel->heightForWidth(contentWidth - 36) + 12 + 3;
-    if (secondShown)
-        height += m_secondLabel->heightForWidth(contentWidth - 44) + 6 + 3;
-    if (optionShown)
-        height += m_optionBox->sizeHint().height() + 12 + 12;
-    height += 48 + 0 + 6 + 18;
-    if (height < 140)
-        height = 140;
+    // Height: what the layout needs at this width for the messages, the box and the
+    // bottom strip, measured from the widths it really gives them; at least 140.
+    m_form->setMinimumSize(0, 0);
+    m_form->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    m_form->layout()->invalidate();
+    const int height = qMax(140, m_form->layout()->totalHeightForWidth(width));
     m_form->setFixedSize(width, height);
 }
 

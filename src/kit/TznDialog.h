@@ -89,6 +89,7 @@ private:
     QWidget *m_bottomPanel = nullptr;
     QLabel *m_mainLabel = nullptr;
     QLabel *m_secondLabel = nullptr;
+    QWidget *m_optionPanel = nullptr;
     QCheckBox *m_optionBox = nullptr;
     TznButton *m_closeBt = nullptr;
     TznButton *m_confirmBt = nullptr;

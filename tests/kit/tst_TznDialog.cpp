@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QLabel>
 #include <QTest>
+#include <QTextLayout>
+#include <QtMath>
 
 using kit::MessageAction;
 using kit::MessageButton;
@@ -73,6 +75,8 @@ private Q_SLOTS:
     void overlongCaptionGets100();
     void hiddenIconNarrowsWindow();
     void defaultHotAndRedClose();
+    void textFitsItsBox_data();
+    void textFitsItsBox();
 };
 
 void tst_TznDialog::routineRequest_data()
@@ -343,6 +347,83 @@ void tst_TznDialog::defaultHotAndRedClose()
     QCOMPARE(dialog->CloseButton()->HotStyle()->ResultColor(), LightenColor(QColor(255, 0, 0), 50));
     QCOMPARE(dialog->CloseButton()->PressedStyle()->ResultColor(), LightenColor(QColor(255, 0, 0), 40));
     QCOMPARE(dialog->CloseButton()->Style()->FontColor(), QColor(Qt::white));
+}
+
+namespace {
+
+// The height a text needs at a width when lines break between words and, for a word
+// longer than the width, inside it; false when a line would still be wider.
+bool textHeight(const QString &text, const QFont &font, int width, int *height)
+{
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    bool fits = true;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        fits = fits && line.naturalTextWidth() <= width;
+    }
+    layout.endLayout();
+    *height = qCeil(y);
+    return fits;
+}
+
+} // namespace
+
+// Every line of both messages shows inside the window, above the button strip, however
+// many lines the text has and however long its words are.
+void tst_TznDialog::textFitsItsBox_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("hideIcon");
+
+    const QString engine = QStringLiteral(
+        "Não foi possível iniciar o Talvoro\r\n\r\nMotivo: I/O error during \"open\" operation for file "
+        "\"/home/usuario/Documentos/Talvoro Quarelo Plus 5.0/db/talvoro-fin.zndb\"\n"
+        "-Error while trying to open file\n-Permission denied");
+    QTest::addRow("engine error, several lines") << engine << QString() << false;
+    QTest::addRow("engine error as second message") << QStringLiteral("O arquivo de dados está danificado.") << engine
+                                                   << false;
+    const QString name = QStringLiteral("ContaCorrenteDoBancoComUmNomeMuitoComprido") + QString(58, QLatin1Char('X'));
+    QCOMPARE(name.size(), 100);
+    QTest::addRow("100-character name in a question")
+        << QStringLiteral("Deseja realmente excluir a conta \"%1\"?").arg(name) << QString() << false;
+    QTest::addRow("long word, no icon") << QString(150, QLatin1Char('W')) << name << true;
+}
+
+void tst_TznDialog::textFitsItsBox()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, second);
+    QFETCH(bool, hideIcon);
+
+    auto dialog = NewDialog("Erro", message, second, "OK", QString());
+    dialog->SetHideIcon(hideIcon);
+    dialog->LayOut();
+    QDialog *form = dialog->Form();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    const QWidget *bottom = form->findChild<QWidget *>("pnlBottom");
+    for (const char *name : {"lblMessage", "lblSecondMessage"}) {
+        const auto *label = form->findChild<QLabel *>(name);
+        if (!label->isVisible())
+            continue;
+        const QRect box(label->mapTo(form, label->contentsRect().topLeft()), label->contentsRect().size());
+        QVERIFY2(form->rect().contains(box), name);
+        QVERIFY2(box.bottom() < bottom->y(), name);
+        int needed = 0;
+        QVERIFY2(textHeight(label->text(), label->font(), box.width(), &needed), name);
+        QVERIFY2(needed <= box.height(), qPrintable(QStringLiteral("%1 needs %2, has %3").arg(name).arg(needed).arg(box.height())));
+    }
+    form->hide();
 }
 
 QTEST_MAIN(tst_TznDialog)
