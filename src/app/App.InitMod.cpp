@@ -6,6 +6,7 @@
 #include "base/Gateway.h"
 #include "base/kxDialogs.h"
 #include "base/kxWindows.h"
+#include "base/znDialogs.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -52,7 +53,9 @@ void InitDataModules()
     abertura.Template = GetAppPath() + NomeArquivoDados;
     abertura.NomeProduto = NomeProduto;
     abertura.Senha = Settings->SenhaAdministradorBanco();
-    abertura.MostrarErro = [](const QString &mensagem) { MostrarErro(mensagem); };
+    abertura.MostrarErro = [](const QString &mensagem, const QString &detalhe) {
+        ErrorDialog(mensagem, detalhe, QStringLiteral("OK"), QString());
+    };
     if (!connection->AbrirArquivoDados(abertura) || InicializacaoFalhou)
         return;
 

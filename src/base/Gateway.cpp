@@ -1,6 +1,7 @@
 #include "base/Gateway.h"
 
 #include <QDesktopServices>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QUrl>
 
@@ -86,6 +87,21 @@ bool Gateway::Respond(const MessageRequest &request, MessageAnswer *answer)
     return true;
 }
 
+Q_LOGGING_CATEGORY(lcMensagens, "talvoro.mensagens")
+
+// A message the real window shows also goes to the program's log (standard error by
+// default), so support sees what the user saw.
+static void logShown(const MessageRequest &request)
+{
+    auto umaLinha = [](QString t) {
+        return t.replace(QStringLiteral("\r\n"), QStringLiteral(" / ")).replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    };
+    QString linha = request.title + QStringLiteral(": ") + umaLinha(request.text);
+    if (!request.secondText.isEmpty())
+        linha += QStringLiteral(" | ") + umaLinha(request.secondText);
+    qCInfo(lcMensagens).noquote() << linha;
+}
+
 void Gateway::SetPresenter(MessagePresenter *presenter) { g_presenter = presenter; }
 void Gateway::SetDesktopFileChooser(FileChooser *chooser) { g_desktopChooser = chooser; }
 void Gateway::SetDesktopShell(Shell *s) { g_desktopShell = s; }
@@ -97,8 +113,11 @@ MessageButton Gateway::Ask(const MessageRequest &request, bool *optionChecked)
         MessageAnswer answer;
         if (g_responder)
             answer = g_responder->Answer(request);
-        else if (g_presenter)
+        else if (g_presenter) {
+            if (round == 0)
+                logShown(request);
             answer = g_presenter->Present(request);
+        }
         else {
             qWarning("Mensagem sem janela: %s", qPrintable(request.text));
             answer.action = request.escapeButton != MessageButton::None ? MessageAction::Escape

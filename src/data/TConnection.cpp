@@ -7,6 +7,8 @@
 #include "fb/FbTransaction.h"
 
 #include <QDir>
+#include <cerrno>
+#include <ibase.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -263,13 +265,58 @@ bool TConnection::NomeDeServidor(const QString &aDatabaseName)
     return colon > 0 && !aDatabaseName.startsWith(QLatin1Char('/')) && !aDatabaseName.left(colon).contains(QLatin1Char('/'));
 }
 
+QString TConnection::MotivoFalhaAbertura(const std::exception &aErro, const QString &aArquivo,
+                                         const QString &aNomeProduto)
+{
+    enum { Outra, Danificado, EmUso, SemGravacao } tipo = Outra;
+    if (const auto *e = dynamic_cast<const fb::Error *>(&aErro)) {
+        auto algum = [e](std::initializer_list<long> codigos) {
+            for (long c : codigos)
+                if (e->hasCode(c))
+                    return true;
+            return false;
+        };
+        const int so = e->osError();
+        if (algum({isc_already_opened, isc_lock_timeout, isc_lock_conflict, isc_file_in_use})
+            || so == EAGAIN || so == EWOULDBLOCK || so == ETXTBSY)
+            tipo = EmUso;
+        else if (algum({isc_no_priv, isc_read_only_database, isc_read_only, isc_io_write_err})
+                 || so == EACCES || so == EPERM || so == EROFS)
+            tipo = SemGravacao;
+        else if (algum({isc_bad_db_format, isc_db_corrupt, isc_io_read_err, isc_bad_checksum, isc_page_type_err,
+                        isc_wrong_ods, isc_badodsver, isc_bug_check, isc_io_32bit_exceeded_err})
+                 || (e->hasCode(isc_io_error) && e->hasCode(isc_random)))  // a file shorter than its pages
+            tipo = Danificado;
+    }
+    const QString arquivo = QStringLiteral(":\r\n") + aArquivo + QStringLiteral("\r\n\r\n");
+    switch (tipo) {
+    case Danificado:
+        return QStringLiteral("O arquivo de dados está danificado ou não é um arquivo de dados do ") + aNomeProduto
+               + arquivo
+               + QStringLiteral("Restaure a cópia de segurança mais recente deste arquivo. Caso o erro persista, "
+                                "entre em contato com o suporte técnico informando a mensagem abaixo.");
+    case EmUso:
+        return QStringLiteral("O arquivo de dados está em uso por outro programa") + arquivo
+               + QStringLiteral("Feche o programa que está usando o arquivo (outra cópia do ") + aNomeProduto
+               + QStringLiteral(" ou uma ferramenta de banco de dados) e tente novamente.");
+    case SemGravacao:
+        return QStringLiteral("O arquivo de dados não pode ser gravado") + arquivo
+               + QStringLiteral("Verifique se o arquivo e a sua pasta não estão somente para leitura, se você tem "
+                                "permissão para alterá-los e se o disco não está protegido contra gravação.");
+    case Outra:
+        break;
+    }
+    return QStringLiteral("Não foi possível abrir o arquivo de dados") + arquivo
+           + QStringLiteral("Entre em contato com o suporte técnico informando a mensagem abaixo.");
+}
+
 bool TConnection::AbrirArquivoDados(const TAberturaDados &aAbertura)
 {
     const QString naoIniciou = QStringLiteral("Não foi possível iniciar o ") + aAbertura.NomeProduto
                                + QStringLiteral("\r\n\r\n");
-    auto falhou = [&](const QString &motivo) {
+    auto falhou = [&](const QString &motivo, const QString &detalhe = QString()) {
         if (aAbertura.MostrarErro)
-            aAbertura.MostrarErro(naoIniciou + motivo);
+            aAbertura.MostrarErro(naoIniciou + motivo, detalhe);
         InicializacaoFalhou = true;
         return false;
     };
@@ -291,7 +338,36 @@ bool TConnection::AbrirArquivoDados(const TAberturaDados &aAbertura)
                               QFile::permissions(aAbertura.DatabaseName) | QFile::ReadOwner | QFile::WriteOwner);
     }
 
-    Conectar(aAbertura.DatabaseName, servidor ? aAbertura.Senha : QString());
-    VerAtualizacaoBanco();
+    std::unique_ptr<TUpdateData> own;
+    TUpdateData *updateData = UpdateData;
+    if (!updateData) {
+        own = std::make_unique<TUpdateData>();
+        updateData = own.get();
+    }
+    try {
+        Conectar(aAbertura.DatabaseName, servidor ? aAbertura.Senha : QString());
+        updateData->VerifcarTbVersao();
+    } catch (const std::exception &e) {
+        try {
+            Desconectar();
+        } catch (const std::exception &) {
+            // The attachment is already broken; the first error is the one to show.
+        }
+        return falhou(QStringLiteral("Motivo: ") + MotivoFalhaAbertura(e, aAbertura.DatabaseName, aAbertura.NomeProduto),
+                      QStringLiteral("Mensagem do banco de dados:\r\n") + fb::errorText(e));
+    }
+    // A file a newer program has changed is left untouched.
+    if (updateData->ArquivoMaisNovo()) {
+        Desconectar();
+        return falhou(QStringLiteral("Motivo: O arquivo de dados foi atualizado por uma versão mais nova do ")
+                      + aAbertura.NomeProduto + QStringLiteral(" (banco de dados na versão ")
+                      + updateData->CurrVersao().ToString() + QStringLiteral("), e esta versão do programa trabalha "
+                                                                            "com o banco de dados na versão ")
+                      + TUpdateData::VersaoDoPrograma().ToString() + QStringLiteral(":\r\n")
+                      + aAbertura.DatabaseName
+                      + QStringLiteral("\r\n\r\nInstale a versão mais recente do ") + aAbertura.NomeProduto
+                      + QStringLiteral(" para abrir este arquivo. Nada foi alterado no arquivo."));
+    }
+    updateData->ExecutarAtualizacoesBanco();
     return true;
 }

@@ -22,7 +22,9 @@ struct TAberturaDados
     QString Template;      // copied to a missing data file
     QString NomeProduto;   // for the messages
     QString Senha;         // the administrator's password; used for "host:path" names only
-    std::function<void(const QString &mensagem)> MostrarErro;
+    // Shows a failure: what happened and what to do, and the engine's own text (may be
+    // empty) for support.
+    std::function<void(const QString &mensagem, const QString &detalhe)> MostrarErro;
 };
 
 class TConnection : public QObject
@@ -62,10 +64,13 @@ public:
     QString FBVersion();
     QString DBVersao();
     // Makes sure the data file exists (copying the template when it is missing), opens it
-    // and brings its schema up to date. When the file cannot be made available the message
-    // is shown, InicializacaoFalhou is set and false returned; a file that exists but cannot
-    // be opened raises the database's error.
+    // and brings its schema up to date. When the file cannot be made available or opened
+    // (damaged, in use, not writable, made by a newer program) the message is shown,
+    // nothing stays open, InicializacaoFalhou is set and false returned.
     bool AbrirArquivoDados(const TAberturaDados &aAbertura);
+    // What the user reads when opening a data file failed with this engine error.
+    static QString MotivoFalhaAbertura(const std::exception &aErro, const QString &aArquivo,
+                                       const QString &aNomeProduto);
     // True for "host:path" names, which go through a server.
     static bool NomeDeServidor(const QString &aDatabaseName);
     // Creates DB_VERSAO when missing, reads the version and runs the update steps.

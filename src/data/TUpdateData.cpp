@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <exception>
+#include <tuple>
 
 TUpdateData *UpdateData = nullptr;
 
@@ -123,6 +124,29 @@ void TUpdateData::ExecutarScript(THIBVersionUpdateScript &aHIBScript)
     }
     if (OnAguarde)
         OnAguarde(false);
+}
+
+TVersionNumber TUpdateData::VersaoDoPrograma()
+{
+    const QList<TUpdateStep> passos = TDBVersao6Data().Steps();
+    TVersionNumber v;
+    for (auto it = passos.crbegin(); it != passos.crend(); ++it) {
+        if (it->PlainName.isEmpty()) {
+            v.Major = it->Major;
+            v.Minor = 0;
+            v.Release = it->Release;
+            v.Build = QStringLiteral("999");
+            break;
+        }
+    }
+    return v;
+}
+
+bool TUpdateData::ArquivoMaisNovo() const
+{
+    const TVersionNumber p = VersaoDoPrograma();
+    return std::tuple(FCurrVersao.Major, FCurrVersao.Minor, FCurrVersao.Release)
+           > std::tuple(p.Major, p.Minor, p.Release);
 }
 
 void TUpdateData::ExecutarAtualizacoesBanco()

@@ -25,6 +25,11 @@ public:
     void ReportarErro(const QString &anOQue, const QString &aErro);
 
     const TVersionNumber &CurrVersao() const { return FCurrVersao; }
+    // The schema version this program brings a data file to: its last update step.
+    static TVersionNumber VersaoDoPrograma();
+    // True when the version read is beyond VersaoDoPrograma: a newer program changed the
+    // file in ways this one does not know.
+    bool ArquivoMaisNovo() const;
 
     // Reads a version table on the shared connection and transaction; raises
     // "# Ler TB Versao: <table> -> <message>" on failure.

@@ -1,5 +1,6 @@
 #include "app/ui/App.Startup.h"
 #include "app/App.InitMod.h"
+#include "app/App.Sinais.h"
 #include "app/TConfigData.h"
 #include "app/TSettings.h"
 #include "app/ui/TSplashForm.h"
@@ -13,6 +14,7 @@
 #include "base/kxWindows.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QCoreApplication>
 #include <QWidget>
 #include <QDir>
@@ -27,6 +29,24 @@ const char VariavelReinicio[] = "TALVORO_REINICIO";
 
 std::unique_ptr<SingleInstance> g_instancia;
 QPointer<TImagensDm> g_imagens;
+bool g_emLaco = false;
+
+// A termination signal: every open menu and dialog closes as if cancelled (nothing the
+// user had not confirmed is written) and the message loops end; ExecutarPrograma then
+// closes the main window as "Sair agora" does. Before the loop runs, start-up sees the
+// signal and goes no further.
+void encerrarPorSinal()
+{
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        for (int i = 0; i < 20 && QApplication::activePopupWidget(); ++i)
+            QApplication::activePopupWidget()->close();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialogo = qobject_cast<QDialog *>(w); dialogo && dialogo->isVisible())
+                dialogo->done(QDialog::Rejected);
+    }
+    if (g_emLaco)
+        QCoreApplication::exit(0);
+}
 
 } // namespace
 
@@ -41,6 +61,8 @@ bool LerCustomDB(const QStringList &aParametros, QString &aCaminho)
 
 TInicio IniciarPrograma(const QStringList &aParametros)
 {
+    Sinais::Instalar(encerrarPorSinal);
+
     // 1. One running copy. A copy started by a restart waits for the old one to end.
     const bool reinicio = qEnvironmentVariable(VariavelReinicio) == QLatin1String("1");
     qunsetenv(VariavelReinicio);
@@ -81,7 +103,7 @@ TInicio IniciarPrograma(const QStringList &aParametros)
     }
 
     // 8. A protected data file asks for its password; refused, the program ends here.
-    if (ConfigData && !ConfigData->ExecuteLogin())
+    if (Sinais::Recebido() || (ConfigData && !ConfigData->ExecuteLogin()) || Sinais::Recebido())
         return TInicio::AcessoRecusado;
     InitMainForm();
     return TInicio::Iniciado;
@@ -105,9 +127,17 @@ int ExecutarPrograma(const QStringList &aParametros)
     // 9. The main window shows (and closes the splash); with none the loop has nothing to
     // run for. Closing the window ends the loop.
     if (inicio == TInicio::Iniciado && MainForm()) {
-        if (auto *janela = qobject_cast<QWidget *>(MainForm()))
+        auto *janela = qobject_cast<QWidget *>(MainForm());
+        if (janela && !Sinais::Recebido()) {
             janela->show();
-        codigo = QCoreApplication::exec();
+            g_emLaco = true;
+            codigo = QCoreApplication::exec();
+            g_emLaco = false;
+        }
+        // Whatever ended the loop (a signal, a required update), the window closes as
+        // "Sair agora" closes it.
+        if (janela && janela->isVisible())
+            janela->close();
     }
     FinalizarPrograma();
     return codigo;

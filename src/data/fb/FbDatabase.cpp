@@ -170,4 +170,23 @@ QString Database::engineVersion()
     return v.value(0);
 }
 
+namespace {
+
+int vetarDesligamentoPorSinal(const int reason, const int, void *)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+} // namespace
+
+void leaveSignalsToProgram()
+{
+    static const bool registrado = [] {
+        ISC_STATUS_ARRAY status = {};
+        fb_shutdown_callback(status, vetarDesligamentoPorSinal, fb_shut_confirmation, nullptr);
+        return status[1] == 0;
+    }();
+    Q_UNUSED(registrado);
+}
+
 } // namespace fb

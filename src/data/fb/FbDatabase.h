@@ -56,4 +56,8 @@ private:
     QString m_path;
 };
 
+// The client library shuts its engine down by itself on SIGINT and SIGTERM, leaving the
+// program with dead attachments. After this call it leaves those signals to the program.
+void leaveSignalsToProgram();
+
 } // namespace fb

@@ -9,6 +9,14 @@ Error::Error(const QString &message, int sqlCode, long gdsCode)
     : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode),
       m_gdsCode(gdsCode)
 {
+    if (gdsCode != 0)
+        m_gdsCodes << gdsCode;
+}
+
+Error::Error(const QString &message, int sqlCode, const QList<long> &gdsCodes, int osError)
+    : std::runtime_error(message.toStdString()), m_message(message), m_sqlCode(sqlCode),
+      m_gdsCode(gdsCodes.value(0)), m_gdsCodes(gdsCodes), m_osError(osError)
+{
 }
 
 QString errorText(const std::exception &e)
@@ -39,13 +47,33 @@ Error makeError(const intptr_t *status)
 {
     const ISC_STATUS *vector = reinterpret_cast<const ISC_STATUS *>(status);
     const int sqlCode = int(isc_sqlcode(vector));
-    const long gdsCode = long(vector[1]);
+    QList<long> codes;
+    int osError = 0;
+    for (const ISC_STATUS *a = vector; *a != isc_arg_end;) {
+        switch (a[0]) {
+        case isc_arg_gds:
+            codes << long(a[1]);
+            a += 2;
+            break;
+        case isc_arg_unix:
+            if (osError == 0)
+                osError = int(a[1]);
+            a += 2;
+            break;
+        case isc_arg_cstring:
+            a += 3;
+            break;
+        default:
+            a += 2;
+            break;
+        }
+    }
     QStringList lines;
     char buffer[1024];
     const ISC_STATUS *p = vector;
     while (fb_interpret(buffer, sizeof buffer, &p) > 0)
         lines << QString::fromLatin1(buffer);
-    return Error(lines.join(QLatin1Char('\n')), sqlCode, gdsCode);
+    return Error(lines.join(QLatin1Char('\n')), sqlCode, codes, osError);
 }
 
 } // namespace detail

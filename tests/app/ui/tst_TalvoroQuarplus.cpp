@@ -1,5 +1,6 @@
 // The program body, headless: every folder of the program in a private temporary place.
 
+#include "HttpTestServer.h"
 #include "KitTestResponder.h"
 #include "TestDataFile.h"
 #include "app/App.InitMod.h"
@@ -11,6 +12,7 @@
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
 #include "base/SingleInstance.h"
+#include "base/znMemIniFileUtils.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,7 +21,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +35,30 @@ class ModuloDeTeste : public QObject
 {
 public:
     explicit ModuloDeTeste(QObject *owner) : QObject(owner) {}
+};
+
+// A file nobody may write while this lives: without write permission, or for root (who
+// ignores permissions) immutable.
+struct SomenteLeitura
+{
+    QString path;
+    bool imutavel = false;
+    bool ok = false;
+    explicit SomenteLeitura(const QString &p) : path(p)
+    {
+        if (geteuid() != 0) {
+            ok = QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser);
+            return;
+        }
+        imutavel = ok = QProcess::execute("chattr", {"+i", path}) == 0;
+    }
+    ~SomenteLeitura()
+    {
+        if (imutavel)
+            QProcess::execute("chattr", {"-i", path});
+        else
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
 };
 
 } // namespace
@@ -82,6 +110,21 @@ private:
         }
         db.detach();
         return v;
+    }
+    static void setVersion(const QString &path, const QString &values)
+    {
+        fb::Database db;
+        db.attach(path);
+        {
+            fb::Transaction tr(db, fb::TransactionParams::fromWords({"read_committed", "rec_version", "nowait"}));
+            fb::Statement st(db, tr);
+            st.prepare("delete from DB_VERSAO");
+            st.execute();
+            st.prepare("insert into DB_VERSAO (V1, V2, V3, V4) values (" + values + ")");
+            st.execute();
+            tr.commit();
+        }
+        db.detach();
     }
     QProcess *startCopy(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
@@ -183,9 +226,22 @@ private slots:
         QTest::addRow("data folder cannot be made")
             << "modelo,documentos bloqueados" << QStringList{} << "/Documents/" + Titulo + "/db/talvoro-fin.zndb"
             << NaoIniciou + "Erro ao criar pasta para o arquivo de dados";
-        QTest::addRow("not a data file")
-            << "modelo,arquivo estragado" << QStringList{} << "/Documents/" + Titulo + "/db/talvoro-fin.zndb"
-            << "%ANY%";
+        // A file that is there but cannot be used: what happened and what to do come
+        // first; the engine's own text follows for support.
+        const QString padrao = "/Documents/" + Titulo + "/db/talvoro-fin.zndb";
+        const QString danificado = NaoIniciou + "O arquivo de dados está danificado ou não é um arquivo de dados do "
+                                                "Talvoro:\r\n%FILE%\r\n\r\nRestaure a cópia de segurança mais recente*";
+        QTest::addRow("not a data file") << "modelo,arquivo estragado" << QStringList{} << padrao << danificado;
+        QTest::addRow("truncated data file") << "modelo,arquivo truncado" << QStringList{} << padrao << danificado;
+        QTest::addRow("data file not writable")
+            << "modelo,somente leitura" << QStringList{} << padrao
+            << NaoIniciou + "O arquivo de dados não pode ser gravado:\r\n%FILE%\r\n\r\nVerifique se o arquivo*";
+        QTest::addRow("data file of a newer program")
+            << "modelo,versão mais nova" << QStringList{} << padrao
+            << NaoIniciou + "O arquivo de dados foi atualizado por uma versão mais nova do Talvoro (banco de dados "
+                            "na versão 7.0.1), e esta versão do programa trabalha com o banco de dados na versão "
+                            "6.0.19:\r\n%FILE%\r\n\r\nInstale a versão mais recente do Talvoro para abrir este "
+                            "arquivo. Nada foi alterado no arquivo.";
     }
     void opening()
     {
@@ -207,6 +263,21 @@ private slots:
             writeFile(root("/Documents"), "um arquivo onde deveria haver uma pasta");
         if (passos.contains("arquivo estragado"))
             writeFile(root(arquivo), QByteArray(8192, 'x'));
+        if (passos.contains("arquivo truncado") || passos.contains("somente leitura") || passos.contains("versão mais nova")) {
+            QVERIFY(QDir().mkpath(QFileInfo(root(arquivo)).absolutePath()));
+            QVERIFY(QFile::copy(TestDataFile::templatePath(), root(arquivo)));
+            QFile::setPermissions(root(arquivo), QFile::permissions(root(arquivo)) | QFile::WriteOwner);
+        }
+        if (passos.contains("arquivo truncado"))
+            QVERIFY(QFile::resize(root(arquivo), QFileInfo(root(arquivo)).size() / 2));
+        if (passos.contains("versão mais nova"))
+            setVersion(root(arquivo), "7, 0, 1, 999");
+        std::unique_ptr<SomenteLeitura> protegido;
+        if (passos.contains("somente leitura")) {
+            protegido = std::make_unique<SomenteLeitura>(root(arquivo));
+            if (!protegido->ok)
+                QSKIP("a file cannot be made read-only here");
+        }
         QVERIFY(QDir().mkpath(root("/Outra")));
         for (QString &p : parametros)
             if (p.startsWith('/'))
@@ -227,14 +298,24 @@ private slots:
             QVERIFY(InicializacaoFalhou);
             QCOMPARE(m_user->Requests().size(), 1);
             QCOMPARE(m_user->Last().title, QStringLiteral("Erro"));
-            if (mensagem != "%ANY%")
-                QCOMPARE(m_user->Last().text, QString(mensagem).replace("%APP%", appDir()));
+            const QString esperada = QString(mensagem).replace("%APP%", appDir()).replace("%FILE%", root(arquivo));
+            if (esperada.endsWith('*')) {
+                QVERIFY2(m_user->Last().text.startsWith(esperada.chopped(1)), qPrintable(m_user->Last().text));
+                QVERIFY(m_user->Last().secondText.startsWith("Mensagem do banco de dados:\r\n"));
+            } else {
+                QCOMPARE(m_user->Last().text, esperada);
+            }
             QCOMPARE(ModulosCriados(), QStringList({"TUpdateData", "TConnection"}));
             QVERIFY(!Connection->Conectado());
             QVERIFY(!MainForm());
         }
         // The default data folder is made whichever file is used, unless it cannot be.
         QCOMPARE(QFileInfo(defaultFolder()).isDir(), !passos.contains("documentos bloqueados"));
+        // Refused, the newer file keeps its version: no step of this program ran on it.
+        if (passos.contains("versão mais nova")) {
+            QCOMPARE(versionOf(root(arquivo)), QStringLiteral("7.0.1.999"));
+            QVERIFY(UpdateData->ErrosRegistrados.isEmpty());
+        }
     }
 
     void fileHeldByAnotherProcess()
@@ -256,7 +337,10 @@ private slots:
         QCOMPARE(IniciarPrograma({"-customdb", file}), TInicio::Falhou);
         QCOMPARE(m_user->Requests().size(), 1);
         QCOMPARE(m_user->Last().title, QStringLiteral("Erro"));
-        QVERIFY(!m_user->Last().text.isEmpty());
+        QCOMPARE(m_user->Last().text, NaoIniciou + "O arquivo de dados está em uso por outro programa:\r\n" + file
+                                          + "\r\n\r\nFeche o programa que está usando o arquivo (outra cópia do "
+                                            "Talvoro ou uma ferramenta de banco de dados) e tente novamente.");
+        QVERIFY(m_user->Last().secondText.startsWith("Mensagem do banco de dados:\r\n"));
         QCOMPARE(ModulosCriados(), QStringList({"TUpdateData", "TConnection"}));
         isql.closeWriteChannel();
         QVERIFY(isql.waitForFinished(10000));
@@ -318,6 +402,73 @@ private slots:
         alone->kill();
         QVERIFY(alone->waitForFinished(10000));
         QCOMPARE(versionOf(file), versionOf(TestDataFile::templatePath()));
+    }
+
+    // The program as a desktop ends it at logout: the main window is up (it has asked for
+    // the update descriptor) and the what's-new dialog may be open over it.
+    void endsOnSignal_data()
+    {
+        QTest::addColumn<int>("sinal");
+        QTest::addRow("SIGTERM") << int(SIGTERM);
+        QTest::addRow("SIGINT") << int(SIGINT);
+        QTest::addRow("SIGHUP") << int(SIGHUP);
+    }
+    void endsOnSignal()
+    {
+        QFETCH(int, sinal);
+        INSTALL_TEMPLATE();
+        if (!QFileInfo(program()).isExecutable())
+            QSKIP("the program is not built");
+        HttpTestServer server;
+        server.Body = HttpTestServer::Descritor("1.0.0.0");
+        writeFile(appDir() + "/Settings_Application.ini",
+                  "[settings]\nEnderecoBaseAtualizacao=" + server.Url("/").toUtf8() + "\n");
+        const QString file = root("/Outra/dados.zndb");
+        QDir().mkpath(root("/Outra"));
+        QProcess *copia = startCopy({"-customdb", file});
+        QTRY_VERIFY_WITH_TIMEOUT(server.Requests == 1, 60000);
+        QCOMPARE(copia->state(), QProcess::Running);
+
+        QCOMPARE(::kill(pid_t(copia->processId()), sinal), 0);
+        QVERIFY(copia->waitForFinished(30000));
+        QCOMPARE(copia->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copia->exitCode(), 0);
+        // Closed as "Sair agora" closes it: the window kept its placement; the data file was
+        // let go whole and the next copy may start.
+        const QString pref = root("/LocalAppData/Ostrel/" + Titulo + "/Users_AppPref.ini");
+        QVERIFY(ReadIniInteger(pref, "psTalvoroMain", "Width", -1) > 0);
+        QCOMPARE(versionOf(file), versionOf(TestDataFile::templatePath()));
+        QVERIFY(!SingleInstance::HeldByAnotherProcess());
+    }
+
+    // A data file from a newer program: the real program says so, holds nothing while its
+    // message is up, and a signal ends it there too.
+    void newerDataFileInTheRealProgram()
+    {
+        INSTALL_TEMPLATE();
+        if (!QFileInfo(program()).isExecutable())
+            QSKIP("the program is not built");
+        const QString file = root("/Outra/dados.zndb");
+        QDir().mkpath(root("/Outra"));
+        QVERIFY(QFile::copy(TestDataFile::templatePath(), file));
+        QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
+        setVersion(file, "7, 0, 1, 999");
+
+        QProcess *copia = startCopy({"-customdb", file});
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT((log += copia->readAllStandardError()).contains("Erro: "), 60000);
+        const QString mensagem = QString::fromUtf8(log);
+        QVERIFY2(mensagem.contains("banco de dados na versão 7.0.1") && mensagem.contains("na versão 6.0.19"),
+                 qPrintable(mensagem));
+        QCOMPARE(copia->state(), QProcess::Running);
+        // While the message is up the file is free: another attachment gets it.
+        QCOMPARE(versionOf(file), QStringLiteral("7.0.1.999"));
+
+        QCOMPARE(::kill(pid_t(copia->processId()), SIGTERM), 0);
+        QVERIFY(copia->waitForFinished(30000));
+        QCOMPARE(copia->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(copia->exitCode(), 1);
+        QCOMPARE(versionOf(file), QStringLiteral("7.0.1.999"));
     }
 
     void restart()
