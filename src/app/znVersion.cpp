@@ -118,8 +118,8 @@ bool TznVersionInfo::Greater(const TznVersionInfo &anOther) const
 }
 
 TznVersionChecker::TznVersionChecker(const QString &anUrl, IznSiteVersionNotifier *aVersionNotifier, int WaitTime,
-                                     QObject *anOwner)
-    : QObject(anOwner), m_url(anUrl), m_notifier(aVersionNotifier)
+                                     QObject *anOwner, int LimitMs)
+    : QObject(anOwner), m_url(anUrl), m_notifier(aVersionNotifier), m_limite(LimitMs)
 {
     QTimer::singleShot(qMax(0, WaitTime), this, &TznVersionChecker::buscar);
 }
@@ -183,7 +183,7 @@ void TznVersionChecker::buscar()
             m_reply->abort();
     });
     // The whole transfer, not only a silence, is limited.
-    QTimer::singleShot(LimiteMs, Qt::PreciseTimer, this, [this] {
+    QTimer::singleShot(m_limite, Qt::PreciseTimer, this, [this] {
         if (m_reply)
             m_reply->abort();
     });

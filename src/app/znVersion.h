@@ -59,8 +59,9 @@ public:
     // Starts at once: waits WaitTime ms, fetches anUrl and reports to aVersionNotifier.
     // anOwner (normally the notifier itself) owns the checker; the checker frees itself after
     // reporting.
+    // LimitMs bounds the whole transfer.
     TznVersionChecker(const QString &anUrl, IznSiteVersionNotifier *aVersionNotifier, int WaitTime,
-                      QObject *anOwner);
+                      QObject *anOwner, int LimitMs = LimiteMs);
     ~TznVersionChecker() override;
 
     // The result, once reported.
@@ -80,6 +81,7 @@ private:
 
     QString m_url;
     IznSiteVersionNotifier *m_notifier;
+    int m_limite;
     QNetworkAccessManager *m_rede = nullptr;
     QNetworkReply *m_reply = nullptr;
     TznVersionInfo m_versao;

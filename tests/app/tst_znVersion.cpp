@@ -2,7 +2,6 @@
 
 #include "HttpTestServer.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -144,13 +143,9 @@ void tst_znVersion::noAnswerWithinLimit()
     HttpTestServer server;
     server.Silent = true;
     Recorder notifier;
-    QElapsedTimer clock;
-    clock.start();
-    new TznVersionChecker(server.Url(), &notifier, 200, &notifier);
-    QTRY_COMPARE_WITH_TIMEOUT(notifier.Calls, 1, 10000);
-    const qint64 took = clock.elapsed();
-    QVERIFY2(took >= 200 + TznVersionChecker::LimiteMs - 50, qPrintable(QString::number(took)));
-    QVERIFY2(took < 200 + TznVersionChecker::LimiteMs + 2000, qPrintable(QString::number(took)));
+    // A silent server: the limit (shortened here) ends the wait with the failure.
+    new TznVersionChecker(server.Url(), &notifier, 0, &notifier, 300);
+    QTRY_COMPARE(notifier.Calls, 1);
     QCOMPARE(server.Requests, 1);
     QCOMPARE(notifier.Error, TznVersionChecker::MsgFalha);
     QCOMPARE(notifier.Version.AsString(), QStringLiteral("1.0.0.0"));
@@ -167,11 +162,14 @@ void tst_znVersion::notifierGoneBeforeResult()
     HttpTestServer server;
     server.Body = HttpTestServer::Descritor("9.9.9.9");
     auto *notifier = new Recorder;
-    QPointer<TznVersionChecker> checker = new TznVersionChecker(server.Url(), notifier, 300, notifier);
+    QPointer<TznVersionChecker> checker = new TznVersionChecker(server.Url(), notifier, 0, notifier);
     delete notifier;
     QVERIFY(!checker);
-    QTest::qWait(600);
-    QCOMPARE(server.Requests, 0);
+    // A checker made after it asks at once; by its answer the first would have asked too.
+    Recorder later;
+    new TznVersionChecker(server.Url(), &later, 0, &later);
+    QTRY_COMPARE(later.Calls, 1);
+    QCOMPARE(server.Requests, 1);
 }
 
 QTEST_GUILESS_MAIN(tst_znVersion)

@@ -3,7 +3,6 @@
 #include "base/AsyncTask.h"
 #include "kit/TStatusForm.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <stdexcept>
 
@@ -36,23 +35,24 @@ void tst_AsyncTask::twoTasksRunAfterTheHandlerInOrder()
     QCOMPARE(b->Status(), tsComplete);
     QCOMPARE(b->Result(), 7);
     QVERIFY(!b->Failed());
-    // Each end event fires once.
-    QTest::qWait(120);
+    // Each end event fires once, however many ticks follow.
+    TaskMonitor->CheckTasks();
+    TaskMonitor->CheckTasks();
     QCOMPARE(log.count("fim A"), 1);
+    QCOMPARE(log.count("fim B"), 1);
 }
 
 void tst_AsyncTask::endEventWithinTheNextTick()
 {
-    QElapsedTimer clock;
-    qint64 finishedAt = -1;
-    qint64 ranAt = -1;
-    clock.start();
-    RunAsyncTask([&](const IAsyncTask &) { ranAt = clock.elapsed(); },
-                 [&](const IAsyncTask &) { finishedAt = clock.elapsed(); });
-    QTRY_VERIFY(finishedAt >= 0);
-    QVERIFY(ranAt >= 0);
-    // One 50 ms tick, with room for a loaded machine.
-    QVERIFY2(finishedAt - ranAt < 500, qPrintable(QString::number(finishedAt - ranAt)));
+    bool ran = false;
+    bool finished = false;
+    RunAsyncTask([&](const IAsyncTask &) { ran = true; }, [&](const IAsyncTask &) { finished = true; });
+    // The body runs from the loop's queue; its end is reported by the monitor's next tick.
+    QCoreApplication::sendPostedEvents(TaskMonitor);
+    QVERIFY(ran);
+    QVERIFY(!finished);
+    TaskMonitor->CheckTasks();
+    QVERIFY(finished);
     QCOMPARE(TaskMonitor->PendingCount(), 0);
 }
 
@@ -120,7 +120,8 @@ void tst_AsyncTask::noMonitorDoesNothing()
     QVERIFY(!TaskMonitor);
     bool ran = false;
     QVERIFY(!RunAsyncTask([&](const IAsyncTask &) { ran = true; }, nullptr));
-    QTest::qWait(80);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     QVERIFY(!ran);
     new TTaskMonitor(owner);
     QVERIFY(TaskMonitor);

@@ -78,11 +78,12 @@ void tst_znFilterEdit::filtersOnceAfterTheLastKeystroke()
 
     int filtered = 0;
     connect(view->GroupModel(), &QAbstractItemModel::modelReset, this, [&] { ++filtered; });
-    QTest::keyClick(box, 'r');
-    QTest::qWait(100);
-    QTest::keyClick(box, 'e');
-    QTest::qWait(100);
-    QTest::keyClick(box, 'C');
+    // Each keystroke starts the wait again; nothing is filtered while typing goes on.
+    for (char c : {'r', 'e', 'C'}) {
+        QTest::keyClick(box, c);
+        QVERIFY(box->Timer()->isActive());
+        QCOMPARE(filtered, 0);
+    }
     QVERIFY(box->ClearButton()->isVisible());
     QCOMPARE(view->RecordCount(), 3);   // not yet
     QTRY_COMPARE(view->RecordCount(), 2);
@@ -156,7 +157,7 @@ void tst_znFilterEdit::tipText()
     box->SetTipText("Outra dica");
     QVERIFY(box->TipShowing());
     QCOMPARE(box->text(), QString("Outra dica"));
-    QTest::qWait(400);
+    QVERIFY(!box->Timer()->isActive());  // no filtering on its way
     QCOMPARE(view->RecordCount(), 1);
 }
 

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <exception>
 #include <memory>
@@ -26,6 +27,9 @@ namespace {
 
 // Set in the environment of a copy that the program started to take its own place.
 const char VariavelReinicio[] = "TALVORO_REINICIO";
+
+// The steps of start-up a support person (or a test of the running program) follows.
+Q_LOGGING_CATEGORY(lcInicio, "talvoro.inicio")
 
 std::unique_ptr<SingleInstance> g_instancia;
 QPointer<TImagensDm> g_imagens;
@@ -67,6 +71,8 @@ TInicio IniciarPrograma(const QStringList &aParametros)
     const bool reinicio = qEnvironmentVariable(VariavelReinicio) == QLatin1String("1");
     qunsetenv(VariavelReinicio);
     g_instancia = std::make_unique<SingleInstance>();
+    if (reinicio)
+        qCInfo(lcInicio) << "Aguardando o fim da cópia anterior do programa.";
     if (!g_instancia->TryLock(reinicio ? EsperaReinicioMs : 0)) {
         g_instancia.reset();
         ActivateRunningInstance(QStringLiteral("TTalvoroMainForm"), QStringLiteral("TalvoroMainForm"));
@@ -130,6 +136,7 @@ int ExecutarPrograma(const QStringList &aParametros)
         auto *janela = qobject_cast<QWidget *>(MainForm());
         if (janela && !Sinais::Recebido()) {
             janela->show();
+            qCInfo(lcInicio) << "Janela principal aberta.";
             g_emLaco = true;
             codigo = QCoreApplication::exec();
             g_emLaco = false;

@@ -1043,7 +1043,7 @@ void TTalvoroMainForm::showEvent(QShowEvent *event)
     executar([this] { AtualizarTitulo(); });
     PintarBarraLateral({pnSideBarFin, pnSideBarCommom, pnSideBarConfig});
     executar([this] { prepararJanela(); });
-    new TznVersionChecker(EnderecoVerificacao, this, EsperaVerificacao, this);
+    new TznVersionChecker(EnderecoVerificacao, this, EsperaVerificacao, this, LimiteVerificacao);
     tmNovasTarefas->start();
     tmNovidades->start();
 }

@@ -121,9 +121,10 @@ public:
     TznButton *CurBtModule() const { return FCurBtModule; }
     // The module button of a module id.
     TznButton *BotaoModulo(int aModuloId) const;
-    // The update check's address and delay (a test points them elsewhere before showing).
+    // The update check's address, delay and time limit (a test changes them before showing).
     QString EnderecoVerificacao;
     int EsperaVerificacao = 4000;
+    int LimiteVerificacao = TznVersionChecker::LimiteMs;
 
     // Controls, named as the form declares them.
     QWidget *pnBkSideBar = nullptr;

@@ -8,6 +8,7 @@
 #include "app/App.Consts.h"
 #include "app/ui/TAvisoTercFrm.h"
 #include "app/TSettings.h"
+#include "app/znVersion.h"
 #include "app/ui/TSobreForm.h"
 #include "app/ui/TTermoUsoFrm.h"
 #include "data/TConnection.h"
@@ -204,12 +205,19 @@ private Q_SLOTS:
         server.Body = HttpTestServer::Descritor("9.0.0.0");
         auto *form = new TSobreForm(nullptr);
         form->EnderecoVerificacao = server.Url();
-        form->EsperaVerificacao = 200;
+        form->EsperaVerificacao = 0;
         form->show();
         QTest::mouseClick(form->btVerificar, Qt::LeftButton);
         delete form;
-        QTest::qWait(500);
-        QCOMPARE(server.Requests, 0);
+        // A check started after it asks at once; by its answer the window's would have too.
+        struct Depois : QObject, IznSiteVersionNotifier
+        {
+            int Calls = 0;
+            void VersionLoaded(const TznVersionInfo &, TznUpdatePriority, const QString &) override { ++Calls; }
+        } depois;
+        new TznVersionChecker(server.Url(), &depois, 0, &depois);
+        QTRY_COMPARE(depois.Calls, 1);
+        QCOMPARE(server.Requests, 1);
     }
 
     void supportPageIsASetting()

@@ -401,10 +401,17 @@ private Q_SLOTS:
         Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 1);
         std::unique_ptr<TTalvoroMainForm> form;
         bool shown = false;
+        // The window's one-second wait before what's new, shortened.
+        auto abrir = [this] {
+            auto f = abrirJanela(false);
+            f->tmNovidades->setInterval(1);
+            f->show();
+            return f;
+        };
         QVERIFY(kittest::DriveModal(
             [&] {
-                form = abrirJanela();
-                QTest::qWait(2500);
+                form = abrir();
+                QTRY_VERIFY(shown);
             },
             [&](QWidget *d) {
                 shown = qobject_cast<TNovidadesImagensForm *>(d) != nullptr;
@@ -418,10 +425,10 @@ private Q_SLOTS:
 
         // Turned off: the next start shows nothing (a dialog left open fails through the watchdog).
         form.reset();
-        form = abrirJanela();
-        QTest::qWait(1500);
+        form = abrir();
+        QVERIFY(form->tmNovidades->isActive());
+        QTRY_VERIFY(!form->tmNovidades->isActive());
         QVERIFY(!QApplication::activeModalWidget());
-        QVERIFY(!form->tmNovidades->isActive());
     }
 
     void placement_data()
@@ -567,12 +574,13 @@ private Q_SLOTS:
         std::unique_ptr<TTalvoroMainForm> form = abrirJanela(false);
         form->EnderecoVerificacao = server.Url();
         form->EsperaVerificacao = 0;
+        form->LimiteVerificacao = 300;
         if (notice) {
             QString text;
             QVERIFY(kittest::DriveModal(
                 [&] {
                     form->show();
-                    QTest::qWait(2000);
+                    QTRY_VERIFY(!text.isEmpty());
                 },
                 [&](QWidget *d) {
                     auto *aviso = qobject_cast<TAtualizacaoAvisoForm *>(d);
@@ -584,8 +592,8 @@ private Q_SLOTS:
                                           "É importante atualizar o seu Talvoro Quarelo Plus 5.0"));
         } else {
             form->show();
-            // Past the limit: whatever came back, nothing is shown.
-            QTest::qWait(silent ? TznVersionChecker::LimiteMs + 800 : 800);
+            // Answered or past the limit, the check ends and frees itself; nothing is shown.
+            QTRY_VERIFY(server.Requests == 1 && form->findChildren<TznVersionChecker *>().isEmpty());
             QVERIFY(!QApplication::activeModalWidget());
         }
         QCOMPARE(server.Requests, 1);

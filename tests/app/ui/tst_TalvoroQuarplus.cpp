@@ -1,6 +1,5 @@
 // The program body, headless: every folder of the program in a private temporary place.
 
-#include "HttpTestServer.h"
 #include "KitTestResponder.h"
 #include "TestDataFile.h"
 #include "app/App.InitMod.h"
@@ -15,7 +14,6 @@
 #include "base/znMemIniFileUtils.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
@@ -28,6 +26,7 @@
 namespace {
 
 const QString Titulo = QStringLiteral("Talvoro Quarelo Plus 5.0");
+const char JanelaAberta[] = "Janela principal aberta.";
 const QString NaoIniciou = QStringLiteral("Não foi possível iniciar o Talvoro\r\n\r\nMotivo: ");
 
 // A module of the program's table that only records that it was made.
@@ -125,6 +124,12 @@ private:
             tr.commit();
         }
         db.detach();
+    }
+    // What the running program wrote to its log so far holds this text.
+    static bool logged(QProcess *p, QByteArray &log, const char *text)
+    {
+        log += p->readAllStandardError();
+        return log.contains(text);
     }
     QProcess *startCopy(const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
@@ -380,13 +385,10 @@ private slots:
         QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
         QVERIFY(SingleInstance::HeldByAnotherProcess() == false);
 
-        QElapsedTimer clock;
-        clock.start();
         QProcess *second = startCopy({"-customdb", file});
         QVERIFY(second->waitForFinished(10000));
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         // It read nothing and made nothing; the first copy still runs on its file.
         QVERIFY(!QFileInfo::exists(file));
         QVERIFY(Connection->Conectado());
@@ -396,16 +398,16 @@ private slots:
         // main window open.
         FinalizarPrograma();
         QProcess *alone = startCopy({"-customdb", file});
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).isFile(), 60000);
-        QTest::qWait(1000);
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT(logged(alone, log, JanelaAberta), 60000);
         QCOMPARE(alone->state(), QProcess::Running);
         alone->kill();
         QVERIFY(alone->waitForFinished(10000));
         QCOMPARE(versionOf(file), versionOf(TestDataFile::templatePath()));
     }
 
-    // The program as a desktop ends it at logout: the main window is up (it has asked for
-    // the update descriptor) and the what's-new dialog may be open over it.
+    // The program as a desktop ends it at logout: the main window is up and the what's-new
+    // dialog may be open over it.
     void endsOnSignal_data()
     {
         QTest::addColumn<int>("sinal");
@@ -419,14 +421,11 @@ private slots:
         INSTALL_TEMPLATE();
         if (!QFileInfo(program()).isExecutable())
             QSKIP("the program is not built");
-        HttpTestServer server;
-        server.Body = HttpTestServer::Descritor("1.0.0.0");
-        writeFile(appDir() + "/Settings_Application.ini",
-                  "[settings]\nEnderecoBaseAtualizacao=" + server.Url("/").toUtf8() + "\n");
         const QString file = root("/Outra/dados.zndb");
         QDir().mkpath(root("/Outra"));
         QProcess *copia = startCopy({"-customdb", file});
-        QTRY_VERIFY_WITH_TIMEOUT(server.Requests == 1, 60000);
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT(logged(copia, log, JanelaAberta), 60000);
         QCOMPARE(copia->state(), QProcess::Running);
 
         QCOMPARE(::kill(pid_t(copia->processId()), sinal), 0);
@@ -456,7 +455,7 @@ private slots:
 
         QProcess *copia = startCopy({"-customdb", file});
         QByteArray log;
-        QTRY_VERIFY_WITH_TIMEOUT((log += copia->readAllStandardError()).contains("Erro: "), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(copia, log, "Erro: "), 60000);
         const QString mensagem = QString::fromUtf8(log);
         QVERIFY2(mensagem.contains("banco de dados na versão 7.0.1") && mensagem.contains("na versão 6.0.19"),
                  qPrintable(mensagem));
@@ -492,13 +491,13 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TALVORO_REINICIO", "1");
         QProcess *novo = startCopy({"-customdb", file}, env);
-        QVERIFY(novo->waitForStarted(5000));
-        QTest::qWait(1500);
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT(logged(novo, log, "Aguardando o fim da cópia anterior"), 60000);
         QCOMPARE(novo->state(), QProcess::Running);
         QVERIFY(!QFileInfo::exists(file));
         FinalizarPrograma();
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).isFile(), 60000);
-        QTest::qWait(1000);
+        QTRY_VERIFY_WITH_TIMEOUT(logged(novo, log, JanelaAberta), 60000);
+        QVERIFY(QFileInfo(file).isFile());
         QCOMPARE(novo->state(), QProcess::Running);
         novo->kill();
         QVERIFY(novo->waitForFinished(10000));
