@@ -136,6 +136,7 @@ void TznButton::init()
 
     // Connected first, so the window's result is set before any other click handler runs.
     connect(this, &QAbstractButton::clicked, this, &TznButton::onClicked);
+    connectCloseLast();
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
                                 [this](QWidget *, QWidget *now) { onFocusChanged(now); });
 }
@@ -242,11 +243,23 @@ void TznButton::onClicked()
     if (!dialog)
         return;
     dialog->setResult(m_modalResult);
-    QPointer<QDialog> d(dialog);
-    QMetaObject::invokeMethod(dialog, [d] {
-        if (d && d->isVisible() && d->result() != 0)
-            d->done(d->result());
-    }, Qt::QueuedConnection);
+}
+
+void TznButton::closeWindow()
+{
+    if (m_modalResult == 0)
+        return;
+    auto *dialog = qobject_cast<QDialog *>(window());
+    if (dialog && dialog->isVisible() && dialog->result() != 0)
+        dialog->done(dialog->result());
+}
+
+void TznButton::connectCloseLast()
+{
+    // After every click handler the window connected so far, so that a handler's check
+    // (and the message it shows) comes before the close and can keep the window open.
+    disconnect(this, &QAbstractButton::clicked, this, &TznButton::closeWindow);
+    connect(this, &QAbstractButton::clicked, this, &TznButton::closeWindow);
 }
 
 // ---- keyboard and mouse -----------------------------------------------------------
@@ -358,6 +371,7 @@ void TznButton::focusOutEvent(QFocusEvent *event)
 
 void TznButton::showEvent(QShowEvent *event)
 {
+    connectCloseLast();
     watchWindow();
     QAbstractButton::showEvent(event);
 }

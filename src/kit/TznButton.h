@@ -52,8 +52,8 @@ public:
     void SetRoundValue(int value);
     TznButtonTemplate Template() const { return m_template; }
     void SetTemplate(TznButtonTemplate value);
-    // Given to the window (a QDialog) when the button is clicked; the dialog closes with
-    // it unless a click handler sets the dialog's result back to 0.
+    // Given to the window (a QDialog) when the button is clicked; once every click handler
+    // has run the dialog closes with it, unless a handler set the dialog's result back to 0.
     int ModalResult() const { return m_modalResult; }
     void SetModalResult(int value) { m_modalResult = value; }
 
@@ -109,6 +109,8 @@ private:
     TznCustomButtonStyle *glyphSource(TznCustomButtonStyle *aStyle, TznCustomButtonStyle *aSecondStyle) const;
     QPoint glyphPosition(QSize glyph) const;
     void onClicked();
+    void closeWindow();
+    void connectCloseLast();
 
     TznMainButtonStyle *m_style = nullptr;
     TznButtonStyle *m_hotStyle = nullptr;

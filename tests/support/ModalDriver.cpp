@@ -110,7 +110,12 @@ bool DriveSequence(const std::function<void()> &open, QList<std::function<void(Q
         if (!agora || agora == ultimo || proximo >= drivers.size())
             return;
         ultimo = agora;
-        drivers[proximo++](agora);
+        // Run from the queue, not from the timer: a timer is not called again while its own
+        // call runs, and a driver's click may open the next dialog inside that call.
+        QTimer::singleShot(0, &poll, [driver = drivers[proximo++], dialogo = QPointer<QWidget>(agora)] {
+            if (dialogo)
+                driver(dialogo);
+        });
     });
     poll.start();
     open();

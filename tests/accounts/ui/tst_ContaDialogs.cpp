@@ -71,6 +71,7 @@ private slots:
     void anexoGravadoComAConta();
     void primeiroPassoValida();
     void cartaoExigeDias();
+    void mensagemDeValidacaoMantemODialogo();
     void vencimentoDoCartao_data();
     void vencimentoDoCartao();
     void limiteDisponivelNegativo();
@@ -331,7 +332,6 @@ void tst_ContaDialogs::primeiroPassoValida()
             clicar(d, "btContinuar");
             escolher(Find<QComboBox>(d, "cbMoeda"), 1);
             clicar(d, "btContinuar");
-            QTest::qWait(50);
             QVERIFY(d->isVisible());
             QCOMPARE(user.Texts(), mensagens);
             clicar(d, "btCancelar");
@@ -360,6 +360,54 @@ void tst_ContaDialogs::cartaoExigeDias()
     QVERIFY(id > 0);
     QCOMPARE(user.Pending(), 0);
     QCOMPARE(f.contas->DiaVencimento(id), 15);
+}
+
+// The real message window over each step (no stand-in answering at once): the step stays
+// open under it with what was typed, the focus goes to the field, and the account is made
+// once the field is filled.
+void tst_ContaDialogs::mensagemDeValidacaoMantemODialogo()
+{
+    QString mensagem1, mensagem2;
+    auto lerMensagem = [](QWidget *m, QString &texto) {
+        QCOMPARE(m->objectName(), QStringLiteral("TznDialogForm"));
+        texto = Find<QLabel>(m, "lblMessage")->text();
+        clicar(m, "btClose");
+    };
+    int id = 0;
+    QVERIFY(kittest::DriveSequence(
+        [&] { id = f.contas->AdicionarConta(QString(), true); },
+        {[&](QWidget *d) {
+             digitar(Find<QLineEdit>(d, "edtLimite"), QStringLiteral("2500"));
+             clicar(d, "btContinuar");
+         },
+         [&](QWidget *m) { lerMensagem(m, mensagem1); },
+         [&](QWidget *d) {
+             QCOMPARE(d->windowTitle(), QStringLiteral("Adicionar Conta"));
+             QTRY_COMPARE(d->focusWidget(), Find<QLineEdit>(d, "edtNome"));
+             QVERIFY(Find<QLineEdit>(d, "edtLimite")->text().remove('.').startsWith("2500"));
+             digitar(Find<QLineEdit>(d, "edtNome"), QStringLiteral("Visa"));
+             clicar(d, "btContinuar");
+         },
+         [&](QWidget *d) {
+             QCOMPARE(d->windowTitle(), QStringLiteral("Conta"));
+             digitar(Find<QLineEdit>(d, "edtMail"), QStringLiteral("a@b.com"));
+             escolher(Find<QComboBox>(d, "cbMelhorDia"), 8);
+             clicar(d, "btSalvar");
+         },
+         [&](QWidget *m) { lerMensagem(m, mensagem2); },
+         [&](QWidget *d) {
+             QCOMPARE(d->windowTitle(), QStringLiteral("Conta"));
+             QTRY_COMPARE(d->focusWidget(), Find<QComboBox>(d, "cbDiaVencimento"));
+             QCOMPARE(Find<QLineEdit>(d, "edtMail")->text(), QStringLiteral("a@b.com"));
+             escolher(Find<QComboBox>(d, "cbDiaVencimento"), 15);
+             clicar(d, "btSalvar");
+         }}));
+    QCOMPARE(mensagem1, QStringLiteral("É preciso informar um Nome para Conta."));
+    QCOMPARE(mensagem2, QStringLiteral("É preciso informar o Dia do Vencimento"));
+    QVERIFY(id > 0);
+    QCOMPARE(f.contas->DiaVencimento(id), 15);
+    QCOMPARE(f.gravado(QStringLiteral("select EMAIL1 from CONTA where ID = :id"), {{QStringLiteral("id"), id}}).toString(),
+             QStringLiteral("a@b.com"));
 }
 
 void tst_ContaDialogs::vencimentoDoCartao_data()

@@ -115,7 +115,6 @@ void tst_LoginInicio::recusadoTerminaOInicio()
         });
         QTest::keyClicks(kittest::Find<QLineEdit>(d, QStringLiteral("edtSenha")), QStringLiteral("errada"));
         kittest::Find<TznButton>(d, QStringLiteral("btContinuar"))->click();
-        QTest::qWait(20);
         QVERIFY(d->isVisible());
         kittest::Find<TznButton>(d, QStringLiteral("btSair"))->click();
     }));

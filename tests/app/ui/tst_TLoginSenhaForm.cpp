@@ -29,7 +29,6 @@ void digitar(QWidget *d, const char *edit, const QString &texto)
 void clicar(QWidget *d, const char *botao)
 {
     Find<TznButton>(d, QString::fromLatin1(botao))->click();
-    QTest::qWait(20);  // the button closes its window through a queued call
 }
 
 // A failed check leaves the prompt open, and leaving it asks a question nobody answers:
