@@ -120,7 +120,8 @@ void tst_TLoginSenhaForm::senhaErradaEVazia()
         QVERIFY(d->isVisible());
         QCOMPARE(erro->text(), QStringLiteral("A senha está incorreta!"));
         QCOMPARE(edt->text(), QString());
-        QVERIFY(edt->hasFocus());
+        // The dialog's focus widget: whether the window is active is up to the platform.
+        QCOMPARE(d->focusWidget(), edt);
 
         digitar(d, "edtSenha", QStringLiteral("Segredo1"));
         clicar(d, "btContinuar");
