@@ -115,10 +115,11 @@ TAdicionarContaForm::TAdicionarContaForm(QWidget *parent)
     edtLimite = new TMoneyEdit(tsLimite);
     edtLimite->setObjectName(QStringLiteral("edtLimite"));
     lbLimite = rotulo(QStringLiteral("Limite"), edtLimite, "lbLimite", tsLimite);
-    auto *formLimite = new QHBoxLayout(tsLimite);
-    formLimite->addWidget(lbLimite);
-    formLimite->addWidget(edtLimite);
-    formLimite->addStretch();
+    // A form of its own without margins, its label as wide as the labels above, so "Limite"
+    // and its field line up with the rows above it.
+    auto *formLimite = new QFormLayout(tsLimite);
+    formLimite->setContentsMargins(0, 0, 0, 0);
+    formLimite->addRow(lbLimite, edtLimite);
     pcValores->addWidget(tsSaldo);
     pcValores->addWidget(tsLimite);
 
@@ -136,6 +137,14 @@ TAdicionarContaForm::TAdicionarContaForm(QWidget *parent)
     });
 
     auto *form = new QFormLayout;
+    int larguraRotulos = 0;
+    for (QLabel *l : {lbTipoConta, lbBanco, lbMoeda, lbNome, lbLimite})
+        larguraRotulos = qMax(larguraRotulos, l->sizeHint().width());
+    for (QLabel *l : {lbTipoConta, lbBanco, lbMoeda, lbNome, lbLimite})
+        l->setMinimumWidth(larguraRotulos);
+    formLimite->setHorizontalSpacing(form->horizontalSpacing());
+    formLimite->setFieldGrowthPolicy(form->fieldGrowthPolicy());
+    formLimite->setLabelAlignment(form->labelAlignment());
     form->addRow(lbTipoConta, cbTipoConta);
     form->addRow(QString(), lbNotaTipo);
     form->addRow(lbBanco, cbBanco);

@@ -13,6 +13,7 @@
 #include "data/BrFormat.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
+#include "kit/FlowLayout.h"
 #include "kit/GridModels.h"
 #include "kit/GridView.h"
 #include "kit/TConfigColunasForm.h"
@@ -46,6 +47,9 @@ int g_contaFoco = -1;
 bool g_primeiraAbertura = true;
 
 const QString SecaoContas = QStringLiteral("Contas");
+// The account list's width when nothing usable is stored, and the least that shows names.
+constexpr int LarguraContasPadrao = 285;
+constexpr int LarguraContasMinima = 200;
 const QString NomeVisaoLanc = QStringLiteral("tbvListLancamentos");
 
 const QColor CorAzul(0, 128, 192);
@@ -169,6 +173,7 @@ TContasFrame::TContasFrame(QWidget *AnOwner, QWidget *AParent) : TModelFrame(AnO
     ligarAcoes();
     spContas->setStretchFactor(0, 0);
     spContas->setStretchFactor(1, 1);
+    connect(spContas, &QSplitter::splitterMoved, this, [this] { ajustarColunaSaldo(); });
 }
 
 TContasFrame::~TContasFrame() = default;
@@ -193,6 +198,7 @@ void TContasFrame::montarContas()
 {
     pnContas = new QFrame(spContas);
     pnContas->setObjectName(QStringLiteral("pnContas"));
+    pnContas->setMinimumWidth(LarguraContasMinima);
     pintarFundo(pnContas, QColor(247, 249, 251));
     auto *lay = new QVBoxLayout(pnContas);
     lay->setContentsMargins(6, 6, 6, 6);
@@ -297,6 +303,7 @@ void TContasFrame::montarContas()
         QHeaderView *h = tbvListConta->Tree()->header();
         if (h->count() > 0)
             h->setSectionResizeMode(0, QHeaderView::Stretch);
+        ajustarColunaSaldo();
     });
     tree->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -368,24 +375,35 @@ void TContasFrame::montarLancamentos()
     lay->setContentsMargins(8, 6, 8, 0);
     lay->setSpacing(4);
 
-    auto *cab = new QHBoxLayout;
+    // The header, the filters and the summary wrap onto a second row on a narrow window
+    // rather than widen the screen past it.
+    auto *cab = new FlowLayout(nullptr, 6, 2);
     lbNomeConta = rotulo(pnLancamentos, QString(), QStringLiteral("lbNomeConta"), 15, true, QColor(40, 60, 80));
     lbExtrato = rotulo(pnLancamentos, QStringLiteral("Extrato:"), QStringLiteral("lbExtrato"), 0, false, CorCinza);
     lbExtratoFatura = rotulo(pnLancamentos, QStringLiteral("Extrato da Fatura"), QStringLiteral("lbExtratoFatura"));
     lbExtratoFatura->setFixedWidth(140);
     lbExtratoFatura->hide();
     cab->addWidget(lbNomeConta);
-    cab->addSpacing(12);
-    cab->addWidget(lbExtrato, 1, Qt::AlignBottom);
-    cab->addWidget(lbExtratoFatura, 0, Qt::AlignBottom);
+    cab->addSpacing(6);
+    cab->addWidget(lbExtrato);
+    cab->addWidget(lbExtratoFatura);
+    cab->addStretch();
     lay->addLayout(cab);
 
     pnFiltros = new QFrame(pnLancamentos);
     pnFiltros->setObjectName(QStringLiteral("pnFiltros"));
     pintarFundo(pnFiltros, QColor(243, 246, 249));
-    auto *fl = new QHBoxLayout(pnFiltros);
-    fl->setContentsMargins(6, 4, 6, 4);
-    fl->setSpacing(3);
+    auto *filtros = new FlowLayout(pnFiltros, 14, 3);
+    filtros->setContentsMargins(6, 4, 6, 4);
+    auto grupo = [this](const char *aNome) {
+        auto *w = new QWidget(pnFiltros);
+        w->setObjectName(QString::fromLatin1(aNome));
+        auto *l = new QHBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(3);
+        return l;
+    };
+    QHBoxLayout *fl = grupo("pnPeriodos");
     lbPeriodos = rotulo(pnFiltros, QStringLiteral("Períodos:"), QStringLiteral("lbPeriodos"));
     fl->addWidget(lbPeriodos);
     const QStringList textos = {QStringLiteral("7"), QStringLiteral("30"), QStringLiteral("60"), QString(), QString(),
@@ -407,7 +425,8 @@ void TContasFrame::montarLancamentos()
     fl->addWidget(btPersonalizado);
     connect(btPersonalizado, &QAbstractButton::clicked, this, [this] { executar([this] { ClicarPersonalizado(); }); });
 
-    fl->addSpacing(14);
+    filtros->addWidget(fl->parentWidget());
+    fl = grupo("pnExibir");
     lbExibir = rotulo(pnFiltros, QStringLiteral("Exibir:"), QStringLiteral("lbExibir"));
     fl->addWidget(lbExibir);
     btCompensados = botaoFiltro(pnFiltros, QStringLiteral("C"), QStringLiteral("Mostrar Compensados"), 1,
@@ -434,19 +453,25 @@ void TContasFrame::montarLancamentos()
             executar([this, bt] { ClicarFiltroReconciliado(bt->property("Tag").toInt()); });
         });
     }
-    fl->addStretch(1);
+    filtros->addWidget(fl->parentWidget());
     edtPesquisa = new TznFilterEdit(pnLancamentos);
     edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
     edtPesquisa->SetTipText(QStringLiteral("Localizar em Lançamentos"));
     edtPesquisa->ClearFilter();
     edtPesquisa->setCursorPosition(0);
-    edtPesquisa->setMinimumWidth(120);
-    edtPesquisa->setMaximumWidth(230);
-    cab->addWidget(edtPesquisa, 1, Qt::AlignVCenter);
+    edtPesquisa->setFixedWidth(180);
+    // The search box and its neighbour move to the next row together.
+    auto *pesquisa = new QWidget(pnLancamentos);
+    pesquisa->setObjectName(QStringLiteral("pnPesquisa"));
+    auto *pl = new QHBoxLayout(pesquisa);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->setSpacing(6);
+    pl->addWidget(edtPesquisa);
     btLancAgendados = botaoFiltro(pnLancamentos, QStringLiteral("Lançamentos Agendados"),
                                   QStringLiteral("Próximas Contas a Pagar e Receber"), 0,
                                   QStringLiteral("btLancAgendados"));
-    cab->addWidget(btLancAgendados, 0, Qt::AlignVCenter);
+    pl->addWidget(btLancAgendados);
+    cab->addWidget(pesquisa);
     lay->addWidget(pnFiltros);
 
     LancamentosToolBar = new QToolBar(pnLancamentos);
@@ -600,9 +625,8 @@ void TContasFrame::montarResumo()
     pnResumo = new QFrame(pnLancamentos);
     pnResumo->setObjectName(QStringLiteral("pnResumo"));
     pintarFundo(pnResumo, QColor(243, 246, 249));
-    auto *rl = new QHBoxLayout(pnResumo);
+    auto *rl = new FlowLayout(pnResumo, 6, 5);
     rl->setContentsMargins(6, 5, 6, 5);
-    rl->setSpacing(6);
 
     auto painel = [this](const QString &aNome, const QString &aCaption, QLabel *&aCap, QLabel *&aValor) {
         auto *p = new QFrame(pnResumo);
@@ -640,7 +664,7 @@ void TContasFrame::montarResumo()
                                            "QProgressBar::chunk { background: rgb(244,115,149); }"));
     pbLimite->hide();
     rl->addWidget(pbLimite);
-    rl->addStretch(1);
+    rl->addStretch();
 
     auto total = [this](const QString &aNome, const QString &aCaption, const QString &aDica, QLabel *&aCap,
                         QLabel *&aValor) {
@@ -858,6 +882,7 @@ void TContasFrame::resizeEvent(QResizeEvent *event)
 {
     TModelFrame::resizeEvent(event);
     aplicarLarguraContas();
+    ajustarColunaSaldo();
 }
 
 // The stored width of the account panel is set once the screen is laid out at its size.
@@ -916,7 +941,12 @@ void TContasFrame::Open()
     g->ColumnByFieldName(QStringLiteral("CCustoStr"))->SetVisibleForCustomization(false);
     g->ColumnByFieldName(QStringLiteral("COMPETENCIA"))->SetVisibleForCustomization(false);
 
-    const int largura = Settings ? Settings->LoadIntUserProp(SecaoContas, QStringLiteral("ListWidth"), 285) : 285;
+    // A stored width too narrow to show the names (a list squeezed by a small window in an
+    // earlier run) is not restored.
+    int largura = Settings ? Settings->LoadIntUserProp(SecaoContas, QStringLiteral("ListWidth"), LarguraContasPadrao)
+                           : LarguraContasPadrao;
+    if (largura < LarguraContasMinima)
+        largura = LarguraContasPadrao;
     FLarguraContas = largura;
     aplicarLarguraContas();
 
@@ -1088,6 +1118,43 @@ void TContasFrame::CalcularSaldoTotal()
         texto = ConfigData->MoedaDefSigla() + QLatin1Char(' ') + texto;
     lbSaldoTotal->setText(texto);
     corTexto(lbSaldoTotal, total < Money() ? CorVermelho : CorAzul);
+    ajustarColunaSaldo();
+}
+
+// The balance column is as wide as its widest value (in bold), so the name keeps the rest.
+void TContasFrame::ajustarColunaSaldo()
+{
+    QTreeView *tree = tbvListConta->Tree();
+    QAbstractItemModel *m = tree->model();
+    QHeaderView *h = tree->header();
+    int secao = -1;
+    for (int i = 0; i < h->count(); ++i)
+        if (const kit::GridColumn *c = tbvListConta->ColumnAtPosition(i); c && c->FieldName() == QLatin1String("SaldoSomado"))
+            secao = i;
+    if (!m || secao < 0)
+        return;
+    QFont negrito = tree->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    int contas = fm.horizontalAdvance(QStringLiteral("0.000,00"));
+    int grupos = 0;
+    std::function<void(const QModelIndex &)> medir = [&](const QModelIndex &pai) {
+        for (int r = 0; r < m->rowCount(pai); ++r) {
+            const QModelIndex linha = m->index(r, 0, pai);
+            const int w = fm.horizontalAdvance(m->index(r, secao, pai).data().toString());
+            if (linha.data(kit::GridGroupModel::IsGroupRole).toBool())
+                grupos = qMax(grupos, w);
+            else
+                contas = qMax(contas, w);
+            medir(linha);
+        }
+    };
+    medir(QModelIndex());
+    // Every account's balance whole; a group's sum beyond half the list is cut rather than
+    // the names.
+    const int largura = qMax(contas, qMin(grupos, tree->viewport()->width() / 2)) + 10;
+    if (h->sectionSize(secao) != largura)
+        h->resizeSection(secao, largura);
 }
 
 void TContasFrame::contaFocadaMudou()

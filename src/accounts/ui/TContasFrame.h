@@ -291,6 +291,7 @@ private:
     contas::LancListModel *FLancModel = nullptr;
     int linhasVisiveis() const;
     void aplicarLarguraContas();
+    void ajustarColunaSaldo();
 
     QLabel *FVazio = nullptr;
     QHash<int, QList<QPair<QString, QString>>> FLayouts;

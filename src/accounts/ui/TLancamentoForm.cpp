@@ -261,6 +261,9 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
     botoes->addStretch();
     botoes->addWidget(btnSalvar);
     botoes->addWidget(btnCancelar);
+    // The attachment area sits right above the buttons, as in the account editor.
+    layout()->removeWidget(pnAnexos);
+    raiz->addWidget(pnAnexos);
     raiz->addLayout(botoes);
 
     pmnMudarTipo = new QMenu(this);

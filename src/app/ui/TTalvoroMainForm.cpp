@@ -1024,13 +1024,23 @@ void TTalvoroMainForm::VerNovasTarefas()
 
 void TTalvoroMainForm::AtualizarTitulo()
 {
-    const auto &nome = LigacoesPrincipal().NomeEmpresa;
-    setWindowTitle(TituloProduto + QStringLiteral(" | ") + (nome ? nome() : QString()));
+    const auto &nomeEmpresa = LigacoesPrincipal().NomeEmpresa;
+    const QString nome = nomeEmpresa ? nomeEmpresa().trimmed() : QString();
+    // No separator left dangling when no company name is set.
+    setWindowTitle(nome.isEmpty() ? TituloProduto : TituloProduto + QStringLiteral(" | ") + nome);
 }
 
 void TTalvoroMainForm::prepararJanela()
 {
-    SelecionarModulo(BotaoModulo(1), IdEdicaoFinanceiro);
+    // The first module of the side bar that can open; a disabled one is never marked current.
+    for (TznButton *bt : pnSideBarFin->findChildren<TznButton *>(Qt::FindDirectChildrenOnly)) {
+        const int id = FBotoesModulo.key(bt, 0);
+        if (id > 0 && !bt->isHidden() && LigacoesPrincipal().Modulos.value(id).Valida()) {
+            SelecionarModulo(bt, IdEdicaoFinanceiro);
+            return;
+        }
+    }
+    selecionarEdicao(IdEdicaoFinanceiro);
 }
 
 void TTalvoroMainForm::showEvent(QShowEvent *event)

@@ -127,6 +127,10 @@ void tst_ContaDialogs::novaConta()
              auto *paginas = Find<QStackedWidget>(d, "pcValores");
              QCOMPARE(paginas->currentWidget()->objectName(), cartao ? QStringLiteral("tsLimite") : QStringLiteral("tsSaldo"));
              if (cartao) {
+                 // "Limite" and its field line up with the rows above.
+                 auto x = [d](const char *nome) { return Find<QWidget>(d, nome)->mapTo(d, QPoint(0, 0)).x(); };
+                 QTRY_COMPARE(x("lbLimite"), x("lbNome"));
+                 QTRY_COMPARE(x("edtLimite"), x("edtNome"));
                  digitar(Find<QLineEdit>(d, "edtLimite"), QStringLiteral("2500"));
              } else {
                  digitar(Find<QLineEdit>(d, "edtSaldo"), saldo);
@@ -136,6 +140,11 @@ void tst_ContaDialogs::novaConta()
          },
          [&](QWidget *d) {
              QCOMPARE(d->windowTitle(), QStringLiteral("Conta"));
+             // The attachment strip sits above the button row.
+             auto *anexos = Find<QWidget>(d, "pnAnexos");
+             QTRY_VERIFY(anexos->isVisible());
+             QVERIFY(anexos->mapTo(d, QPoint(0, anexos->height())).y()
+                     <= Find<QWidget>(d, "btSalvar")->mapTo(d, QPoint(0, 0)).y());
              QVERIFY(!Find<QLabel>(d, "lbSaldo")->isVisible());
              QVERIFY(!Find<QComboBox>(d, "cbTipo")->isEnabled());
              const char *pagina = cartao ? "tsCred" : (subTipo == 0 ? "tsDin" : "tsCC");

@@ -167,6 +167,14 @@ void tst_TLancamentoForm::caminhoDeUmaDespesa()
         QVERIFY(!edit(dlg, QStringLiteral("cedValor"))->isEnabled());
         QVERIFY(!Find<QWidget>(dlg, QStringLiteral("lkpPlanoConta"))->isVisible());
         clicar(dlg, QStringLiteral("btAddAnexo"));
+        // The attachment strip sits above the button row.
+        auto *anexos = Find<QWidget>(dlg, QStringLiteral("pnAnexos"));
+        QTRY_VERIFY(anexos->isVisible());
+        QTRY_VERIFY2(anexos->mapTo(dlg, QPoint(0, anexos->height())).y()
+                         <= Find<QWidget>(dlg, QStringLiteral("btnSalvar"))->mapTo(dlg, QPoint(0, 0)).y(),
+                     qPrintable(QStringLiteral("%1+%2 / %3").arg(anexos->mapTo(dlg, QPoint(0, 0)).y())
+                                    .arg(anexos->height())
+                                    .arg(Find<QWidget>(dlg, QStringLiteral("btnSalvar"))->mapTo(dlg, QPoint(0, 0)).y())));
         antes = QDateTime::currentDateTime().addSecs(-1);
         clicar(dlg, QStringLiteral("btnSalvar"));
     });

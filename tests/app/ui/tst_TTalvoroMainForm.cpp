@@ -245,6 +245,34 @@ private Q_SLOTS:
         QCOMPARE(form->btSair->toolTip(), QStringLiteral("Sair do Talvoro Quarelo Plus 5.0"));
     }
 
+    // Without a summary module the window opens on the first module that can open, and the
+    // disabled summary is not marked; a blank or missing company name leaves no " | ".
+    void startsOnTheFirstModuleThatOpens()
+    {
+        LigacoesPrincipal().Modulos.remove(1);
+        exec("update EMPRESA set NOME = '  '");
+        auto form = abrirJanela();
+        QVERIFY(!form->BotaoModulo(1)->isEnabled());
+        QVERIFY(!form->BotaoModulo(1)->Down());
+        QCOMPARE(form->CurBtModule(), form->BotaoModulo(11));
+        QVERIFY(form->BotaoModulo(11)->Down());
+        QCOMPARE(g_log, QStringList({"Contas:Create", "Contas:Open", "Contas:ShowFrame"}));
+        QCOMPARE(form->lbModulo->text(), QStringLiteral("Contas e Lançamentos"));
+        QCOMPARE(Sessao->ModuloIdAtual, 11);
+        QCOMPARE(form->windowTitle(), TituloProduto);
+        form.reset();
+
+        // Nothing that opens: no module is marked, the side bar still gets its edition.
+        LigacoesPrincipal().Modulos.clear();
+        LigacoesPrincipal().NomeEmpresa = nullptr;
+        g_log.clear();
+        form = abrirJanela();
+        QCOMPARE(form->CurBtModule(), nullptr);
+        QVERIFY(g_log.isEmpty());
+        QCOMPARE(Sessao->EdicaoIdAtual, 3);
+        QCOMPARE(form->windowTitle(), TituloProduto);
+    }
+
     void switchingReusesOneFramePerClass()
     {
         auto form = abrirJanela();
