@@ -1547,8 +1547,9 @@ void TContasFrame::CarregarExtrato()
     FTotaisLidos = false;
     const int carga = ++FCargaExtrato;
     if (LancamentoData->qrListLancamentos.fetchPending())
-        // After the first screen is painted (paint requests go before timers).
-        QTimer::singleShot(0, this, [this, carga] {
+        // After the first screen is painted: paint requests go before timers, but a 0 ms
+        // single shot is a posted call, which goes before the paint.
+        QTimer::singleShot(1, this, [this, carga] {
             if (carga != FCargaExtrato || !LancamentoData || !LancamentoData->qrListLancamentos.fetchPending())
                 return;
             executar([this] {
