@@ -68,6 +68,14 @@ const QString SqlTemFatura = QStringLiteral(
     "select first 1 ID, SITUACAO from FATURA_CONTA where CONTA_ID = :pContaID and VENCIMENTO = :pVencimento"
     " order by ID");
 const QString SqlFindFatura = QStringLiteral("select * from FATURA_CONTA where ID = :pId");
+const QString SqlLancFatura = QStringLiteral(
+    "select l.ID, l.TIPO, l.STATUS, l.DATA, l.NUMERO, l.DESCRICAO, l.VALOR, l.OBSERVACOES, l.RES_FATURA,\n"
+    "  coalesce(iif(l.TIPO = 2, ct.NOME, null), cli.NOME, l.FAVORECIDO) FAVORECIDO_NOME\n"
+    "from LANCAMENTOS l\n"
+    "  left join CLIENTE cli on cli.ID = l.CLIENTE_ID\n"
+    "  left join CONTA ct on ct.ID = l.CONTA_TRANSF_ID\n"
+    "where (l.FATURA_ID = :pFatura or l.FATURA_TRANSF_ID = :pFatura) and l.CONTA_ID = :pConta\n"
+    "order by l.DATA, l.ID");
 const QString SqlContaDaFatura = QStringLiteral(
     "select fc.CONTA_ID, c.DIA_VENCIMENTO from FATURA_CONTA fc left join CONTA c on c.ID = fc.CONTA_ID"
     " where fc.ID = :pId");
@@ -193,6 +201,26 @@ TFaturaContaData::TFaturaContaData(QObject *parent) : QObject(parent)
     qrFindFatura->setObjectName(QStringLiteral("qrFindFatura"));
     qrFindFatura->setSQL(SqlFindFatura);
 
+    qrLancFatura = new TIBQuery(this);
+    qrLancFatura->setObjectName(QStringLiteral("qrLancFatura"));
+    qrLancFatura->setSQL(SqlLancFatura);
+    qrLancFatura->addField(QStringLiteral("DATA"), ftDate).setDisplayFormat(QStringLiteral("dd/mm/yyyy"));
+    qrLancFatura->addCalcField(QStringLiteral("DataMes"), ftString, 30);
+    const QString fmtValor = QStringLiteral("#,#,#,#0.00");
+    qrLancFatura->addCalcField(QStringLiteral("Receita"), ftFloat).setDisplayFormat(fmtValor);
+    qrLancFatura->addCalcField(QStringLiteral("Despesa"), ftFloat).setDisplayFormat(fmtValor);
+    qrLancFatura->onCalcFields = [](TDataSet &ds) {
+        const QDate data = ds.fieldByName(QStringLiteral("DATA")).asDate();
+        ds.fieldByName(QStringLiteral("DataMes"))
+            .setAsString(data.isValid() ? BrFormat::format(QDate(data.year(), data.month(), 1), u"MMMM/yyyy") : QString());
+        // Cancelled entries count in neither sum.
+        const int tipo = ds.fieldByName(QStringLiteral("TIPO")).asInteger();
+        const bool cancelado = ds.fieldByName(QStringLiteral("STATUS")).asInteger() == 2;
+        const Money valor = cancelado ? Money() : dinheiro(ds, "VALOR");
+        ds.fieldByName(QStringLiteral("Receita")).setAsMoney(tipo == 0 || tipo == 3 ? valor : Money());
+        ds.fieldByName(QStringLiteral("Despesa")).setAsMoney(tipo == 1 || tipo == 2 ? valor : Money());
+    };
+
     FaturaContaData = this;
 }
 
@@ -260,7 +288,41 @@ QDate TFaturaContaData::VencimentoParaData(int aDiaVenc, int aFec, const QDate &
     return venc;
 }
 
+QDate TFaturaContaData::VencimentoSugerido(int aDiaVenc, const QDate &aData)
+{
+    if (aDiaVenc < 1 || !aData.isValid())
+        return {};
+    QDate venc = DiaNoMes(aData.year(), aData.month(), aDiaVenc);
+    if (venc < aData)
+        venc = proximoVencimento(venc, aDiaVenc);
+    if (aData > venc.addDays(-10))
+        venc = proximoVencimento(venc, aDiaVenc);
+    return venc;
+}
+
+QDate TFaturaContaData::MesProposto(const QDate &anUltVenc)
+{
+    const QDate m = anUltVenc.addMonths(1);
+    return QDate(m.year(), m.month(), 1);
+}
+
 // ---- lists
+
+int TFaturaContaData::QtdeLancamentos(int anIDFatura)
+{
+    return ConsultarValor(QStringLiteral("select count(*) from LANCAMENTOS where FATURA_ID = :pId"
+                                         " or FATURA_TRANSF_ID = :pId"),
+                          {{QStringLiteral("pId"), anIDFatura}})
+        .toInt();
+}
+
+void TFaturaContaData::AbrirLancFatura(int anIdConta, int anIDFatura)
+{
+    qrLancFatura->close();
+    qrLancFatura->paramByName(QStringLiteral("pFatura")).setAsInteger(anIDFatura);
+    qrLancFatura->paramByName(QStringLiteral("pConta")).setAsInteger(anIdConta);
+    qrLancFatura->open();
+}
 
 void TFaturaContaData::AbrirListaFaturas(int ContaId, int aStatus)
 {
@@ -664,8 +726,11 @@ bool TFaturaContaData::PagarFatura(int anIDFatura, bool Consulta, bool ComProj, 
     // The payment transfer, the carried rest and the new state land together or not at all.
     TransacaoUnica unidade;
     TPagamentoFatura pagamento;
-    if (g_dialogos.VerFatura(anIDFatura, pagamento, !Consulta, ComProj, TotalProg) != kit::mrOk)
+    if (g_dialogos.VerFatura(anIDFatura, pagamento, !Consulta, ComProj, TotalProg) != kit::mrOk) {
+        // Nothing of a payment was written; a next invoice the dialog created stays.
+        unidade.Confirmar();
         return false;
+    }
 
     const QList<QVariantList> rows = ConsultarLinhas(SqlContaDaFatura, {{QStringLiteral("pId"), anIDFatura}});
     const int contaId = rows.isEmpty() ? -1 : rows.first().value(0).toInt();
@@ -703,8 +768,10 @@ int TFaturaContaData::AssociarPagarFatTransf(int aFaturaId, int aContaPgtoId, co
     TransacaoUnica unidade;
     int lancId = -1;
     if (g_dialogos.AssociarPagFatura(aFaturaId, aContaPgtoId, aData, aValor, aNumero, aDescricao, anObs, lancId)
-        != kit::mrOk)
+        != kit::mrOk) {
+        unidade.Confirmar();
         return -1;
+    }
     unidade.Confirmar();
     return lancId;
 }

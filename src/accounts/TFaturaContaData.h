@@ -57,6 +57,12 @@ public:
     static QDate VencimentoAtual(int aDiaVenc, int aFec, const QDate &aHoje = QDate::currentDate());
     // Due date of the invoice a transaction dated aData belongs to.
     static QDate VencimentoParaData(int aDiaVenc, int aFec, const QDate &aData);
+    // The invoice the chooser proposes for an entry dated aData: the due day in aData's
+    // month, one month on when already past, and one more when aData is less than ten days
+    // before it. Invalid for a card without a due day (nothing is proposed).
+    static QDate VencimentoSugerido(int aDiaVenc, const QDate &aData);
+    // The month the add-invoice dialog proposes: the one after the latest due date.
+    static QDate MesProposto(const QDate &anUltVenc);
 
     void AbrirListaFaturas(int ContaId, int aStatus);
     void SelFaturaAtual(int aStatus);
@@ -79,6 +85,12 @@ public:
     bool PagarFatura(int anIDFatura, bool Consulta, bool ComProj, Money TotalProg);
     int AssociarPagarFatTransf(int aFaturaId, int aContaPgtoId, const QDate &aData, Money aValor,
                                const QString &aNumero, const QString &aDescricao, const QString &anObs);
+    // The entries of an invoice for the payment dialog, every status and clearing state, in
+    // a list of its own (the accounts screen's statement stays as it is behind the dialog).
+    void AbrirLancFatura(int anIdConta, int anIDFatura);
+    // How many transactions refer to the invoice, of any account and status (the database
+    // refuses to delete it while any does).
+    int QtdeLancamentos(int anIDFatura);
     bool PagarFaturaTransf(int anIdConta, int anIDFatura, int anIdContaPgto, const QDate &aVencimento, Money aValor,
                            bool PagarProxima);
 
@@ -95,6 +107,7 @@ public:
     TIBQuery *qrLastFatura;
     TIBQuery *qrTemFatura;
     TIBQuery *qrFindFatura;
+    TIBQuery *qrLancFatura;
 
 private:
     void abrirFaturaVazia();

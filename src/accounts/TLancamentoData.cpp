@@ -864,6 +864,7 @@ int TLancamentoData::NovaTransfFatura(int anIDContaDe, int anIdContaPara, int an
                                       const QString &aNumero, const QString &anObs, int anIDFatPgto)
 {
     int resultado = -1;
+    FErroTransfFatura.clear();
     try {
         Fechar fechar{{&qrLancamentos}};
         AbrirNovoLancamento();
@@ -886,18 +887,22 @@ int TLancamentoData::NovaTransfFatura(int anIDContaDe, int anIdContaPara, int an
         F(qrLancamentos, "CONTA_ID").setAsInteger(anIDContaDe);
         F(qrLancamentos, "CONTA_TRANSF_ID").setAsInteger(anIdContaPara);
         F(qrLancamentos, "FATURA_ID").setAsInteger(anIDFaturaDest);
-        if (anIDFatPgto >= 0)
+        // Only a payment from another card is charged to an invoice of the paying card.
+        if (anIDFatPgto > 0)
             F(qrLancamentos, "FATURA_TRANSF_ID").setAsInteger(anIDFatPgto);
         SetCriadoAtualizado(qrLancamentos);
         try {
             GravarDataSet(qrLancamentos);
             resultado = id;
-        } catch (...) {
+        } catch (const std::exception &e) {
+            FErroTransfFatura = QString::fromUtf8(e.what());
             qrLancamentos.cancelUpdates();
         }
         if (resultado > 0)
             AtualizarListaLancamentos(resultado);
-    } catch (...) {
+    } catch (const std::exception &e) {
+        if (FErroTransfFatura.isEmpty())
+            FErroTransfFatura = QString::fromUtf8(e.what());
         resultado = -1;
     }
     NotificarObservadores(tlTransferencia);

@@ -99,6 +99,8 @@ public:
     int NovaTransfFatura(int anIDContaDe, int anIdContaPara, int anIDFaturaDest, int anIDFatura, const QDate &aData,
                          Money aValor, const QString &aDescricao, const QString &aNumero, const QString &anObs,
                          int anIDFatPgto);
+    // Why the last NovaTransfFatura gave -1 (empty after a success).
+    QString ErroTransfFatura() const { return FErroTransfFatura; }
     bool NovoLancamento(int anIdCliente, int anIdPlanoConta, int anIdCCusto, int aTipo, int anIDConta,
                         const QString &aDescricao, const QString &aNotas, const QString &aNumero, const QDate &aData,
                         const QDate &aCompetencia, Money aValor, int &IdLanc, bool ShowForm, int aTipoOrigem,
@@ -165,6 +167,7 @@ public:
     TUpdateSQL upLancamentosDiv;
 
 private:
+    QString FErroTransfFatura;
     int AdicionarLancamento(int aTipo, int aContaId, int aFaturaId, int aTipoOrigem, int anIdOrigem, Money aValor,
                             const QString &aDescricao, int aContaTransfId, int aPlanContaId, int aCCustoId);
     void NotificarObservadores(int aTipo);

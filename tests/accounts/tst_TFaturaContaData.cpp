@@ -26,6 +26,10 @@ private slots:
     void proxVencimento();
     void vencimentoParaData_data();
     void vencimentoParaData();
+    void vencimentoSugerido_data();
+    void vencimentoSugerido();
+    void mesProposto_data();
+    void mesProposto();
 
     void totais();
     void listaCriaFaturaAtual();
@@ -167,6 +171,48 @@ void tst_TFaturaContaData::vencimentoParaData()
     QFETCH(QDate, compra);
     QFETCH(QDate, esperado);
     QCOMPARE(TFaturaContaData::VencimentoParaData(dia, fec, compra), esperado);
+}
+
+void tst_TFaturaContaData::vencimentoSugerido_data()
+{
+    QTest::addColumn<int>("dia");
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<QDate>("esperado");
+    QTest::addRow("mais de dez dias antes") << 10 << QDate(2024, 2, 25) << QDate(2024, 3, 10);
+    QTest::addRow("menos de dez dias antes") << 10 << QDate(2024, 3, 5) << QDate(2024, 4, 10);
+    QTest::addRow("dez dias antes") << 10 << QDate(2024, 2, 29) << QDate(2024, 3, 10);
+    QTest::addRow("no vencimento") << 10 << QDate(2024, 3, 10) << QDate(2024, 4, 10);
+    QTest::addRow("depois do vencimento") << 10 << QDate(2024, 3, 11) << QDate(2024, 4, 10);
+    QTest::addRow("dia 30 em fevereiro") << 30 << QDate(2024, 2, 5) << QDate(2024, 2, 29);
+    QTest::addRow("dia 30 em fevereiro de 2023") << 30 << QDate(2023, 2, 5) << QDate(2023, 2, 28);
+    QTest::addRow("dia 31 volta depois de fevereiro") << 31 << QDate(2024, 2, 25) << QDate(2024, 3, 31);
+    QTest::addRow("virada do ano") << 5 << QDate(2024, 12, 20) << QDate(2025, 1, 5);
+    QTest::addRow("virada do ano, menos de dez dias") << 5 << QDate(2024, 12, 28) << QDate(2025, 2, 5);
+    QTest::addRow("sem dia de vencimento") << 0 << QDate(2024, 3, 5) << QDate();
+}
+
+void tst_TFaturaContaData::vencimentoSugerido()
+{
+    QFETCH(int, dia);
+    QFETCH(QDate, data);
+    QFETCH(QDate, esperado);
+    QCOMPARE(TFaturaContaData::VencimentoSugerido(dia, data), esperado);
+}
+
+void tst_TFaturaContaData::mesProposto_data()
+{
+    QTest::addColumn<QDate>("ultimo");
+    QTest::addColumn<QDate>("esperado");
+    QTest::addRow("mês seguinte") << QDate(2024, 3, 10) << QDate(2024, 4, 1);
+    QTest::addRow("fim de janeiro") << QDate(2024, 1, 31) << QDate(2024, 2, 1);
+    QTest::addRow("dezembro") << QDate(2024, 12, 10) << QDate(2025, 1, 1);
+}
+
+void tst_TFaturaContaData::mesProposto()
+{
+    QFETCH(QDate, ultimo);
+    QFETCH(QDate, esperado);
+    QCOMPARE(TFaturaContaData::MesProposto(ultimo), esperado);
 }
 
 void tst_TFaturaContaData::totais()

@@ -698,7 +698,16 @@ void tst_TLancamentoData::pagamentoDeFatura()
                                        QString(), QString(), -1),
              -1);
     QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 1);
+    QVERIFY(!d->lanc->ErroTransfFatura().isEmpty());
     QCOMPARE(obs.tipos, (QList<int>{2, 2}));
+    // A paying invoice of 0 is none: only a card's own invoice is written.
+    const int semFatPgto = d->lanc->NovaTransfFatura(banco, cartao, fat, fat, QDate(2024, 6, 9), Money::fromInt(5),
+                                                     QString(), QString(), QString(), 0);
+    QVERIFY(semFatPgto > 0);
+    QVERIFY(d->lanc->ErroTransfFatura().isEmpty());
+    QVERIFY(d->committed(QStringLiteral("select FATURA_TRANSF_ID from LANCAMENTOS where ID = :id"),
+                         {{QStringLiteral("id"), semFatPgto}})
+                .isNull());
 }
 
 void tst_TLancamentoData::saldoDaFaturaTransportado()

@@ -3,6 +3,7 @@
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
+#include "accounts/TFaturaContaData.h"
 #include "accounts/TLancamentoData.h"
 #include "accounts/ui/TAdicionarContaForm.h"
 #include "accounts/ui/TCCustoForm.h"
@@ -10,6 +11,8 @@
 #include "accounts/ui/TCotacaoForm.h"
 #include "accounts/ui/TFrequenciaForm.h"
 #include "accounts/ui/TLancamentoForm.h"
+#include "accounts/ui/TPagarFaturaForm.h"
+#include "accounts/ui/TSelecionarFaturaForm.h"
 #include "accounts/ui/TPlanContaForm.h"
 #include "accounts/ui/TSelMultiCCustoForm.h"
 #include "accounts/ui/TSelMultiContaForm.h"
@@ -23,7 +26,23 @@ void InstalarDialogosContas()
         return TLancamentoForm::ShowLancamento(Novo, ExibirConta, aGravar);
     };
     lancamento.LerData = [](QDate &aData, const QString &aTitulo) { return TSelDataForm::GetData(aData, aTitulo); };
+    lancamento.SelecionarFatura = [](int anIDConta, const QDate &aData, int &anIDFatura) {
+        return TSelecionarFaturaForm::SelecionarFatura(anIDConta, aData, anIDFatura, QString(), false) == 1;
+    };
     TLancamentoData::SetDialogos(lancamento);
+
+    TDialogosFatura fatura;
+    fatura.VerFatura = [](int aFaturaID, TPagamentoFatura &aPagamento, bool Pagar, bool ComProj, Money TotalProg) {
+        return TPagarFaturaForm::VerFatura(aFaturaID, aPagamento.ValorFatura, aPagamento.ValorPago, aPagamento.Data,
+                                           Pagar, ComProj, TotalProg);
+    };
+    fatura.AssociarPagFatura = [](int aFaturaID, int aContaPgtoId, const QDate &aData, Money aValor,
+                                  const QString &aNumero, const QString &aDescricao, const QString &anObs,
+                                  int &LancID) {
+        return TPagarFaturaForm::AssociarPagFatura(aFaturaID, aContaPgtoId, aData, aValor, aNumero, aDescricao, anObs,
+                                                   LancID);
+    };
+    TFaturaContaData::SetDialogos(fatura);
 
     TDialogosConta conta;
     conta.AdicionarConta = [](bool &CriarSaldo, Money &Saldo, QDate &Data, int aTipo) {
