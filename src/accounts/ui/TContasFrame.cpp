@@ -171,6 +171,8 @@ TContasFrame::TContasFrame(QWidget *AnOwner, QWidget *AParent) : TModelFrame(AnO
     montarLancamentos();
     montarResumo();
     ligarAcoes();
+    montarFaturas();
+    ligarAcoesFatura();
     spContas->setStretchFactor(0, 0);
     spContas->setStretchFactor(1, 1);
     connect(spContas, &QSplitter::splitterMoved, this, [this] { ajustarColunaSaldo(); });
@@ -758,7 +760,7 @@ void TContasFrame::ligarAcoes()
     actApagar = acao(QStringLiteral("Apagar"), QStringLiteral("Apagar Lançamento"), QKeySequence(Qt::Key_Delete),
                      &TContasFrame::ApagarLancamentos);
     actApagar->setIcon(contas::IconeBotao(QStringLiteral("×"), QColor(200, 45, 45)));
-    actAtualizar = acao(QStringLiteral("Atualizar"), QString(), {}, &TContasFrame::CarregarExtrato);
+    actAtualizar = acao(QStringLiteral("Atualizar"), QString(), {}, &TContasFrame::recarregarVista);
 
     // Tools.
     pmFerramentas = new QMenu(this);
@@ -1294,7 +1296,10 @@ void TContasFrame::mostrarConta()
     actTransferencia->setEnabled(conta > 0);
     habilitarServicos();
     lbNomeConta->setText(conta > 0 ? campo(*ContaData->qrListConta, "NOME").asString() : QString());
-    mudarParaExtrato();
+    if (FSubTipoConta == stCartaoCredito && !actSemClassificacao->isChecked())
+        mudarParaFaturas();
+    else
+        mudarParaExtrato();
 }
 
 void TContasFrame::AtualizarMantendoPosicao()
@@ -1312,6 +1317,9 @@ void TContasFrame::AtualizarMantendoPosicao()
     }
     CalcularSaldoTotal();
     tbvListConta->FullExpand();
+    // A card's invoice totals and states change with its entries: back to the same invoice.
+    if (FComFaturas)
+        mudarParaFaturas(faturaSelecionada());
     if (LancamentoData && LancamentoData->qrListLancamentos.active()) {
         TDataSet &ds = LancamentoData->qrListLancamentos;
         if (lanc < 0 || !ds.locate(QStringLiteral("ID"), lanc))
@@ -1506,7 +1514,10 @@ void TContasFrame::ClicarFiltroReconciliado(int aTag)
 
 void TContasFrame::recarregarVista()
 {
-    CarregarExtrato();
+    if (FComFaturas)
+        CarregarFatura();
+    else
+        CarregarExtrato();
 }
 
 void TContasFrame::mudarParaExtrato()
@@ -1515,7 +1526,14 @@ void TContasFrame::mudarParaExtrato()
     lbExtrato->show();
     lbExtratoFatura->hide();
     pnFiltros->show();
+    lbPeriodos->show();
+    for (TznButton *bt : std::as_const(btPeriodos))
+        bt->show();
+    btPersonalizado->show();
     LancamentosToolBar->show();
+    for (QWidget *w : std::initializer_list<QWidget *>{pnFiltrosFatura, pnFatura, FaturaToolBar})
+        w->hide();
+    FVazio->setText(TextoVazio);
     if (FaturaContaData && FaturaContaData->qrListFaturas->active())
         FaturaContaData->qrListFaturas->close();
     if (ContaData && ContaData->qrListConta->active())
@@ -1544,6 +1562,11 @@ void TContasFrame::CarregarExtrato()
     }
     fim.dismiss();
     tbvListLancamentos->EndUpdate();
+    aposAbrirLista();
+}
+
+void TContasFrame::aposAbrirLista()
+{
     FTotaisLidos = false;
     const int carga = ++FCargaExtrato;
     if (LancamentoData->qrListLancamentos.fetchPending())
@@ -1584,7 +1607,10 @@ void TContasFrame::atualizarResumo()
     const TDataSet &lista = LancamentoData->qrListLancamentos;
     const bool ateOFim = !FUsarData || FDataAte >= MaiorDataHora();
     const TField &saldoDaConta = campo(*ContaData->qrListConta, "Saldo");
-    if (ateOFim && FStatus < 0 && FReconciliado < 0 && !actSemClassificacao->isChecked() && lista.active()
+    if (FComFaturas) {
+        // An invoice's entries are not the whole account: the balance is the account's own.
+        FSaldo = saldoDaConta.isNull() ? ContaData->GetSaldoConta(conta, MaiorDataHora().date()) : saldoDaConta.asMoney();
+    } else if (ateOFim && FStatus < 0 && FReconciliado < 0 && !actSemClassificacao->isChecked() && lista.active()
         && !lista.isEmpty()) {
         // While its rows are still arriving, the same balance as the account list has it.
         if (!lista.fetchPending())
@@ -2090,6 +2116,9 @@ void TContasFrame::ConfigurarColunas()
 void TContasFrame::AlternarSemClassificacao(bool aMarcado)
 {
     actSemClassificacao->setChecked(aMarcado);
-    mudarParaExtrato();
+    if (!aMarcado && FSubTipoConta == stCartaoCredito)
+        mudarParaFaturas();
+    else
+        mudarParaExtrato();
 }
 

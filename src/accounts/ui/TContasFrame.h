@@ -1,8 +1,9 @@
 #pragma once
 // Module 11 of the main window, "Contas e Lançamentos": on the left the accounts with their
 // balances, on the right the entries of the selected account over a period (the statement)
-// with its filters, running balance, totals and the operations on entries, and a summary
-// bar of balances and totals below. The screen writes nothing itself: every change goes
+// with its filters, running balance, totals and the operations on entries, or for a credit
+// card its invoices, filtered by state, with the chosen invoice's dates, totals and entries
+// and the invoice operations; a summary bar of balances and totals below. The screen writes nothing itself: every change goes
 // through the accounts and transactions modules.
 
 #include "app/ui/TModelFrame.h"
@@ -14,6 +15,7 @@
 #include <QPointer>
 
 class QAction;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -78,6 +80,21 @@ public:
     void EstornarLancamento();
     void ConfigurarColunas();
     void AlternarSemClassificacao(bool aMarcado);
+    // The card-invoice view: filter by Tag (0 "Faturas Abertas", 1 "Faturas Fechadas",
+    // 3 "Faturas Pagas/Encerradas"), the invoice chosen in "Fatura:", and the invoice
+    // operations.
+    void ClicarFiltroFatura(int aTag);
+    int FiltroFaturaTag() const;   // -1 before the view was first shown
+    void EscolherFatura(int anIdFatura);
+    void CarregarFatura();
+    void PagarFatura();
+    void FecharFatura();
+    void ReabrirFatura();
+    void AdicionarFatura();
+    void ApagarFatura();
+    // The invoice in view; -1 when none (not a card, or the filter lists none).
+    int FaturaSelecionada() const { return faturaSelecionada(); }
+
     // Marking: 0 "Compensado", 1 "Cancelado", 2 "Reconciliado"; aAcao 0 the check item
     // (by its new state), 1 "Marcar Todos", 2 "Desmarcar Todos".
     void Marcar(int aMarca, int aAcao);
@@ -192,6 +209,39 @@ public:
     QMenu *pmLancamentos = nullptr;
     QMenu *pmAgendar = nullptr;
 
+    // The card-invoice view.
+    QFrame *pnFiltrosFatura = nullptr;
+    TznButton *btFaturasAbertas = nullptr;
+    TznButton *btFaturasFechadas = nullptr;
+    TznButton *btFaturasPagas = nullptr;
+    QFrame *pnLinhaFiltroFat = nullptr;
+    QFrame *pnFatura = nullptr;
+    QComboBox *lkpFatura = nullptr;
+    QLabel *lbVencimentoStr = nullptr;
+    QLabel *lbVencimentoFat = nullptr;
+    QLabel *lbMelhorDia = nullptr;
+    QLabel *lbTotalDespesas = nullptr;
+    QLabel *lbTotalAgendado = nullptr;
+    QLabel *lbTotalFatura = nullptr;
+    QLabel *lbFaturaFechada = nullptr;
+    QLabel *imgPaga = nullptr;
+    QFrame *pnLimiteFatura = nullptr;
+    QLabel *lbLimiteFat = nullptr;
+    QLabel *lbDisponivelFat = nullptr;
+    QFrame *pnBotoesFatura = nullptr;
+    TznButton *btFecharFatura = nullptr;
+    TznButton *btPagarFatura = nullptr;
+    QMenu *pmFatura = nullptr;
+    QToolBar *FaturaToolBar = nullptr;
+    QAction *actDespParcelada = nullptr;
+    QAction *actFatura = nullptr;
+    QMenu *pmFaturaTb = nullptr;
+    QAction *actPagarFatura = nullptr;
+    QAction *actFecharFatura = nullptr;
+    QAction *actReabrirFatura = nullptr;
+    QAction *actAdicionarFatura = nullptr;
+    QAction *actApagarFatura = nullptr;
+
     kit::GridView *tbvListLancamentos = nullptr;
 
     QFrame *pnResumo = nullptr;
@@ -222,6 +272,8 @@ private:
     void montarColunasLancamentos();
     void montarResumo();
     void ligarAcoes();
+    void montarFaturas();
+    void ligarAcoesFatura();
     QAction *acao(const QString &aTexto, const QString &aDica, const QKeySequence &anAtalho,
                   void (TContasFrame::*aSlot)());
 
@@ -234,6 +286,13 @@ private:
 
     // Statement.
     void mudarParaExtrato();
+    // The invoice view of a card, on anIdFatura when it is listed.
+    void mudarParaFaturas(int anIdFatura = -1);
+    void preencherLkpFatura();
+    void escolherFiltroFatura(int aTag, int anIdFatura, bool Recarregar);
+    void mostrarFatura();
+    // After a list of entries opened: its totals once its first screen is painted.
+    void aposAbrirLista();
     void atualizarResumo();
     void atualizarSelecao();
     void lancamentoFocadoMudou();
@@ -257,6 +316,7 @@ private:
     int FReconciliado = -1;
     QPointer<TznButton> FFiltroStatus;
     QPointer<TznButton> FFiltroRec;
+    QPointer<TznButton> FBtFiltroFat;
     int FSelCount = 0;
     Money FSelRec;
     Money FSelDesp;
