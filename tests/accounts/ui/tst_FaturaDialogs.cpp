@@ -82,6 +82,7 @@ private slots:
     void escolhaPreSelecionada();
     void escolhaExigeFatura();
     void escolhaDevolveAVisaoEmprestada();
+    void escolhaAoMoverParaCartao();
 
     void pagamentoValoresIniciais();
     void pagamentoProjetadoELancamentos();
@@ -224,6 +225,28 @@ void tst_FaturaDialogs::escolhaDevolveAVisaoEmprestada()
     QVERIFY(f.faturas->qrViewFatura->active());
     QCOMPARE(f.faturas->qrViewFatura->recordCount(), 2);
     QCOMPARE(f.faturas->qrViewFatura->fieldByName(QStringLiteral("CONTA_ID")).asInteger(), a);
+}
+
+void tst_FaturaDialogs::escolhaAoMoverParaCartao()
+{
+    // The chooser the screen tier installs for an entry that moves to a card.
+    const int banco = f.conta({.nome = QStringLiteral("Banco")});
+    const int card = cartao();
+    f.fatura(card, QDate(2024, 3, 10));
+    const int abril = f.fatura(card, QDate(2024, 4, 10));
+    const int id = f.lanc({.conta = banco, .tipo = 1, .valor = 9, .data = QDate(2024, 3, 5)});
+    bool movido = false;
+    QVERIFY(kittest::DriveModal([&] { movido = f.lancamentos->LancMoverConta(id, card, banco); },
+                                [](QWidget *d) {
+                                    QCOMPARE(Find<QLabel>(d, "lbDescricao")->text(),
+                                             QStringLiteral("Escolha a Fatura que deseja utilizar:"));
+                                    QCOMPARE(escolhida(d), QStringLiteral("abr/2024"));
+                                    clicar(d, "btSelecionar");
+                                }));
+    QVERIFY(movido);
+    QCOMPARE(f.gravadas(QStringLiteral("select CONTA_ID, FATURA_ID from LANCAMENTOS where ID = :id"),
+                        {{QStringLiteral("id"), id}}),
+             (QList<QVariantList>{{card, abril}}));
 }
 
 // ---- payment dialog
