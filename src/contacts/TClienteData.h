@@ -1,11 +1,38 @@
 #pragma once
-// Payees ("favorecidos"): the look-ups the transaction editors read (names, address, the
-// one-payee view with its suggested category) and the picker's search. The payee-edit
-// protocol that drives an editor's payee field is on the screen side (TClienteDataViews).
+// Payees ("favorecidos"): clients, suppliers, representatives, carriers and collaborators,
+// individuals or companies (table CLIENTE), with their addresses (ENDERECOS) and
+// telephones (TELEFONES). Creating, editing and deleting payees, the lists of the payees
+// screen, the look-ups of names, addresses and documents, the picker's search and the
+// value objects other subsystems receive. The payee-edit protocol that drives an editor's
+// payee field and the row styles are on the screen side (TClienteDataViews).
 
+#include "contacts/TPessoa.h"
+#include "data/DataSet.h"
+#include "data/TDataSetModel.h"
 #include "data/THIBQuery.h"
+#include "data/TUpdateSQL.h"
 
+#include <QList>
 #include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The payee editors, installed by the screen tier (tests install stand-ins). Each edits the
+// current row of qrCliente (and qrEnderecos) and returns the modal result, 1 for OK. A
+// missing editor counts as cancelled.
+struct TDialogosCliente
+{
+    // The collaborator editor (TIPO_CLIENTE 2).
+    std::function<int(bool Novo)> ShowColaborador;
+    // The simple editor, with the document fields when ComDocs.
+    std::function<int(bool Novo, bool ComDocs)> ShowNovoCliente;
+    // The full editor.
+    std::function<int(bool Novo)> ShowCliente;
+};
+
+// What the recently-used list shows: every payee, or the recent ones.
+enum TznListViewType { lvtFull, lvtRecents };
 
 class TClienteData : public QObject
 {
@@ -14,22 +41,141 @@ public:
     explicit TClienteData(QObject *parent = nullptr);
     ~TClienteData() override;
 
-    // Reopens qrViewOneCli on the payee (empty for an unknown id).
-    void GetClienteDados(int aCliId);
+    static void SetDialogos(const TDialogosCliente &aDialogos);
+    static const TDialogosCliente &Dialogos();
+
+    // Creating payees. aTipo is a TipoFavorecido, aTipoPessoa a TipoPessoa. With a form the
+    // configured editor opens (UseSimpleForm and ComDocs are not used: the configuration
+    // chooses); the new id, or -1 when the editor was cancelled.
+    int AdicionarFavorecido(int aTipo, int aTipoPessoa, const QString &aNome, bool anExibeFormulario,
+                            bool UseSimpleForm = false, TDataSet *aViewList = nullptr, bool ComDocs = false);
+    // Kind 0 with the configured person kind.
+    int AdicionarCliente(const QString &aNome, bool UseSimpleForm = false, TDataSet *aViewList = nullptr,
+                         bool ComDocs = false);
+    // Kind 1, always a company.
+    int AdicionarFornecedor(const QString &aNome, bool UseSimpleForm = false, TDataSet *aViewList = nullptr,
+                            bool ComDocs = false);
+    int AdicionarRepresentante(const QString &aNome);
+    // The name is not proposed.
+    int AdicionarTransportadora(const QString &aNome);
+    int AdicionarColaborador(const QString &aNome);
+    // A client (individual) stored at once, without a form.
+    int AddFastCliente(const QString &aNome);
+    // The first payee named aNome (a company made without NOME found by RAZAO_SOCIAL), or a
+    // new one made without a form.
+    int BuscaClienteOuCadastra(const QString &aNome, int aTipo, int aTipoPessoa);
+    // A payee stored at once from both names.
+    int AdicionarPessoa(int aTipo, int aTipoPessoa, const QString &aNome, const QString &aRazaoSocial,
+                        const QString &aCPF_CNPJ, const QString &aRG_InscEstadual);
+
+    // The payee in its editor, saved on OK; the outputs are the saved names (empty when
+    // cancelled or missing).
+    bool EditarCliente(int anID);
+    bool EditarCliente(int anID, QString &aNome, QString &aRazaoSocial);
+    // The delete command: refuses a payee in use, asks, and deletes the payee with its
+    // ended or account-less schedules, attachments and addresses in one transaction; a
+    // failure leaves everything as it was and is shown.
+    void ExcluirCliente(int anID);
+
+    // Look-ups.
     // NOME, else RAZAO_SOCIAL; "" for an id of 0 or less or a missing payee.
     QString GetClienteNome(int aClienteId);
+    // RAZAO_SOCIAL, else NOME.
+    QString GetClienteRazaoSocial(int aClienteId);
     // The first address: street, ", ", number, two blanks, complement, CR LF, district,
     // " - ", city, " - ", state, " - ", CEP; "" when none or its street is empty.
     QString GetClienteEndereco(int ClienteId);
+    // Reopens qrViewOneCli on the payee (empty for an unknown id).
+    void GetClienteDados(int aCliId);
+    // TIPO_PESSOA; 1 for an id of 0 or less, a missing payee or a null column.
+    int GetTipoPessoa(int aClienteId);
+    int GetTabPrecoIdCli(int aClienteId);
+    bool UsaSistemaTora(int anId);
+    QString GetSistemaToraToken(int anId);
+    QString RegraComDeColaboradorId(int aColId);
+    int ClienteCount();
+    // The payee with its first address (city and state included); nullptr when missing.
+    std::unique_ptr<TPessoa> FindPessoa(int anId);
+    // The active payees marked as favourites, by name; empty when none.
+    std::vector<std::unique_ptr<TPessoa>> ClientesFavoritos();
+
+    // Lists of the payees screen: all, or one kind, limited to names starting with one of
+    // the characters of aStartChars (only letters, digits and the signs of GetCliFilterChars
+    // count; anything else is ignored).
+    void AbrirListaTodosClientes(const QString &aStartChars = QString());
+    void AbrirListaClientes(const QString &aStartChars = QString());
+    void AbrirListaFornecedores(const QString &aStartChars = QString());
+    void AbrirListaRepresentantes(const QString &aStartChars = QString());
+    void AbrirListaTransportadora(const QString &aStartChars = QString());
+    void AbrirListaColaboradores(const QString &aStartChars = QString());
+    // The characters of an alphabet button: 0..12 two letters each, 13 digits and signs,
+    // anything else "" (no limit).
+    static QString GetCliFilterChars(int aTag);
+    // qrViewCliente shared by tag: opened only when closed, closed only by its opener.
+    void AbrirViewCliente(int aTag);
+    void FecharViewCliente(int aTag);
+    void LoadClienteEndList(int aClienteId);
+    void FiltrarTelefones(int aTipo, int anIDOrigem);
+    void LimparFiltroTelefones();
+    // The recently used payees in mtbLastCli (or, with fewer than 101 payees, qrViewCliente
+    // opened with the module's tag); movement table and columns from a fixed set.
+    TznListViewType PrepareViewCliente(int aModuloId, const QString &aMovTable = QStringLiteral("lancamentos"),
+                                       int aClienteID = -1, int aMovTipo = -1,
+                                       const QString &anOrderField = QStringLiteral("data"),
+                                       const QString &aClienteField = QStringLiteral("cliente_id"));
+    void AbrirViewLastCli(const QString &aTipoNome, int aTag, int aTipo, int aCliId, const QString &anOrderField,
+                          const QString &aClienteField);
+    // The dataset PrepareViewCliente chose.
+    TDataSet *ViewClientesDataSet() const { return FViewClientes; }
 
     // The picker's search: payees whose name or registered name contains the text (any
     // letter case); a blank text lists every payee.
     void PesquisarSelCliente(const QString &aTexto);
 
+    // Editable payee (cached; Condition1) and its addresses (cached; pClienteId).
+    THIBQuery qrCliente;
+    TUpdateSQL updCliente;
+    TIBQuery qrEnderecos;
+    TUpdateSQL updEnderecos;
+    THIBQuery qrTelefones;
+    TUpdateSQL updTelefones;
+    // Read-only lists and look-ups.
+    THIBQuery qrListCliente;
     THIBQuery qrViewCliente;
     TIBQuery qrViewOneCli;
     THIBQuery qrSelClienteFin;
+    TIBQuery qrViewVendedor;
+    TIBQuery qrViewTransportadora;
     TIBQuery qrCliente_End;
+    TIBQuery qrFindCliente;
+    THIBQuery qrEndList;
+    THIBQuery qrViewLastCli;
+    TIBQuery qrViewCliente10;
+    TDataSet mtbLastCli;
+    TIBQuery qrViewCliFav;
+    TIBQuery qrViewEmissorLic;
+
+    TDataSetModel dsCliente;
+    TDataSetModel dsEnderecos;
+    TDataSetModel dsListCliente;
+    TDataSetModel dsViewCliente;
+    TDataSetModel dsSelCliente;
+    TDataSetModel dsViewVendedor;
+
+private:
+    void abrirCliente(const QString &aCondicao);
+    // Closes qrCliente and qrEnderecos, dropping what was not written.
+    void descartarEdicao();
+    // qrCliente on a new row with the defaults of a payee of that kind.
+    int novoRegistro(int aTipo, int aTipoPessoa);
+    // The editor the configuration and the kind choose; its modal result.
+    int mostrarEditor(int aTipoCliente, bool Novo);
+    // Writes the payee, its addresses and its own attachment set in one transaction.
+    void gravarCliente(int anId);
+    void abrirLista(const QString &aCondicao, const QString &aStartChars);
+    void atualizarLista(int anId);
+
+    TDataSet *FViewClientes = nullptr;
 };
 
 // The one global instance (set while a TClienteData exists).

@@ -4,6 +4,7 @@
 #include "data/DB.Utils.h"
 #include "data/DataSet.h"
 #include "kit/DBControls.h"
+#include "kit/GridView.h"
 #include "kit/TImagensDm.h"
 #include "kit/TznButton.h"
 
@@ -12,6 +13,33 @@
 namespace {
 const int ImagemEditar = 25;
 const int ImagemPesquisar = 4;
+
+QFont fonteEstilo(bool aSemibold)
+{
+    QFont f(QStringLiteral("Segoe UI"));
+    f.setPixelSize(12);
+    if (aSemibold)
+        f.setWeight(QFont::DemiBold);
+    return f;
+}
+} // namespace
+
+const kit::CellStyle &TClienteDataViews::stFooter()
+{
+    static const kit::CellStyle estilo{QColor(Qt::white), QColor(), fonteEstilo(true)};
+    return estilo;
+}
+
+const kit::CellStyle &TClienteDataViews::stProgNormal()
+{
+    static const kit::CellStyle estilo{QColor(), QColor(), fonteEstilo(false)};
+    return estilo;
+}
+
+const kit::CellStyle &TClienteDataViews::stProgRed()
+{
+    static const kit::CellStyle estilo{QColor(), QColor(185, 0, 0), fonteEstilo(false)};
+    return estilo;
 }
 
 void TClienteDataViews::VerBtPesquisa(TznButton *aPesquisaCliBt, QLineEdit *aDBTextEdit)

@@ -1,7 +1,8 @@
 #pragma once
 // The payee-edit protocol: how an editor's payee field, bound (kit::DBLink) to the editor
 // dataset's name field, works with its list and search buttons and the drop-down picker.
-// aCheckCliente runs after every change of payee.
+// aCheckCliente runs after every change of payee. Also the payee module's row styles that
+// other screens use.
 
 #include <QChar>
 #include <QString>
@@ -9,6 +10,9 @@
 
 class QLineEdit;
 class TznButton;
+namespace kit {
+struct CellStyle;
+}
 
 class TClienteDataViews
 {
@@ -22,6 +26,12 @@ public:
     static void PesquisarCliente(TznButton *aSelCliBt, QLineEdit *aDBTextEdit,
                                  const std::function<void()> &aCheckCliente, int aContexto,
                                  const QString &anIDFieldName);
+
+    // Grid footers (white, Segoe UI Semibold 12 px), normal rows (window text, 12 px) and
+    // red rows (RGB 185,0,0, 12 px).
+    static const kit::CellStyle &stFooter();
+    static const kit::CellStyle &stProgNormal();
+    static const kit::CellStyle &stProgRed();
 
 private:
     static void escolher(QLineEdit *aDBTextEdit, int anId, const QString &aNome, const QString &aRazaoSocial,
