@@ -79,9 +79,11 @@ TUpdateSQL updateCliente()
                       QStringLiteral("delete from CLIENTE where ID = :OLD_ID"));
 }
 
-// The first of a payee's addresses: the lowest id.
-const QString PrimeiroEndereco = QStringLiteral(
-    "(select first 1 e1.ID from ENDERECOS e1 where e1.CLIENTE_ID = cli.ID order by e1.ID)");
+// The first of a payee's addresses: the lowest id (found along the index on CLIENTE_ID).
+const QString JuncaoPrimeiroEndereco = QStringLiteral(
+    "left join (select CLIENTE_ID, min(ID) as ENDERECO_ID from ENDERECOS group by CLIENTE_ID) pe\n"
+    "  on pe.CLIENTE_ID = cli.ID\n"
+    "left join ENDERECOS e on e.ID = pe.ENDERECO_ID\n");
 
 const QString SqlEnderecos = QStringLiteral(
     "select e.ID, e.CLIENTE_ID, e.NOME, e.LOGRADOURO, e.NUMERO, e.COMPLEMENTO, e.BAIRRO, e.CEP, e.CIDADE_ID,\n"
@@ -112,26 +114,27 @@ const TUpdateSQL UpdTelefones(
     QStringLiteral("delete from TELEFONES where ID = :OLD_ID"));
 
 // The payees screen's list: category and credit situation, the first address with its
-// city and state.
+// city and state. Walked along the index on NOME, so the rows are never sorted whole.
 const QString SqlListCliente = QStringLiteral(
-    "select cli.ID, cli.TIPO_CLIENTE, cli.TIPO_PESSOA, cli.NOME, cli.RAZAO_SOCIAL, cli.CPF, cli.CNPJ, cli.RG,\n"
-    "  cli.INSCESTADUAL, cli.CONTATO, cli.TELEFONE, cli.CELULAR, cli.TELEFONE_OUTRO, cli.EMAIL, cli.WEB,\n"
-    "  cli.INATIVO, cli.IMPORTADO, cli.TIPO1, cli.TIPO2, cli.TIPO3, cli.TIPO4, cli.TIPO5, cli.TIPO6, cli.TIPO7,\n"
-    "  cli.CATEGORIA_ID, cli.SIT_CRED_ID, cli.NASCIMENTO, cli.OBSERVACOES, cli.CRIADO, cli.ATUALIZADO,\n"
+    "select cli.ID, cli.TIPO_CLIENTE, cli.TIPO_PESSOA, cli.NOME, cli.RAZAO_SOCIAL, cli.EMPRESA, cli.CPF, cli.RG,\n"
+    "  cli.CNPJ, cli.INSCESTADUAL, cli.INSCMUNICIPAL, cli.OPCAOSIMPLES, cli.CONTATO, cli.TELEFONE, cli.CELULAR,\n"
+    "  cli.TELEFONE_OUTRO, cli.EMAIL, cli.WEB, cli.INATIVO, cli.IMPORTADO, cli.TIPO1, cli.TIPO2, cli.TIPO3,\n"
+    "  cli.TIPO4, cli.TIPO5, cli.TIPO6, cli.TIPO7, cli.CATEGORIA_ID, cli.SIT_CRED_ID, cli.LIMITE_CRED,\n"
+    "  cli.NASCIMENTO, cli.CRIADO, cli.ATUALIZADO,\n"
     "  case when cli.NOME is null or cli.NOME = '' then cli.RAZAO_SOCIAL else cli.NOME end as NOMESTR,\n"
-    "  coalesce(nullif(cat.DESCRICAO, ''), '<não informado>') as CATEGORIA,\n"
+    "  coalesce(nullif(cat.DESCRICAO, ''), '<não informado>') as CATEGORIA_NOME,\n"
     "  sit.DESCRICAO as SIT_CREDITO,\n"
     "  e.ID as ENDERECO_ID, e.LOGRADOURO, e.NUMERO, e.COMPLEMENTO, e.BAIRRO, e.CEP,\n"
     "  case when e.ID is null then null else coalesce(e.LOGRADOURO, '') || ', ' || coalesce(e.NUMERO, '') end\n"
     "    as ENDERECO_FULL,\n"
     "  coalesce(nullif(cid.NOME, ''), '<não informado>') as CIDADE_NOME,\n"
-    "  coalesce(nullif(uf.SIGLA, ''), '<não informado>') as ESTADO_SIGLA,\n"
+    "  coalesce(nullif(uf.SIGLA, ''), '<não informado>') as UF_SIGLA,\n"
     "  case when cid.ID is null then null else coalesce(cid.NOME, '') || ' - ' || coalesce(uf.SIGLA, '') end\n"
     "    as CIDADE_FULL\n"
     "from CLIENTE cli\n"
     "left join CATEGORIA_CLI cat on cat.ID = cli.CATEGORIA_ID\n"
-    "left join SIT_CREDITO sit on sit.ID = cli.SIT_CRED_ID\n"
-    "left join ENDERECOS e on e.ID = ") + PrimeiroEndereco + QStringLiteral("\n"
+    "left join SIT_CREDITO sit on sit.ID = cli.SIT_CRED_ID\n")
+    + JuncaoPrimeiroEndereco + QStringLiteral(
     "left join CIDADE cid on cid.ID = e.CIDADE_ID\n"
     "left join ESTADO uf on uf.ID = cid.ESTADO_ID\n"
     "where %Condition1\n"

@@ -511,17 +511,17 @@ private Q_SLOTS:
         dados().AbrirListaTodosClientes();
         TDataSet &l = dados().qrListCliente;
         QVERIFY(l.locate(QStringLiteral("ID"), comTudo));
-        QCOMPARE(f(l, "CATEGORIA").asString(), QStringLiteral("VIP"));
+        QCOMPARE(f(l, "CATEGORIA_NOME").asString(), QStringLiteral("VIP"));
         QCOMPARE(f(l, "CIDADE_NOME").asString(), QStringLiteral("Curitiba"));
-        QCOMPARE(f(l, "ESTADO_SIGLA").asString(), QStringLiteral("PR"));
+        QCOMPARE(f(l, "UF_SIGLA").asString(), QStringLiteral("PR"));
         QCOMPARE(f(l, "ENDERECO_FULL").asString(), QStringLiteral("Rua XV, 10"));
         QCOMPARE(f(l, "CIDADE_FULL").asString(), QStringLiteral("Curitiba - PR"));
         QCOMPARE(f(l, "TipoClienteStr").asString(), QStringLiteral("Favorecido"));
         for (const int id : {semNada, semCidade}) {
             QVERIFY(l.locate(QStringLiteral("ID"), id));
-            QCOMPARE(f(l, "CATEGORIA").asString(), QStringLiteral("<não informado>"));
+            QCOMPARE(f(l, "CATEGORIA_NOME").asString(), QStringLiteral("<não informado>"));
             QCOMPARE(f(l, "CIDADE_NOME").asString(), QStringLiteral("<não informado>"));
-            QCOMPARE(f(l, "ESTADO_SIGLA").asString(), QStringLiteral("<não informado>"));
+            QCOMPARE(f(l, "UF_SIGLA").asString(), QStringLiteral("<não informado>"));
         }
         QCOMPARE(f(l, "ENDERECO_FULL").asString(), QStringLiteral("Rua B, "));
         QCOMPARE(l.recordCount(), 4);  // "(Outros)" of the template too

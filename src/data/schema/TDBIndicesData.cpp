@@ -7,6 +7,9 @@
 QList<TDBIndice> TDBIndicesData::Indices()
 {
     return {
+        // Payees in name order without sorting the whole list, and the look-up of a name
+        // the imports make for every line.
+        {QStringLiteral("CLIENTE_NOME_IDX"), QStringLiteral("CREATE INDEX CLIENTE_NOME_IDX ON CLIENTE (NOME)")},
         // An account's own rows in statement order, read a screen at a time; the balance
         // up to a date as a range of it.
         {QStringLiteral("LANCAMENTOS_CONTA_DATA_IDX"),

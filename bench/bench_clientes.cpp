@@ -1,0 +1,157 @@
+// The payees list of the payees screen (TClienteData::AbrirListaTodosClientes: every payee
+// with its category, first address, city and state) and a name search as the pickers run
+// it (TClienteData::PesquisarSelCliente, every row read), at 20,000 payees each with one or
+// two addresses. Targets at 20,000: the list in 250 ms, a search in 50 ms.
+// Usage: bench_clientes [--sizes 20000,...] | --size N.
+#include "BenchTamanhos.h"
+#include "TestDataFile.h"
+#include "app/TConfigData.h"
+#include "contacts/TClienteData.h"
+#include "data/DataSet.h"
+#include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Rodadas = 11;
+
+const char *const Nomes[] = {"Ana", "Bruno", "Carla", "Daniel", "Eduarda", "Fábio", "Gabriela", "Hugo", "Isabel",
+                             "João", "Karina", "Lucas", "Mariana", "Nelson", "Olívia", "Paulo", "Quitéria", "Rafael",
+                             "Sofia", "Tiago", "Úrsula", "Vitor", "Wagner", "Yasmin", "Zeca"};
+const char *const Sobrenomes[] = {"Silva", "Santos", "Oliveira", "Souza", "Rodrigues", "Ferreira", "Alves",
+                                  "Pereira", "Lima", "Gomes", "Costa", "Ribeiro", "Martins", "Carvalho", "Almeida"};
+
+void preencher(TConnection &conn, int Clientes)
+{
+    const QList<QVariantList> cidades = ConsultarLinhas(QStringLiteral("select first 500 ID from CIDADE order by ID"));
+    fb::Transaction &tr = conn.Transaction();
+    tr.startIfNeeded();
+    fb::Statement cli(conn.Database(), tr);
+    cli.prepare(QStringLiteral(
+        "insert into CLIENTE (ID, TIPO_CLIENTE, TIPO_PESSOA, NOME, RAZAO_SOCIAL, CPF, CNPJ, TELEFONE, EMAIL, INATIVO,"
+        " IMPORTADO, TIPO1, TIPO2, TIPO3, TIPO4, CRIADO, ATUALIZADO) values (:ID, 0, :TP, :NOME, :RAZAO, :CPF, :CNPJ,"
+        " '41 3333-0000', :EMAIL, 0, 0, :T1, :T2, 0, 0, current_timestamp, current_timestamp)"));
+    fb::Statement end(conn.Database(), tr);
+    end.prepare(QStringLiteral("insert into ENDERECOS (ID, CLIENTE_ID, NOME, LOGRADOURO, NUMERO, BAIRRO, CEP, CIDADE_ID)"
+                               " values (:ID, :CLI, 'Principal', :RUA, :NUM, 'Centro', '80020000', :CID)"));
+    const qint64 primeiro = ConsultarValor(QStringLiteral("select gen_id(ID_GENERATOR, %1) from RDB$DATABASE")
+                                               .arg(Clientes * 3))
+                                .toLongLong()
+        - Clientes * 3 + 1;
+    qint64 proximo = primeiro;
+    QRandomGenerator rnd(24);
+    for (int i = 0; i < Clientes; ++i) {
+        const bool empresa = rnd.bounded(4) == 0;
+        const QString nome = QString::fromUtf8(Nomes[rnd.bounded(int(std::size(Nomes)))]) + QLatin1Char(' ')
+            + QString::fromUtf8(Sobrenomes[rnd.bounded(int(std::size(Sobrenomes)))]) + QLatin1Char(' ')
+            + QString::number(i);
+        const qint64 id = proximo++;
+        cli.setParam(QStringLiteral("ID"), id);
+        cli.setParam(QStringLiteral("TP"), empresa ? 1 : 0);
+        cli.setParam(QStringLiteral("NOME"), empresa && rnd.bounded(2) == 0 ? QVariant() : QVariant(nome));
+        cli.setParam(QStringLiteral("RAZAO"), empresa ? QVariant(nome + QStringLiteral(" Ltda")) : QVariant());
+        cli.setParam(QStringLiteral("CPF"), empresa ? QVariant() : QVariant(QStringLiteral("12345678909")));
+        cli.setParam(QStringLiteral("CNPJ"), empresa ? QVariant(QStringLiteral("11222333000181")) : QVariant());
+        cli.setParam(QStringLiteral("EMAIL"), QStringLiteral("contato%1@exemplo.com.br").arg(i));
+        cli.setParam(QStringLiteral("T1"), empresa ? 0 : 1);
+        cli.setParam(QStringLiteral("T2"), empresa ? 1 : 0);
+        cli.execute();
+        const int enderecos = 1 + int(rnd.bounded(2));
+        for (int e = 0; e < enderecos; ++e) {
+            end.setParam(QStringLiteral("ID"), proximo++);
+            end.setParam(QStringLiteral("CLI"), id);
+            end.setParam(QStringLiteral("RUA"), QStringLiteral("Rua %1").arg(rnd.bounded(900)));
+            end.setParam(QStringLiteral("NUM"), QString::number(rnd.bounded(3000)));
+            end.setParam(QStringLiteral("CID"), cidades[qsizetype(rnd.bounded(int(cidades.size())))].value(0));
+            end.execute();
+        }
+    }
+    tr.commitRetaining();
+}
+
+double medir(const std::function<void()> &passo, std::vector<double> *cpu = nullptr)
+{
+    std::vector<double> tempos;
+    for (int r = 0; r <= Rodadas; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const double c0 = bench::cpuMs();
+        passo();
+        if (r > 0) {  // the first run warms the page cache
+            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (cpu)
+                cpu->push_back(bench::cpuMs() - c0);
+        }
+    }
+    return bench::mediana(tempos);
+}
+
+int umTamanho(int Clientes)
+{
+    TestDataFile file;
+    if (!file.copyTemplate()) {
+        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+        return 1;
+    }
+    TConnection conn;
+    conn.Conectar(file.path());
+    QElapsedTimer carga;
+    carga.start();
+    preencher(conn, Clientes);
+    std::printf("data: %d payees with 1 or 2 addresses each, written in %lld ms\n", Clientes,
+                static_cast<long long>(carga.elapsed()));
+
+    TConfigData config;
+    TClienteData dados;
+    TDataSet &lista = dados.qrListCliente;
+    int linhas = 0;
+    std::vector<double> cpu;
+    const double tLista = medir(
+        [&] {
+            dados.AbrirListaTodosClientes();
+            lista.fetchAll();
+            linhas = lista.recordCount();
+        },
+        &cpu);
+    std::printf("payees list: %d rows\n", linhas);
+    bench::figura("lista", QStringLiteral("  full list with first address, city and state, median of %1").arg(Rodadas),
+                  tLista, "ms", QStringLiteral("<= 250 ms at 20,000"));
+    bench::figura("lista_cpu", QStringLiteral("  processor time, median"), bench::mediana(cpu), "ms", QString());
+    lista.close();
+
+    TDataSet &sel = dados.qrSelClienteFin;
+    // What a user types into the picker: a few letters of a name, a surname, a rare name.
+    for (const QString &texto : {QStringLiteral("mar"), QStringLiteral("silva"), QStringLiteral("quitéria 19")}) {
+        int achados = 0;
+        std::vector<double> cpuBusca;
+        const double t = medir(
+            [&] {
+                dados.PesquisarSelCliente(texto);
+                sel.fetchAll();
+                achados = sel.recordCount();
+            },
+            &cpuBusca);
+        sel.close();
+        bench::figura(qPrintable(QStringLiteral("busca_") + QString(texto).replace(QLatin1Char(' '), QLatin1Char('_'))),
+                      QStringLiteral("  picker search \"%1\" (%2 rows), median of %3").arg(texto).arg(achados).arg(Rodadas),
+                      t, "ms", QStringLiteral("<= 50 ms at 20,000"));
+        std::printf("    processor time, median: %.1f ms\n", bench::mediana(cpuBusca));
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return bench::principal(argc, argv, {20000}, umTamanho);
+}
