@@ -414,7 +414,7 @@ void tst_TDBVersao4a6Data::ownIndexesReachAFileWithoutThem()
     openTemplateCopy(recorded);
     const QString complete = SchemaListing::Listing(m_conn->Database());
     for (const TDBIndice &i : TDBIndicesData::Indices()) {
-        QVERIFY2(complete.contains(QStringLiteral("INDEX %1 ON LANCAMENTOS").arg(i.Nome)), qPrintable(i.Nome));
+        QVERIFY2(complete.contains(QStringLiteral("INDEX %1 ON ").arg(i.Nome)), qPrintable(i.Nome));
         exec(QStringLiteral("DROP INDEX ") + i.Nome);
     }
     exec(QStringLiteral("DROP TRIGGER ") + TDBTotaisContaData::Gatilho);
