@@ -9,6 +9,7 @@
 #include "data/THIBQuery.h"
 #include "data/TUpdateSQL.h"
 #include "base/znDialogs.h"
+#include "schedules/TProgramacaoData.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -127,8 +128,12 @@ TFaturaContaData::TFaturaContaData(QObject *parent) : QObject(parent)
     qrListFaturas->addCalcField(QStringLiteral("TotalFat"), ftFloat);
     qrListFaturas->onCalcFields = [](TDataSet &ds) {
         calcularFatura(ds, QStringLiteral("MMM/yyyy"));
-        // The pending scheduled expenses come with the schedules module; until then none.
-        const Money totalProg;
+        // The card's pending scheduled expenses of the 30 days up to the closing date.
+        const QDate fechamento = ds.fieldByName(QStringLiteral("Fechamento")).asDate();
+        const Money totalProg = ProgramacaoData && fechamento.isValid()
+            ? ProgramacaoData->GetTotalProgFat(fechamento.addDays(-30), fechamento,
+                                               ds.fieldByName(QStringLiteral("CONTA_ID")).asInteger())
+            : Money();
         ds.fieldByName(QStringLiteral("TotalProg")).setAsMoney(totalProg);
         ds.fieldByName(QStringLiteral("TotalFat")).setAsMoney(dinheiro(ds, "TOTALCOMPRAS") + totalProg);
     };

@@ -1,6 +1,8 @@
 #include "schedules/TProgramacaoData.h"
 
 #include "accounts/TCategoriaAux.h"
+#include "accounts/TCategoriaData.h"
+#include "accounts/TFrequencia.h"
 #include "base/CursorOcupado.h"
 #include "base/kxDialogs.h"
 #include "data/Abort.h"
@@ -9,7 +11,10 @@
 #include "data/Relogio.h"
 #include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
+#include "data/fb/FbStatement.h"
 #include "schedules/TznAgendamento.h"
+
+#include <algorithm>
 
 TProgramacaoData *ProgramacaoData = nullptr;
 
@@ -736,4 +741,252 @@ void TProgramacaoData::historicoCalcFields(TDataSet &ds)
     } catch (const std::exception &) {
         // A row that cannot be worked out shows its stored columns only.
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Occurrence cache
+
+namespace {
+
+// A schedule owns the rows of kinds 0 and 1, a transfer those of kind 2: migrated data can
+// repeat an id across the two tables.
+const QString SqlDelCacheProg = QStringLiteral(
+    "delete from PROGRAMACAO_CACHE where PROGRAMACAO_ID = :pId and TIPO in (0, 1)");
+const QString SqlDelCacheTransf = QStringLiteral(
+    "delete from PROGRAMACAO_CACHE where PROGRAMACAO_ID = :pId and TIPO = 2");
+const QString SqlInsCache = QStringLiteral(
+    "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO)"
+    " values (next value for seq_id_prog_cache, :pTipo, :pId, :pNum, :pVenc)");
+// Every open plain schedule and transfer with the latest date and highest number cached.
+const QString SqlItensDoCache = QStringLiteral(
+    "select p.ID, p.TIPO, p.FREQUENCIA_ID, p.VENCIMENTO, c.ULTIMO, c.MAIOR\n"
+    "from PROGRAMACAO p\n"
+    "left join (select PROGRAMACAO_ID, max(VENCIMENTO) as ULTIMO, max(NUM_PARCELA) as MAIOR\n"
+    "           from PROGRAMACAO_CACHE where TIPO in (0, 1) group by PROGRAMACAO_ID) c on c.PROGRAMACAO_ID = p.ID\n"
+    "where p.STATUS = 0 and coalesce(p.TEM_PARCELA, 0) = 0 and coalesce(p.PARCELA, 0) = 0 and p.TIPO in (0, 1)\n"
+    "union all\n"
+    "select t.ID, 2, t.FREQUENCIA_ID, t.VENCIMENTO, c.ULTIMO, c.MAIOR\n"
+    "from TRANSFERENCIA t\n"
+    "left join (select PROGRAMACAO_ID, max(VENCIMENTO) as ULTIMO, max(NUM_PARCELA) as MAIOR\n"
+    "           from PROGRAMACAO_CACHE where TIPO = 2 group by PROGRAMACAO_ID) c on c.PROGRAMACAO_ID = t.ID\n"
+    "where t.STATUS = 0 and coalesce(t.TEM_PARCELA, 0) = 0 and coalesce(t.PARCELA, 0) = 0");
+// Sums over the occurrences; %1 is a condition built by CondicaoSQL.
+const QString SqlTotalProg = QStringLiteral("select sum(pl.VALOR) from PROGCACHELIST pl where %1");
+
+// How many occurrences a rebuild stores, by kind, before the interval divides them.
+int rowsPorTipo(TTipoFrequencia aTipo)
+{
+    switch (aTipo) {
+    case tfDiario: return 90;
+    case tfSemanal: return 26;
+    case tfMensal: return 12;
+    case tfAnual:
+    case tfUnica: break;
+    }
+    return 1;
+}
+
+// Inserts occurrences through one prepared statement.
+class InsercaoCache
+{
+public:
+    InsercaoCache(int anId, int aTipo) : FSt(CriarIBSQL(SqlInsCache))
+    {
+        FSt->setParam(QStringLiteral("pTipo"), aTipo);
+        FSt->setParam(QStringLiteral("pId"), anId);
+    }
+    void Inserir(int aNumero, const QDate &aVencimento)
+    {
+        FSt->setParam(QStringLiteral("pNum"), aNumero);
+        FSt->setParam(QStringLiteral("pVenc"), aVencimento);
+        FSt->execute();
+    }
+
+private:
+    std::unique_ptr<fb::Statement> FSt;
+};
+
+} // namespace
+
+void TProgramacaoData::DelFromProgCache(int aProgID, bool Transferencia)
+{
+    ExecutarComando(Transferencia ? SqlDelCacheTransf : SqlDelCacheProg, {{QStringLiteral("pId"), aProgID}});
+}
+
+int TProgramacaoData::ReconstruirProgCache(int anId, int aTipo, int aPrimeiroNumero, const TFrequencia &aFrequencia,
+                                           const QDate &aVencimento)
+{
+    TransacaoUnica unidade;
+    DelFromProgCache(anId, aTipo == taTransfOrigem);
+    const int quantos = std::max(1, rowsPorTipo(aFrequencia.Tipo()) / std::max(1, aFrequencia.Intervalo()));
+    InsercaoCache ins(anId, aTipo);
+    QDate venc = aVencimento;
+    int feitos = 0;
+    while (feitos < quantos) {
+        ins.Inserir(aPrimeiroNumero + feitos, venc);
+        ++feitos;
+        const QDate proximo = aFrequencia.ProximoVencimento(venc);
+        if (proximo <= venc)
+            break;  // a step that does not move the date ends the series
+        venc = proximo;
+    }
+    unidade.Confirmar();
+    return feitos;
+}
+
+int TProgramacaoData::EstenderProgCache(int anId, int aTipo, const QDate &aAte, int aPrimeiroNumero,
+                                        const TFrequencia &aFrequencia, const QDate &aInicio)
+{
+    if (!aInicio.isValid() || aInicio > aAte)
+        return 0;
+    TransacaoUnica unidade;
+    InsercaoCache ins(anId, aTipo);
+    QDate venc = aInicio;
+    int feitos = 0;
+    while (venc <= aAte) {
+        ins.Inserir(aPrimeiroNumero + feitos, venc);
+        ++feitos;
+        const QDate proximo = aFrequencia.ProximoVencimento(venc);
+        if (proximo <= venc)
+            break;
+        venc = proximo;
+    }
+    unidade.Confirmar();
+    return feitos;
+}
+
+void TProgramacaoData::VerificarProgCache(const QDate & /*DataDe*/, const QDate &DataAte)
+{
+    if (CategoriaData)
+        CategoriaData->LoadFrequencias();
+    const CursorOcupado cursor;
+    TransacaoUnica unidade;
+    for (const QVariantList &r : ConsultarLinhas(SqlItensDoCache)) {
+        const bool temLinhas = !r[4].isNull() && r[4].isValid();
+        const QDate ultimo = r[4].toDate();
+        if (temLinhas && ultimo >= DataAte)
+            continue;
+        const std::shared_ptr<TFrequencia> freq = CategoriaData ? CategoriaData->FrequenciaById(r[2].toInt()) : nullptr;
+        const TFrequencia unica(tfUnica, 1);
+        const TFrequencia &regra = freq ? *freq : unica;
+        QDate inicio;
+        if (!temLinhas)
+            inicio = r[3].toDate();
+        else if (!regra.Repete())
+            continue;
+        else
+            inicio = regra.ProximoVencimento(ultimo);
+        EstenderProgCache(r[0].toInt(), r[1].toInt(), DataAte, temLinhas ? r[5].toInt() + 1 : 1, regra, inicio);
+    }
+    unidade.Confirmar();
+}
+
+// ---------------------------------------------------------------------------------------
+// Period totals
+
+namespace {
+Money somaProg(const CondicaoSQL &aCondicao)
+{
+    const QVariant v = ConsultarValor(SqlTotalProg.arg(aCondicao.Texto()));
+    return v.isValid() && !v.isNull() ? Money::fromDouble(v.toDouble()) : Money();
+}
+
+CondicaoSQL condicaoTotal(int aTipo, const QDate &De, const QDate &Ate, const QList<int> &aContasId)
+{
+    CondicaoSQL c;
+    c.Igual(QStringLiteral("pl.status"), saAberto)
+        .Igual(QStringLiteral("pl.Tipo"), aTipo)
+        .Em(QStringLiteral("pl.CONTA_ID"), aContasId)
+        .DataDe(QStringLiteral("pl.VENCIMENTO"), De)
+        .DataAte(QStringLiteral("pl.VENCIMENTO"), Ate);
+    return c;
+}
+} // namespace
+
+Money TProgramacaoData::GetTotalProcDesp(const QDate &De, const QDate &Ate, const QList<int> &aContasId,
+                                         const QList<int> &aPlanContasId)
+{
+    VerificarProgCache(De, Ate);
+    return somaProg(condicaoTotal(taCPagar, De, Ate, aContasId).Em(QStringLiteral("pl.PLANCONTA_ID"), aPlanContasId));
+}
+
+Money TProgramacaoData::GetTotalProcRec(const QDate &De, const QDate &Ate, const QList<int> &aContasId,
+                                        const QList<int> &aPlanContasId)
+{
+    VerificarProgCache(De, Ate);
+    return somaProg(
+        condicaoTotal(taCReceber, De, Ate, aContasId).Em(QStringLiteral("pl.PLANCONTA_ID"), aPlanContasId));
+}
+
+Money TProgramacaoData::GetTotalProgFat(const QDate &De, const QDate &Ate, int aContasId)
+{
+    return somaProg(condicaoTotal(taCPagar, De, Ate, {aContasId}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Due-date class, interest and fine
+
+int TProgramacaoData::TipoVencimento(const QDate &aVencimento)
+{
+    const QDate hoje = Relogio::Hoje();
+    if (aVencimento < hoje)
+        return tvVencido;
+    if (aVencimento == hoje)
+        return tvHoje;
+    const QDate semana = hoje.addDays(7);
+    const QDate segunda = semana.addDays(1 - semana.dayOfWeek());
+    if (aVencimento < segunda)
+        return tvEstaSemana;
+    if (aVencimento < QDate(hoje.year(), hoje.month(), 1).addMonths(1))
+        return tvEsteMes;
+    return tvFuturo;
+}
+
+namespace {
+// The quotient of two amounts in 1/10,000 units, to 4 decimals with halves to even.
+Money round4(__int128 aNumerador, __int128 aDenominador)
+{
+    if (aDenominador < 0) {
+        aNumerador = -aNumerador;
+        aDenominador = -aDenominador;
+    }
+    __int128 q = aNumerador / aDenominador;
+    const __int128 r = aNumerador % aDenominador;
+    const __int128 dobro = 2 * (r < 0 ? -r : r);
+    if (dobro > aDenominador || (dobro == aDenominador && q % 2 != 0))
+        q += aNumerador < 0 ? -1 : 1;
+    return Money::fromRaw(qint64(q));
+}
+
+// aValor x aPercentual / 100.
+Money percentual(Money aValor, Money aPercentual)
+{
+    return round4(__int128(aValor.raw()) * aPercentual.raw(), __int128(Money::Scale) * 100);
+}
+} // namespace
+
+Money TProgramacaoData::CalcularJuros(const QDate &aVencimento, const QDate &aDataPagamento, Money aValor,
+                                      Money aJuros, bool Mensal)
+{
+    if (!aVencimento.isValid() || !aDataPagamento.isValid() || aVencimento >= aDataPagamento)
+        return Money();
+    Money taxa = percentual(aValor, aJuros);
+    if (Mensal)
+        taxa = round4(taxa.raw(), 30);
+    return taxa * aVencimento.daysTo(aDataPagamento);
+}
+
+Money TProgramacaoData::CalcularMulta(const QDate &aVencimento, const QDate &aDataPagamento, Money aValor,
+                                      Money aMulta)
+{
+    if (!aVencimento.isValid() || !aDataPagamento.isValid() || aVencimento >= aDataPagamento)
+        return Money();
+    return percentual(aValor, aMulta);
+}
+
+Money TProgramacaoData::CalcularJurosEMulta(const QDate &aVencimento, const QDate &aDataPagamento, Money aValor,
+                                            Money aJuros, Money aMulta, bool Mensal)
+{
+    return CalcularJuros(aVencimento, aDataPagamento, aValor, aJuros, Mensal)
+        + CalcularMulta(aVencimento, aDataPagamento, aValor, aMulta);
 }

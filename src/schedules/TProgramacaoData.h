@@ -11,9 +11,16 @@
 #include "data/TUpdateSQL.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <functional>
+
+class TFrequencia;
+
+// When an occurrence is due, against today: overdue (yesterday or before), today, the rest of
+// the current Monday-to-Sunday week, the rest of the month, later.
+enum TTipoVencimento { tvVencido = 0, tvHoje = 1, tvEstaSemana = 2, tvEsteMes = 3, tvFuturo = 4 };
 
 // The dialogs the schedules module opens, installed by the screen tier (tests install
 // stand-ins). Each returns the modal result (1 confirmed); a missing one counts as cancelled.
@@ -61,6 +68,42 @@ public:
     int GetProxParcelaWithQrParcela(int aProgId);
     int GetProxParcelaWithQrParcelaTransf(int aTransfId);
     void FecharResProgramacao();
+
+    // The occurrence cache (PROGRAMACAO_CACHE). Rows of kinds 0 and 1 belong to a schedule,
+    // rows of kind 2 to a transfer. Each routine joins an open TransacaoUnica, or commits
+    // on its own; errors reach the caller.
+    // Every open plain schedule and transfer gets its occurrences up to DataAte (the period's
+    // start does not matter): from the latest cached one on, or from its own due date when it
+    // has none.
+    void VerificarProgCache(const QDate &DataDe, const QDate &DataAte);
+    void DelFromProgCache(int aProgID, bool Transferencia = false);
+    // Replaces the item's rows with max(1, count by kind div interval) occurrences (daily 90,
+    // weekly 26, monthly 12, yearly and once 1) from aVencimento, numbered from
+    // aPrimeiroNumero; the number written.
+    int ReconstruirProgCache(int anId, int aTipo, int aPrimeiroNumero, const TFrequencia &aFrequencia,
+                             const QDate &aVencimento);
+    // Adds the occurrences from aInicio on while they are due on or before aAte; the number added.
+    int EstenderProgCache(int anId, int aTipo, const QDate &aAte, int aPrimeiroNumero,
+                          const TFrequencia &aFrequencia, const QDate &aInicio);
+
+    // Open payables (receivables) due from De to Ate, of the accounts and categories, after
+    // extending the cache to Ate; the invoice total without extending it.
+    Money GetTotalProcDesp(const QDate &De, const QDate &Ate, const QList<int> &aContasId,
+                           const QList<int> &aPlanContasId);
+    Money GetTotalProcRec(const QDate &De, const QDate &Ate, const QList<int> &aContasId,
+                          const QList<int> &aPlanContasId);
+    Money GetTotalProgFat(const QDate &De, const QDate &Ate, int aContasId);
+
+    // TTipoVencimento of a due date against the clock's today.
+    static int TipoVencimento(const QDate &aVencimento);
+    // Interest and fine of a late payment, to 4 decimals (halves to even): a daily rate of
+    // aJuros percent (monthly, divided by 30, when Mensal) for each day late, and a fine of
+    // aMulta percent once; 0 when paid on or before the due date.
+    static Money CalcularJuros(const QDate &aVencimento, const QDate &aDataPagamento, Money aValor, Money aJuros,
+                               bool Mensal);
+    static Money CalcularMulta(const QDate &aVencimento, const QDate &aDataPagamento, Money aValor, Money aMulta);
+    static Money CalcularJurosEMulta(const QDate &aVencimento, const QDate &aDataPagamento, Money aValor,
+                                     Money aJuros, Money aMulta, bool Mensal);
 
     // The next running number of PROGRAMACAO: the largest plus 1, 1 for an empty table.
     int ProximoNumero();
