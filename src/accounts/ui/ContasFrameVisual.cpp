@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyle>
@@ -315,6 +316,35 @@ void ContasGridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         return;
     }
     QStyledItemDelegate::paint(painter, option, index);
+}
+
+QLabel *Rotulo(QWidget *parent, const QString &aTexto, const QString &aNome, int aPontos, bool Negrito,
+               const QColor &aCor)
+{
+    auto *l = new QLabel(aTexto, parent);
+    if (!aNome.isEmpty())
+        l->setObjectName(aNome);
+    if (aPontos > 0 || Negrito) {
+        QFont f = l->font();
+        if (aPontos > 0)
+            f.setPointSize(aPontos);
+        f.setBold(Negrito);
+        l->setFont(f);
+    }
+    if (aCor.isValid()) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, aCor);
+        l->setPalette(p);
+    }
+    return l;
+}
+
+void PintarFundo(QWidget *w, const QColor &c)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
 }
 
 } // namespace contas

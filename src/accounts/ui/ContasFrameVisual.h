@@ -5,14 +5,23 @@
 
 #include "data/TDataSetModel.h"
 
+#include <QColor>
 #include <QDate>
 #include <QIcon>
 #include <QHash>
 #include <QStyledItemDelegate>
 
+class QLabel;
 class QTreeView;
+class QWidget;
 
 namespace contas {
+
+// A caption of the screen: optional name, point size, bold and text colour.
+QLabel *Rotulo(QWidget *parent, const QString &aTexto, const QString &aNome = QString(), int aPontos = 0,
+               bool Negrito = false, const QColor &aCor = QColor());
+// A panel filled with its own background colour.
+void PintarFundo(QWidget *w, const QColor &c);
 
 // Pictures: type of an entry (0 income, 1 expense, 2 transfer out, 3 transfer in), its
 // state (1 cleared, 2 cancelled), the reconciled mark, imported, attachment, the warning

@@ -104,34 +104,6 @@ TznButton *botaoFiltro(QWidget *parent, const QString &aTexto, const QString &aD
     return bt;
 }
 
-QLabel *rotulo(QWidget *parent, const QString &aTexto, const QString &aNome, int aPontos = 0, bool Negrito = false,
-               const QColor &aCor = QColor())
-{
-    auto *l = new QLabel(aTexto, parent);
-    l->setObjectName(aNome);
-    if (aPontos > 0 || Negrito) {
-        QFont f = l->font();
-        if (aPontos > 0)
-            f.setPointSize(aPontos);
-        f.setBold(Negrito);
-        l->setFont(f);
-    }
-    if (aCor.isValid()) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, aCor);
-        l->setPalette(p);
-    }
-    return l;
-}
-
-void pintarFundo(QWidget *w, const QColor &c)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
-
 void corTexto(QLabel *l, const QColor &c)
 {
     QPalette p = l->palette();
@@ -201,7 +173,7 @@ void TContasFrame::montarContas()
     pnContas = new QFrame(spContas);
     pnContas->setObjectName(QStringLiteral("pnContas"));
     pnContas->setMinimumWidth(LarguraContasMinima);
-    pintarFundo(pnContas, QColor(247, 249, 251));
+    contas::PintarFundo(pnContas, QColor(247, 249, 251));
     auto *lay = new QVBoxLayout(pnContas);
     lay->setContentsMargins(6, 6, 6, 6);
     lay->setSpacing(4);
@@ -352,9 +324,9 @@ void TContasFrame::montarContas()
     auto *lt = new QVBoxLayout(pnTotal);
     lt->setContentsMargins(6, 4, 6, 2);
     lt->setSpacing(0);
-    lbSaldoTotalCaption = rotulo(pnTotal, QStringLiteral("saldo total disponível"), QStringLiteral("lbSaldoTotalCaption"),
+    lbSaldoTotalCaption = contas::Rotulo(pnTotal, QStringLiteral("saldo total disponível"), QStringLiteral("lbSaldoTotalCaption"),
                                  0, false, CorCinza);
-    lbSaldoTotal = rotulo(pnTotal, QString(), QStringLiteral("lbSaldoTotal"), 14, true, CorAzul);
+    lbSaldoTotal = contas::Rotulo(pnTotal, QString(), QStringLiteral("lbSaldoTotal"), 14, true, CorAzul);
     lbSaldoTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lbSaldoTotalCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lt->addWidget(lbSaldoTotalCaption);
@@ -372,7 +344,7 @@ void TContasFrame::montarLancamentos()
 {
     pnLancamentos = new QFrame(spContas);
     pnLancamentos->setObjectName(QStringLiteral("pnLancamentos"));
-    pintarFundo(pnLancamentos, Qt::white);
+    contas::PintarFundo(pnLancamentos, Qt::white);
     auto *lay = new QVBoxLayout(pnLancamentos);
     lay->setContentsMargins(8, 6, 8, 0);
     lay->setSpacing(4);
@@ -380,9 +352,9 @@ void TContasFrame::montarLancamentos()
     // The header, the filters and the summary wrap onto a second row on a narrow window
     // rather than widen the screen past it.
     auto *cab = new FlowLayout(nullptr, 6, 2);
-    lbNomeConta = rotulo(pnLancamentos, QString(), QStringLiteral("lbNomeConta"), 15, true, QColor(40, 60, 80));
-    lbExtrato = rotulo(pnLancamentos, QStringLiteral("Extrato:"), QStringLiteral("lbExtrato"), 0, false, CorCinza);
-    lbExtratoFatura = rotulo(pnLancamentos, QStringLiteral("Extrato da Fatura"), QStringLiteral("lbExtratoFatura"));
+    lbNomeConta = contas::Rotulo(pnLancamentos, QString(), QStringLiteral("lbNomeConta"), 15, true, QColor(40, 60, 80));
+    lbExtrato = contas::Rotulo(pnLancamentos, QStringLiteral("Extrato:"), QStringLiteral("lbExtrato"), 0, false, CorCinza);
+    lbExtratoFatura = contas::Rotulo(pnLancamentos, QStringLiteral("Extrato da Fatura"), QStringLiteral("lbExtratoFatura"));
     lbExtratoFatura->setFixedWidth(140);
     lbExtratoFatura->hide();
     cab->addWidget(lbNomeConta);
@@ -394,7 +366,7 @@ void TContasFrame::montarLancamentos()
 
     pnFiltros = new QFrame(pnLancamentos);
     pnFiltros->setObjectName(QStringLiteral("pnFiltros"));
-    pintarFundo(pnFiltros, QColor(243, 246, 249));
+    contas::PintarFundo(pnFiltros, QColor(243, 246, 249));
     auto *filtros = new FlowLayout(pnFiltros, 14, 3);
     filtros->setContentsMargins(6, 4, 6, 4);
     auto grupo = [this](const char *aNome) {
@@ -406,7 +378,7 @@ void TContasFrame::montarLancamentos()
         return l;
     };
     QHBoxLayout *fl = grupo("pnPeriodos");
-    lbPeriodos = rotulo(pnFiltros, QStringLiteral("Períodos:"), QStringLiteral("lbPeriodos"));
+    lbPeriodos = contas::Rotulo(pnFiltros, QStringLiteral("Períodos:"), QStringLiteral("lbPeriodos"));
     fl->addWidget(lbPeriodos);
     const QStringList textos = {QStringLiteral("7"), QStringLiteral("30"), QStringLiteral("60"), QString(), QString(),
                                 QString()};
@@ -429,7 +401,7 @@ void TContasFrame::montarLancamentos()
 
     filtros->addWidget(fl->parentWidget());
     fl = grupo("pnExibir");
-    lbExibir = rotulo(pnFiltros, QStringLiteral("Exibir:"), QStringLiteral("lbExibir"));
+    lbExibir = contas::Rotulo(pnFiltros, QStringLiteral("Exibir:"), QStringLiteral("lbExibir"));
     fl->addWidget(lbExibir);
     btCompensados = botaoFiltro(pnFiltros, QStringLiteral("C"), QStringLiteral("Mostrar Compensados"), 1,
                                 QStringLiteral("btCompensados"));
@@ -626,7 +598,7 @@ void TContasFrame::montarResumo()
 {
     pnResumo = new QFrame(pnLancamentos);
     pnResumo->setObjectName(QStringLiteral("pnResumo"));
-    pintarFundo(pnResumo, QColor(243, 246, 249));
+    contas::PintarFundo(pnResumo, QColor(243, 246, 249));
     auto *rl = new FlowLayout(pnResumo, 6, 5);
     rl->setContentsMargins(6, 5, 6, 5);
 
@@ -634,12 +606,12 @@ void TContasFrame::montarResumo()
         auto *p = new QFrame(pnResumo);
         p->setObjectName(QStringLiteral("pn") + aNome);
         p->setMinimumWidth(110);
-        pintarFundo(p, CorPainelAzul);
+        contas::PintarFundo(p, CorPainelAzul);
         auto *l = new QVBoxLayout(p);
         l->setContentsMargins(8, 3, 8, 3);
         l->setSpacing(0);
-        aCap = rotulo(p, aCaption, QStringLiteral("lb") + aNome + QStringLiteral("Caption"), 0, false, CorAzul);
-        aValor = rotulo(p, QString(), QStringLiteral("lb") + aNome, 12, true, CorAzul);
+        aCap = contas::Rotulo(p, aCaption, QStringLiteral("lb") + aNome + QStringLiteral("Caption"), 0, false, CorAzul);
+        aValor = contas::Rotulo(p, QString(), QStringLiteral("lb") + aNome, 12, true, CorAzul);
         aValor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->addWidget(aCap);
         l->addWidget(aValor);
@@ -648,7 +620,7 @@ void TContasFrame::montarResumo()
     pnSaldo = painel(QStringLiteral("Saldo"), QStringLiteral("saldo"), lbSaldoCaption, lbSaldo);
     pnDisponivel = painel(QStringLiteral("Disponivel"), QStringLiteral("disponível"), lbDisponivelCaption, lbDisponivel);
     pnLimite = painel(QStringLiteral("Limite"), QStringLiteral("limite"), lbLimiteCaption, lbLimite);
-    pintarFundo(pnLimite, QColor(236, 238, 241));
+    contas::PintarFundo(pnLimite, QColor(236, 238, 241));
     corTexto(lbLimiteCaption, QColor(90, 90, 90));
     corTexto(lbLimite, QColor(60, 60, 60));
     rl->addWidget(pnSaldo);
@@ -674,9 +646,9 @@ void TContasFrame::montarResumo()
         auto *l = new QVBoxLayout(w);
         l->setContentsMargins(4, 0, 4, 0);
         l->setSpacing(0);
-        aCap = rotulo(w, aCaption, QStringLiteral("lb") + aNome + QStringLiteral("Caption"), 0, false, CorCinza);
+        aCap = contas::Rotulo(w, aCaption, QStringLiteral("lb") + aNome + QStringLiteral("Caption"), 0, false, CorCinza);
         aCap->setToolTip(aDica);
-        aValor = rotulo(w, QString(), QStringLiteral("lb") + aNome, 10, true);
+        aValor = contas::Rotulo(w, QString(), QStringLiteral("lb") + aNome, 10, true);
         aValor->setToolTip(aDica);
         aCap->setAlignment(Qt::AlignRight);
         aValor->setAlignment(Qt::AlignRight);
@@ -694,8 +666,8 @@ void TContasFrame::montarResumo()
     auto *cl = new QVBoxLayout(contagem);
     cl->setContentsMargins(8, 0, 4, 0);
     cl->setSpacing(0);
-    lbItens = rotulo(contagem, QString(), QStringLiteral("lbItens"), 0, false, QColor(70, 70, 70));
-    lbSelecionados = rotulo(contagem, QString(), QStringLiteral("lbSelecionados"), 0, true, CorBotaoAtivo);
+    lbItens = contas::Rotulo(contagem, QString(), QStringLiteral("lbItens"), 0, false, QColor(70, 70, 70));
+    lbSelecionados = contas::Rotulo(contagem, QString(), QStringLiteral("lbSelecionados"), 0, true, CorBotaoAtivo);
     lbItens->setAlignment(Qt::AlignRight);
     lbSelecionados->setAlignment(Qt::AlignRight);
     cl->addWidget(lbItens);
@@ -1627,7 +1599,7 @@ void TContasFrame::atualizarResumo()
 
     auto pintar = [](QFrame *p, QLabel *cap, QLabel *val, Money v) {
         const bool neg = v < Money();
-        pintarFundo(p, neg ? CorPainelVermelho : CorPainelAzul);
+        contas::PintarFundo(p, neg ? CorPainelVermelho : CorPainelAzul);
         corTexto(cap, neg ? CorVermelho : CorAzul);
         corTexto(val, neg ? CorVermelho : CorAzul);
         val->setText(v.toDisplay());

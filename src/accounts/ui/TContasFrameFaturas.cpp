@@ -73,33 +73,6 @@ TznButton *botaoFatura(QWidget *parent, const QString &aTexto, int aTag, const Q
     return bt;
 }
 
-QLabel *rotulo(QWidget *parent, const QString &aTexto, const QString &aNome = QString(), int aPontos = 0,
-               bool Negrito = false, const QColor &aCor = QColor())
-{
-    auto *l = new QLabel(aTexto, parent);
-    if (!aNome.isEmpty())
-        l->setObjectName(aNome);
-    QFont f = l->font();
-    if (aPontos > 0)
-        f.setPointSize(aPontos);
-    f.setBold(Negrito);
-    l->setFont(f);
-    if (aCor.isValid()) {
-        QPalette p = l->palette();
-        p.setColor(QPalette::WindowText, aCor);
-        l->setPalette(p);
-    }
-    return l;
-}
-
-void pintar(QWidget *w, const QColor &c)
-{
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-}
-
 } // namespace
 
 void TContasFrame::montarFaturas()
@@ -130,12 +103,12 @@ void TContasFrame::montarFaturas()
     pnLinhaFiltroFat = new QFrame(pnFiltrosFatura);
     pnLinhaFiltroFat->setObjectName(QStringLiteral("pnLinhaFiltroFat"));
     pnLinhaFiltroFat->setFixedHeight(3);
-    pintar(pnLinhaFiltroFat, CorAbertas);
+    contas::PintarFundo(pnLinhaFiltroFat, CorAbertas);
     fv->addWidget(pnLinhaFiltroFat);
 
     pnFatura = new QFrame(pnLancamentos);
     pnFatura->setObjectName(QStringLiteral("pnFatura"));
-    pintar(pnFatura, QColor(247, 249, 251));
+    contas::PintarFundo(pnFatura, QColor(247, 249, 251));
     pnFatura->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *pl = new QHBoxLayout(pnFatura);
     pl->setContentsMargins(8, 6, 8, 6);
@@ -143,41 +116,41 @@ void TContasFrame::montarFaturas()
 
     auto *c1 = new QVBoxLayout;
     auto *escolha = new QHBoxLayout;
-    escolha->addWidget(rotulo(pnFatura, QStringLiteral("Fatura:")));
+    escolha->addWidget(contas::Rotulo(pnFatura, QStringLiteral("Fatura:")));
     lkpFatura = new QComboBox(pnFatura);
     lkpFatura->setObjectName(QStringLiteral("lkpFatura"));
     lkpFatura->setMinimumWidth(110);
     escolha->addWidget(lkpFatura);
     c1->addLayout(escolha);
-    lbVencimentoStr = rotulo(pnFatura, QString(), QStringLiteral("lbVencimentoStr"), 18, true, QColor(40, 60, 80));
+    lbVencimentoStr = contas::Rotulo(pnFatura, QString(), QStringLiteral("lbVencimentoStr"), 18, true, QColor(40, 60, 80));
     c1->addWidget(lbVencimentoStr);
     pl->addLayout(c1);
 
     auto *c2 = new QGridLayout;
-    c2->addWidget(rotulo(pnFatura, QStringLiteral("Vencimento"), QString(), 0, false, CorCinza), 0, 0);
-    lbVencimentoFat = rotulo(pnFatura, QString(), QStringLiteral("lbVencimentoFat"), 0, true);
+    c2->addWidget(contas::Rotulo(pnFatura, QStringLiteral("Vencimento"), QString(), 0, false, CorCinza), 0, 0);
+    lbVencimentoFat = contas::Rotulo(pnFatura, QString(), QStringLiteral("lbVencimentoFat"), 0, true);
     c2->addWidget(lbVencimentoFat, 0, 1);
-    c2->addWidget(rotulo(pnFatura, QStringLiteral("Melhor dia:"), QString(), 0, false, CorCinza), 1, 0);
-    lbMelhorDia = rotulo(pnFatura, QString(), QStringLiteral("lbMelhorDia"), 0, true);
+    c2->addWidget(contas::Rotulo(pnFatura, QStringLiteral("Melhor dia:"), QString(), 0, false, CorCinza), 1, 0);
+    lbMelhorDia = contas::Rotulo(pnFatura, QString(), QStringLiteral("lbMelhorDia"), 0, true);
     c2->addWidget(lbMelhorDia, 1, 1);
     pl->addLayout(c2);
 
     auto *c3 = new QGridLayout;
-    c3->addWidget(rotulo(pnFatura, QStringLiteral("Total despesas"), QString(), 0, false, CorCinza), 0, 0);
-    lbTotalDespesas = rotulo(pnFatura, QString(), QStringLiteral("lbTotalDespesas"));
+    c3->addWidget(contas::Rotulo(pnFatura, QStringLiteral("Total despesas"), QString(), 0, false, CorCinza), 0, 0);
+    lbTotalDespesas = contas::Rotulo(pnFatura, QString(), QStringLiteral("lbTotalDespesas"));
     c3->addWidget(lbTotalDespesas, 0, 1, Qt::AlignRight);
-    c3->addWidget(rotulo(pnFatura, QStringLiteral("Total agendado"), QString(), 0, false, CorCinza), 1, 0);
-    lbTotalAgendado = rotulo(pnFatura, QString(), QStringLiteral("lbTotalAgendado"));
+    c3->addWidget(contas::Rotulo(pnFatura, QStringLiteral("Total agendado"), QString(), 0, false, CorCinza), 1, 0);
+    lbTotalAgendado = contas::Rotulo(pnFatura, QString(), QStringLiteral("lbTotalAgendado"));
     c3->addWidget(lbTotalAgendado, 1, 1, Qt::AlignRight);
-    c3->addWidget(rotulo(pnFatura, QStringLiteral("Total da Fatura"), QString(), 0, true), 2, 0);
-    lbTotalFatura = rotulo(pnFatura, QString(), QStringLiteral("lbTotalFatura"), 0, true, QColor(185, 0, 0));
+    c3->addWidget(contas::Rotulo(pnFatura, QStringLiteral("Total da Fatura"), QString(), 0, true), 2, 0);
+    lbTotalFatura = contas::Rotulo(pnFatura, QString(), QStringLiteral("lbTotalFatura"), 0, true, QColor(185, 0, 0));
     c3->addWidget(lbTotalFatura, 2, 1, Qt::AlignRight);
     pl->addLayout(c3);
 
     auto *c4 = new QVBoxLayout;
-    lbFaturaFechada = rotulo(pnFatura, QStringLiteral("FATURA FECHADA"), QStringLiteral("lbFaturaFechada"), 11, true,
+    lbFaturaFechada = contas::Rotulo(pnFatura, QStringLiteral("FATURA FECHADA"), QStringLiteral("lbFaturaFechada"), 11, true,
                              QColor(200, 45, 45));
-    imgPaga = rotulo(pnFatura, QStringLiteral("PAGA"), QStringLiteral("imgPaga"), 14, true, QColor(46, 160, 67));
+    imgPaga = contas::Rotulo(pnFatura, QStringLiteral("PAGA"), QStringLiteral("imgPaga"), 14, true, QColor(46, 160, 67));
     imgPaga->setStyleSheet(QStringLiteral("QLabel { border: 2px solid rgb(46,160,67); border-radius: 4px;"
                                           " padding: 2px 8px; }"));
     imgPaga->setAlignment(Qt::AlignCenter);
@@ -190,11 +163,11 @@ void TContasFrame::montarFaturas()
     pnLimiteFatura->setObjectName(QStringLiteral("pnLimiteFatura"));
     auto *lim = new QGridLayout(pnLimiteFatura);
     lim->setContentsMargins(0, 0, 0, 0);
-    lim->addWidget(rotulo(pnLimiteFatura, QStringLiteral("Limite"), QString(), 0, false, CorCinza), 0, 0);
-    lbLimiteFat = rotulo(pnLimiteFatura, QString(), QStringLiteral("lbLimiteFat"));
+    lim->addWidget(contas::Rotulo(pnLimiteFatura, QStringLiteral("Limite"), QString(), 0, false, CorCinza), 0, 0);
+    lbLimiteFat = contas::Rotulo(pnLimiteFatura, QString(), QStringLiteral("lbLimiteFat"));
     lim->addWidget(lbLimiteFat, 0, 1, Qt::AlignRight);
-    lim->addWidget(rotulo(pnLimiteFatura, QStringLiteral("Disponível"), QString(), 0, false, CorCinza), 1, 0);
-    lbDisponivelFat = rotulo(pnLimiteFatura, QString(), QStringLiteral("lbDisponivelFat"), 0, true);
+    lim->addWidget(contas::Rotulo(pnLimiteFatura, QStringLiteral("Disponível"), QString(), 0, false, CorCinza), 1, 0);
+    lbDisponivelFat = contas::Rotulo(pnLimiteFatura, QString(), QStringLiteral("lbDisponivelFat"), 0, true);
     lim->addWidget(lbDisponivelFat, 1, 1, Qt::AlignRight);
     pl->addWidget(pnLimiteFatura);
 
@@ -313,7 +286,7 @@ void TContasFrame::mudarParaFaturas(int anIdFatura)
     if (!FBtFiltroFat) {
         FBtFiltroFat = btFaturasAbertas;
         FBtFiltroFat->SetDown(true);
-        pintar(pnLinhaFiltroFat, FBtFiltroFat->DownStyle()->BorderColor());
+        contas::PintarFundo(pnLinhaFiltroFat, FBtFiltroFat->DownStyle()->BorderColor());
     }
     {
         Guarda g(FAtualizandoLancs);
@@ -361,7 +334,7 @@ void TContasFrame::escolherFiltroFatura(int aTag, int anIdFatura, bool Recarrega
         FBtFiltroFat->SetDown(false);
     FBtFiltroFat = bt;
     bt->SetDown(true);
-    pintar(pnLinhaFiltroFat, bt->DownStyle()->BorderColor());
+    contas::PintarFundo(pnLinhaFiltroFat, bt->DownStyle()->BorderColor());
     if (FComFaturas)
         mudarParaFaturas(anIdFatura);
 }
