@@ -88,6 +88,17 @@ void tst_ContasNovoUsuario::primeiroCaminho()
     qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
     qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
     KitTestResponder user;
+    // The transfer editor is not built yet: a stand-in, there from the start as the
+    // screens' dialogs are, fills the row as a user would.
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorTransferencia, [](bool, bool, const TLancamentoData::TGravar &gravar) {
+        TDataSet &q = LancamentoData->qrLancamentos;
+        q.fieldByName("CONTA_TRANSF_ID").setAsInteger(valor("select ID from CONTA where NOME = 'Carteira'").toInt());
+        q.fieldByName("VALOR").setAsFloat(200);
+        q.fieldByName("DESCRICAO").setAsString(QStringLiteral("Saque"));
+        q.fieldByName("DATA").setAsDate(QDate::currentDate().addDays(-1));
+        gravar();
+        return 1;
+    });
 
     DefinirModulosDados(ModulosDoPrograma());
     LigarJanelaPrincipal();
@@ -143,18 +154,8 @@ void tst_ContasNovoUsuario::primeiroCaminho()
                  .toString(),
              QStringLiteral("Alimentação:Supermercado"));
 
-    // A transfer of 200,00 to the wallet; the transfer editor is not built yet, so a stand-in
-    // fills the row as a user would.
-    const int carteira = valor("select ID from CONTA where NOME = 'Carteira'").toInt();
-    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorTransferencia, [carteira](bool, bool, const TLancamentoData::TGravar &gravar) {
-        TDataSet &q = LancamentoData->qrLancamentos;
-        q.fieldByName("CONTA_TRANSF_ID").setAsInteger(carteira);
-        q.fieldByName("VALOR").setAsFloat(200);
-        q.fieldByName("DESCRICAO").setAsString(QStringLiteral("Saque"));
-        q.fieldByName("DATA").setAsDate(QDate::currentDate().addDays(-1));
-        gravar();
-        return 1;
-    });
+    // A transfer of 200,00 to the wallet, through the stand-in editor.
+    QVERIFY(contas->actTransferencia->isEnabled());
     contas->actTransferencia->trigger();
 
     // The account list and the summary bar: 1.000,00 - 150,00 - 200,00.

@@ -1,7 +1,10 @@
 // The program body with its main window: the window the start-up makes reads the company's
-// name and the open tasks through the program's connections, and opens the tasks panel.
+// name and the open tasks through the program's connections, and opens the tasks panel; its
+// entries are enabled by what the program has built.
 
 #include "kit/DesktopGateway.h"
+#include "ModalDriver.h"
+#include "accounts/ui/TContasFrame.h"
 #include "KitTestResponder.h"
 #include "app/ui/ModulosDoPrograma.h"
 #include "TestDataFile.h"
@@ -17,7 +20,12 @@
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -67,6 +75,85 @@ private slots:
         QVERIFY(tarefas);
         QVERIFY(tarefas->pnAviso->isVisible());
         QCOMPARE(tarefas->tbvTarefas->RecordCount(), 1);
+        QCOMPARE(user.Requests().size(), 0);
+
+        FinalizarPrograma();
+        QVERIFY(!MainForm());
+        QVERIFY(!Connection);
+        LigacoesPrincipal() = TLigacoesPrincipal();
+        qunsetenv("TALVORO_FOLDERS_ROOT");
+        qunsetenv("TALVORO_APP_DIR");
+    }
+
+    // Every entry is enabled exactly when what it runs exists: in this program there is no
+    // transfer editor, no backup and no data clearing, and the accounts exist.
+    void entriesFollowWhatIsBuilt()
+    {
+        if (!TestDataFile::templateExists())
+            QSKIP("the template data file is not built");
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.filePath("App")));
+        QVERIFY(QFile::copy(TestDataFile::templatePath(), root.filePath("App/talvoro-fin.zndb")));
+        qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
+        qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
+        KitTestResponder user;
+
+        DefinirModulosDados(ModulosDoPrograma());
+        LigarJanelaPrincipal();
+        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
+        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        auto *form = qobject_cast<TTalvoroMainForm *>(MainForm());
+        QVERIFY(form);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+
+        // Side bar: nothing under "Ferramentas" runs; "Configurações..." does.
+        QVERIFY(!form->btFerramentas->isEnabled());
+        QVERIFY(form->btConfiguracoes->isEnabled());
+        QVERIFY(form->btCriar->isEnabled());
+
+        // The accounts screen: an account chosen, incomes and expenses can be entered, a
+        // transfer cannot.
+        QTest::mouseClick(form->BotaoModulo(11), Qt::LeftButton);
+        auto *contas = qobject_cast<TContasFrame *>(form->Frame());
+        QVERIFY(contas);
+        QCOMPARE(contas->lbNomeConta->text(), QStringLiteral("Carteira"));
+        QVERIFY(contas->actDespesa->isEnabled());
+        QVERIFY(contas->actReceita->isEnabled());
+        QVERIFY(!contas->actTransferencia->isEnabled());
+        contas->actTransferencia->trigger();
+        QCOMPARE(user.Requests().size(), 0);
+        // Nothing under the statement's "Exportar" runs.
+        QVERIFY(!contas->actExportar->isEnabled());
+
+        // "Novo item" > "Conta" adds an account through the account dialog, and the open
+        // accounts screen lists it.
+        QAction *conta = form->pmnCriar->findChild<QAction *>(QStringLiteral("mnConta"));
+        QVERIFY(conta->isEnabled());
+        const int tipoBanco = fb::queryValue(Connection->Database(), Connection->Transaction(),
+                                             "select first 1 ID from TIPOCONTA where SUB_TIPO = 1 order by ID")
+                                  .toInt();
+        QVERIFY(kittest::DriveSequence([&] { conta->trigger(); },
+                                       {[&](QWidget *d) {
+                                            auto *tipo = kittest::Find<QComboBox>(d, "cbTipoConta");
+                                            tipo->setCurrentIndex(tipo->findData(tipoBanco));
+                                            QTest::keyClicks(kittest::Find<QLineEdit>(d, "edtNome"),
+                                                             QStringLiteral("Reserva da casa"));
+                                            QTest::mouseClick(kittest::Find<TznButton>(d, "btContinuar"),
+                                                              Qt::LeftButton);
+                                        },
+                                        [&](QWidget *d) {
+                                            QTest::mouseClick(kittest::Find<TznButton>(d, "btSalvar"),
+                                                              Qt::LeftButton);
+                                        }}));
+        QCOMPARE(fb::queryValue(Connection->Database(), Connection->Transaction(),
+                                "select count(*) from CONTA where NOME = 'Reserva da casa'")
+                     .toInt(),
+                 1);
+        QStringList nomes;
+        for (int r : contas->tbvListConta->RecordIndexes())
+            nomes << contas->tbvListConta->Value(r, "NOME").toString();
+        QVERIFY2(nomes.contains(QStringLiteral("Reserva da casa")), qPrintable(nomes.join(u',')));
         QCOMPARE(user.Requests().size(), 0);
 
         FinalizarPrograma();

@@ -13,6 +13,7 @@
 #include "data/BrFormat.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
+#include "kit/AcoesDisponiveis.h"
 #include "kit/FlowLayout.h"
 #include "kit/GridModels.h"
 #include "kit/GridView.h"
@@ -165,6 +166,8 @@ QAction *TContasFrame::acao(const QString &aTexto, const QString &aDica, const Q
     }
     if (aSlot)
         connect(a, &QAction::triggered, this, [this, aSlot] { executar([this, aSlot] { (this->*aSlot)(); }); });
+    else
+        kit::DefinirExiste(a, [] { return false; });
     return a;
 }
 
@@ -784,6 +787,7 @@ void TContasFrame::ligarAcoes()
     actImprimir = new QAction(QStringLiteral("Imprimir"), this);
     actImprimir->setMenu(pmImprimir);
     actConfigurarColunas = acao(QStringLiteral("Configurar Colunas"), QString(), {}, &TContasFrame::ConfigurarColunas);
+    definirExistencias();
 
     QToolBar *tb = LancamentosToolBar;
     tb->addAction(actReceita);
@@ -964,6 +968,9 @@ void TContasFrame::Open()
 void TContasFrame::UpdateFrame()
 {
     TModelFrame::UpdateFrame();
+    // Data changed elsewhere (an account added from the main window's menu).
+    if (ContaData && ContaData->qrListConta->active())
+        AtualizarMantendoPosicao();
 }
 
 void TContasFrame::CloseFrame()
@@ -1263,9 +1270,9 @@ void TContasFrame::mostrarConta()
             c->SetVisibleForCustomization(!cartao);
         }
     }
-    actReceita->setEnabled(conta > 0);
-    actDespesa->setEnabled(conta > 0);
-    actTransferencia->setEnabled(conta > 0);
+    kit::Habilitar(actReceita, conta > 0);
+    kit::Habilitar(actDespesa, conta > 0);
+    kit::Habilitar(actTransferencia, conta > 0);
     habilitarServicos();
     lbNomeConta->setText(conta > 0 ? campo(*ContaData->qrListConta, "NOME").asString() : QString());
     if (FSubTipoConta == stCartaoCredito && !actSemClassificacao->isChecked())
@@ -1707,19 +1714,19 @@ void TContasFrame::atualizarSelecao()
     const int n = int(regs.size());
     FSelCount = n;
     const bool aberto = LancamentoData && LancamentoData->qrListLancamentos.active();
-    actEditar->setEnabled(n == 1);
-    actEditarM->setEnabled(n == 1);
-    actCopiar->setEnabled(n == 1);
-    actMudarConta->setEnabled(n == 1);
+    kit::Habilitar(actEditar, n == 1);
+    kit::Habilitar(actEditarM, n == 1);
+    kit::Habilitar(actCopiar, n == 1);
+    kit::Habilitar(actMudarConta, n == 1);
     for (QAction *a : {actCompensado, actCancelado, actReconciliado}) {
-        a->setEnabled(n >= 1);
+        kit::Habilitar(a, n >= 1);
         a->setVisible(n < 2);
     }
     for (QAction *a : {actCompensadoSub, actCanceladoSub, actReconciliadoSub}) {
-        a->setEnabled(n >= 2);
+        kit::Habilitar(a, n >= 2);
         a->setVisible(n >= 2);
     }
-    actApagar->setEnabled(n >= 1);
+    kit::Habilitar(actApagar, n >= 1);
 
     FIdArray.clear();
     FSelRec = FSelDesp = Money();
@@ -1849,8 +1856,34 @@ void TContasFrame::lancamentoFocadoMudou()
     habilitarServicos();
 }
 
-// What depends on the focused entry and the selection. The entries of the schedules,
-// reports and import subsystems stay disabled: those subsystems are not built.
+// What each entry runs, where it may be missing: an editor the screens did not install, or
+// a subsystem not built (schedules, reports, import, export: nothing is wired to them).
+void TContasFrame::definirExistencias()
+{
+    const auto dialogos = [] { return TLancamentoData::Dialogos(); };
+    for (QAction *a : {actReceita, actDespesa, actReceitaModelo})
+        kit::DefinirExiste(a, [dialogos] { return bool(dialogos().EditorLancamento); });
+    kit::DefinirExiste(actTransferencia, [dialogos] { return bool(dialogos().EditorTransferencia); });
+    // The focused entry's editor: a transfer's own, else the transaction editor.
+    for (QAction *a : {actEditar, actEditarM})
+        kit::DefinirExiste(a, [this, dialogos] {
+            const bool aberto = LancamentoData && LancamentoData->qrListLancamentos.active();
+            const int r = aberto ? tbvListLancamentos->FocusedRecordIndex() : -1;
+            const int tipo = r >= 0 ? valorEm(LancamentoData->qrListLancamentos, r, "TIPO").toInt() : -1;
+            return tipo == tlTransferencia || tipo == tlTransfEntrada ? bool(dialogos().EditorTransferencia)
+                                                         : bool(dialogos().EditorLancamento);
+        });
+    kit::DefinirExiste(actAssociar, [dialogos] { return bool(dialogos().AssociarProgramacao); });
+    for (QAction *a : {actAgendarReceber, actAgendarPagar, actEstornar, actImprimirGrid, actImprimirExtrato,
+                       actExtratoCompleto, actExportarExcel, actExportarCSV, actExportarPersonalizado})
+        kit::DefinirExiste(a, [] { return false; });
+    kit::HabilitarPeloMenu(actExportar, actExportar->menu());
+    kit::HabilitarPeloMenu(actFerramentas, pmFerramentas);
+    kit::HabilitarPeloMenu(actImprimir, pmImprimir);
+    btLancAgendados->setEnabled(false);
+}
+
+// What depends on the focused entry and the selection.
 void TContasFrame::habilitarServicos()
 {
     const bool aberto = LancamentoData && LancamentoData->qrListLancamentos.active();
@@ -1859,13 +1892,9 @@ void TContasFrame::habilitarServicos()
     const int temProg = r >= 0 ? valorEm(*ds, r, "TEM_PROGRAMACAO").toInt() : 0;
     const int temDiv = r >= 0 ? valorEm(*ds, r, "TEM_DIV").toInt() : 0;
     const bool um = FSelCount == 1;
-    actAssociar->setEnabled(um && temProg == 0 && temDiv == 0
-                            && bool(TLancamentoData::Dialogos().AssociarProgramacao));
-    for (QAction *a : {actAgendarReceber, actAgendarPagar, actAgendarTransferencia, actEstornar, actImportarExtrato,
-                       actImprimirGrid, actImprimir, actImprimirExtrato, actExtratoCompleto, actExportarExcel,
-                       actExportarCSV, actExportarPersonalizado})
-        a->setEnabled(false);
-    btLancAgendados->setEnabled(false);
+    kit::Habilitar(actAssociar, um && temProg == 0 && temDiv == 0);
+    kit::Habilitar(actEditar, um);
+    kit::Habilitar(actEditarM, um);
 }
 
 // ---------------------------------------------------------------------------------------

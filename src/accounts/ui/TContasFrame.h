@@ -302,6 +302,7 @@ private:
     QList<int> registrosSelecionados() const;
     bool perguntarFatura(const QList<int> &aSituacoes, const QString &aTexto);
     int faturaSelecionada() const;
+    void definirExistencias();
     void habilitarServicos();
     void apagarAposOperacao(int aLancId);
     // Runs a user action: its errors are shown, a silent abort ends it quietly.

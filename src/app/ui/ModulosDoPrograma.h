@@ -76,6 +76,7 @@ inline void LigarJanelaPrincipal()
     l.Comandos[TComandoPrincipal::NovaDespesa] = [] {
         return LancamentoData && LancamentoData->NovaDespesa(-1, -1) > 0;
     };
+    l.Comandos[TComandoPrincipal::NovaConta] = [] { return ContaData && ContaData->AdicionarConta(QString(), false) > 0; };
     l.Comandos[TComandoPrincipal::Configuracoes] = [] { return ConfigData && ConfigData->EditarConfig(); };
     l.Modulos[11] = ClasseDeFrame<TContasFrame>();
     l.TarefasFrame = ClasseDeFrame<TTarefasFrame>();

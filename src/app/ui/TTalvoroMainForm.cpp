@@ -16,6 +16,7 @@
 #include "data/Abort.h"
 #include "data/TConnection.h"
 #include "base/Gateway.h"
+#include "kit/AcoesDisponiveis.h"
 #include "kit/ImageList.h"
 #include "kit/TznButton.h"
 #include "base/kxDialogs.h"
@@ -592,7 +593,7 @@ QAction *TTalvoroMainForm::novoComando(QMenu *aMenu, const QString &aName, const
             aDepois();
     });
     // A command of a subsystem not built yet stays disabled.
-    acao->setEnabled(bool(comando));
+    kit::DefinirExiste(acao, [existe = bool(comando)] { return existe; });
     return acao;
 }
 
@@ -613,7 +614,10 @@ void TTalvoroMainForm::criarMenus()
                 TComandoPrincipal::NovaTransferenciaProgramada);
     pmnCriar->addSeparator();
     novoComando(pmnCriar, QStringLiteral("mnFavorecido"), TermoFavorecido, TComandoPrincipal::NovoFavorecido);
-    novoComando(pmnCriar, QStringLiteral("mnConta"), QStringLiteral("Conta"), TComandoPrincipal::NovaConta);
+    novoComando(pmnCriar, QStringLiteral("mnConta"), QStringLiteral("Conta"), TComandoPrincipal::NovaConta, [this] {
+        if (FFrame)
+            FFrame->UpdateFrame();
+    });
 
     pmnAjuda = new QMenu(this);
     pmnAjuda->setObjectName(QStringLiteral("pmnAjuda"));
@@ -642,6 +646,14 @@ void TTalvoroMainForm::criarMenus()
                     if (FFrame)
                         FFrame->UpdateFrame();
                 });
+
+    // A button whose menu has nothing to run stays disabled.
+    if (btCriar)
+        kit::HabilitarPeloMenu(btCriar, pmnCriar);
+    if (btFerramentas)
+        kit::HabilitarPeloMenu(btFerramentas, pmnFerramentas);
+    if (btConfiguracoes)
+        kit::HabilitarPeloMenu(btConfiguracoes, pmnConfig);
 }
 
 void TTalvoroMainForm::ajustarTextos()

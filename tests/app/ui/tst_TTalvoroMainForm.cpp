@@ -344,6 +344,10 @@ private Q_SLOTS:
         QVERIFY(!form->pmnFerramentas->findChild<QAction *>("mnBackup")->isEnabled());
         QVERIFY(!form->pmnFerramentas->findChild<QAction *>("mnLimparDados")->isEnabled());
         QVERIFY(!form->pmnConfig->findChild<QAction *>("mnConfiguracoes")->isEnabled());
+        // A side-bar menu with nothing to run is not offered; "Novo item" has its two entries.
+        QVERIFY(!form->btFerramentas->isEnabled());
+        QVERIFY(!form->btConfiguracoes->isEnabled());
+        QVERIFY(form->btCriar->isEnabled());
         QCOMPARE(form->pmnCriar->findChild<QAction *>("mnFavorecido")->text(), TermoFavorecido);
         QCOMPARE(form->pmnAjuda->findChild<QAction *>("mnSobre")->text(),
                  QStringLiteral("Sobre o Talvoro Quarelo Plus 5.0..."));
@@ -369,6 +373,8 @@ private Q_SLOTS:
         auto form = abrirJanela();
         QCOMPARE(form->pnBkSideBar->palette().color(QPalette::Window), QColor(63, 63, 63));
         auto *config = form->pmnConfig->findChild<QAction *>("mnConfiguracoes");
+        QVERIFY(config->isEnabled());
+        QVERIFY(form->btConfiguracoes->isEnabled());
         config->trigger();  // not saved: nothing changes on the window
         QCOMPARE(form->pnBkSideBar->palette().color(QPalette::Window), QColor(63, 63, 63));
         salvou = true;
