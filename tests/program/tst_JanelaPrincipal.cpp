@@ -4,6 +4,7 @@
 
 #include "kit/DesktopGateway.h"
 #include "ModalDriver.h"
+#include "accounts/TLancamentoData.h"
 #include "accounts/ui/TContasFrame.h"
 #include "KitTestResponder.h"
 #include "app/ui/ModulosDoPrograma.h"
@@ -86,7 +87,7 @@ private slots:
     }
 
     // Every entry is enabled exactly when what it runs exists: in this program there is no
-    // transfer editor, no backup and no data clearing, and the accounts exist.
+    // backup and no data clearing, and the accounts exist.
     void entriesFollowWhatIsBuilt()
     {
         if (!TestDataFile::templateExists())
@@ -113,16 +114,21 @@ private slots:
         QVERIFY(form->btCriar->isEnabled());
 
         // The accounts screen: an account chosen, incomes and expenses can be entered, a
-        // transfer cannot.
+        // transfer exactly when the screens installed the transfer editor.
         QTest::mouseClick(form->BotaoModulo(11), Qt::LeftButton);
         auto *contas = qobject_cast<TContasFrame *>(form->Frame());
         QVERIFY(contas);
         QCOMPARE(contas->lbNomeConta->text(), QStringLiteral("Carteira"));
         QVERIFY(contas->actDespesa->isEnabled());
         QVERIFY(contas->actReceita->isEnabled());
-        QVERIFY(!contas->actTransferencia->isEnabled());
-        contas->actTransferencia->trigger();
-        QCOMPARE(user.Requests().size(), 0);
+        const bool editorTransferencia = bool(TLancamentoData::Dialogos().EditorTransferencia);
+        QCOMPARE(contas->actTransferencia->isEnabled(), editorTransferencia);
+        QCOMPARE(form->pmnCriar->findChild<QAction *>(QStringLiteral("mnTransferencia"))->isEnabled(),
+                 editorTransferencia);
+        if (!editorTransferencia) {
+            contas->actTransferencia->trigger();
+            QCOMPARE(user.Requests().size(), 0);
+        }
         // Nothing under the statement's "Exportar" runs.
         QVERIFY(!contas->actExportar->isEnabled());
 

@@ -12,6 +12,7 @@
 #include "data/BrFormat.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
+#include "kit/AcoesDisponiveis.h"
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
 
@@ -213,8 +214,9 @@ void TContasFrame::ligarAcoesFatura()
     actDespParcelada = new QAction(QStringLiteral("Desp. Parcelada"), this);
     actDespParcelada->setToolTip(QStringLiteral("Adicionar Despesa Parcelada"));
     // The installment expense is not built yet: the entry stays disabled.
-    actDespParcelada->setEnabled(false);
+    kit::DefinirExiste(actDespParcelada, [] { return false; });
     actPagarFatura = acao(QStringLiteral("Pagar Fatura"), QString(), {}, &TContasFrame::PagarFatura);
+    kit::DefinirExiste(actPagarFatura, [] { return bool(TFaturaContaData::Dialogos().VerFatura); });
     actFecharFatura = acao(QStringLiteral("Fechar Fatura"), QString(), {}, &TContasFrame::FecharFatura);
     actReabrirFatura = acao(QStringLiteral("Reabrir Fatura"), QString(), {}, &TContasFrame::ReabrirFatura);
     actAdicionarFatura = acao(QStringLiteral("Adicionar Fatura"), QString(), {}, &TContasFrame::AdicionarFatura);
@@ -360,9 +362,9 @@ void TContasFrame::mostrarFatura()
     const int situacao = tem ? campo(lista, "SITUACAO").asInteger() : -1;
     const Money totalCompras = tem ? campo(lista, "TOTALCOMPRAS").asMoney() : Money();
     for (QAction *a : {actDespesa, actReceita, actPagarFatura, actFecharFatura, actApagarFatura})
-        a->setEnabled(tem);
+        kit::Habilitar(a, tem);
     btFecharFatura->setEnabled(tem);
-    btPagarFatura->setEnabled(tem);
+    btPagarFatura->setEnabled(actPagarFatura->isEnabled());
     const bool carimbo = situacao == sfPagaParcial || situacao == sfPaga;
     lbFaturaFechada->setVisible(situacao == sfFechada || situacao == sfPaga);
     imgPaga->setVisible(carimbo);

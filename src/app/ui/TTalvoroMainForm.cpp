@@ -222,6 +222,9 @@ TTalvoroMainForm::TTalvoroMainForm(QWidget *parent)
     DragDropHost = &FDropHost;
     FDropTarget = new TDropTarget(this, &FDropHost);
     FActive = true;
+    // A new window shows no module yet, whatever an earlier window of this process showed.
+    if (Sessao)
+        Sessao->ModuloIdAtual = 0;
     resize(1085, 686);
     setMinimumSize(800, 500);
     pintarFundo(this, CorFundo);

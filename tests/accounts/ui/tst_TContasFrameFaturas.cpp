@@ -104,6 +104,18 @@ void tst_TContasFrameFaturas::cartaoMostraFaturas()
     QVERIFY(fr->FaturaToolBar->isHidden());
     QCOMPARE(fr->tbvListLancamentos->Tree()->viewport()->findChild<QLabel *>("lbNenhumLancamento")->text(),
              QStringLiteral("<Nenhum Lançamento para o período escolhido>"));
+
+    // Without the entry editor and the payment dialog the card offers neither.
+    GuardaDialogos<TFaturaContaData> guarda;
+    TrocarDialogo<TFaturaContaData>(&TDialogosFatura::VerFatura, nullptr);
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorLancamento, nullptr);
+    f.escolherConta(QStringLiteral("Visa"));
+    QVERIFY(fr->FaturaSelecionada() > 0);
+    QVERIFY(!fr->actReceita->isEnabled());
+    QVERIFY(!fr->actDespesa->isEnabled());
+    QVERIFY(!fr->actPagarFatura->isEnabled());
+    QVERIFY(!fr->btPagarFatura->isEnabled());
+    QVERIFY(fr->actFecharFatura->isEnabled());
 }
 
 void tst_TContasFrameFaturas::filtroMantidoEntreCartoes()
