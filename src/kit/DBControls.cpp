@@ -1,4 +1,5 @@
 #include "kit/DBControls.h"
+#include "kit/CampoValidado.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 
 #include "data/BrFormat.h"
@@ -106,7 +107,9 @@ public:
     ValorLink(QLineEdit *e, TDataSet *ds, const QString &field) : DBLink(e, ds, field), m_edit(e)
     {
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setValidator(new TValidadorValor(e));
         connect(e, &QLineEdit::textEdited, this, [this](const QString &t) {
+            LimparAvisoCampo(m_edit);
             if (t.trimmed().isEmpty()) {
                 Write(QVariant());
                 return;
@@ -114,7 +117,13 @@ public:
             if (const auto m = Money::fromText(t))
                 Write(m->toDouble());
         });
-        connect(e, &QLineEdit::editingFinished, this, [this] { Refresh(); });
+        // What cannot be read as an amount is not kept silently: the hint says so.
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            const QString t = m_edit->text();
+            if (!t.trimmed().isEmpty() && !Money::fromText(t))
+                AvisarCampo(m_edit, AvisoValorInvalido(t));
+            Refresh();
+        });
         Refresh();
     }
 
@@ -136,14 +145,20 @@ public:
     DataLink(QLineEdit *e, TDataSet *ds, const QString &field) : DBLink(e, ds, field), m_edit(e)
     {
         e->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+        e->setValidator(new TValidadorData(e));
         // Written when the edit is left, or as soon as a full date is typed: a date half typed
         // ("1/2/20") reads as a date already.
         connect(e, &QLineEdit::textEdited, this, [this](const QString &t) {
+            LimparAvisoCampo(m_edit);
             static const QRegularExpression completa(QStringLiteral("^\\s*\\d{1,2}/\\d{1,2}/\\d{4}\\s*$"));
             if (completa.match(t).hasMatch())
                 escrever();
         });
+        // A date that does not exist (31/02/2026) is not kept silently: the hint says so.
         connect(e, &QLineEdit::editingFinished, this, [this] {
+            const QString t = m_edit->text().trimmed();
+            if (!t.isEmpty() && !BrFormat::parseDate(t).isValid())
+                AvisarCampo(m_edit, AvisoDataInvalida(t));
             escrever();
             Refresh();
         });

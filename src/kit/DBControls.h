@@ -57,10 +57,12 @@ private:
 // Text, written as it is typed (a blank text is a null field).
 DBLink *LigarTexto(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName);
 // Money "1.234,56": written while typed whenever the text is an amount, shown formatted
-// when the edit is left; an empty edit is a null field.
+// when the edit is left; an empty edit is a null field. Letters are refused as typed, and
+// text that is no amount when the edit is left is named in the edit's hint.
 DBLink *LigarValor(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName);
 // A date "dd/mm/aaaa" (also d/m/aa): written when the edit is left holding a date (a date
-// half typed may read as another date); an empty edit is null.
+// half typed may read as another date); an empty edit is null. Only digits and slashes are
+// typed; a date that does not exist is named in the edit's hint when the edit is left.
 DBLink *LigarData(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName);
 DBLink *LigarMemo(QPlainTextEdit *aMemo, TDataSet &aDataSet, const QString &aFieldName);
 // A list whose items carry their key (an integer) in Qt::UserRole; no current item is null.

@@ -1,4 +1,5 @@
 #include "accounts/ui/ContaCampos.h"
+#include "kit/CampoValidado.h"
 
 #include "data/DB.Utils.h"
 #include "data/DataSet.h"
@@ -11,24 +12,39 @@
 TMoneyEdit::TMoneyEdit(QWidget *parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setValidator(new kit::TValidadorValor(this));
     setValue(Money());
-    connect(this, &QLineEdit::textEdited, this, [this] { emit valueEdited(value()); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+        kit::LimparAvisoCampo(this);
+        const QString limpo = t.trimmed();
+        const std::optional<Money> lido = limpo.isEmpty() ? Money() : Money::fromText(limpo);
+        if (!lido)
+            return;  // half typed ("-"): the last value stands
+        m_valor = *lido;
+        emit valueEdited(m_valor);
+    });
 }
 
 Money TMoneyEdit::value() const
 {
-    QString t = text().trimmed();
+    const QString t = text().trimmed();
     if (t.isEmpty())
         return Money();
-    return Money::fromText(t).value_or(Money());
+    return Money::fromText(t).value_or(m_valor);
 }
 
-void TMoneyEdit::setValue(Money aValor) { setText(aValor.toString(2)); }
+void TMoneyEdit::setValue(Money aValor)
+{
+    m_valor = aValor;
+    setText(aValor.toString(2));
+}
 
 void TMoneyEdit::focusOutEvent(QFocusEvent *event)
 {
-    const Money v = value();
-    setValue(v);
+    const QString t = text().trimmed();
+    if (!t.isEmpty() && !Money::fromText(t))
+        kit::AvisarCampo(this, kit::AvisoValorInvalido(t));
+    setValue(value());
     QLineEdit::focusOutEvent(event);
 }
 

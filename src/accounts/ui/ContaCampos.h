@@ -18,7 +18,8 @@ class QPlainTextEdit;
 class TDataSet;
 
 // A money edit: "1.234,56" with two decimals; a negative value may be typed with "-" or
-// in parentheses. Text that is not a number reads as 0.
+// in parentheses. Letters are refused as typed; text that is no number keeps the last
+// value, and leaving the edit with it restores that value and says so in the hint.
 class TMoneyEdit : public QLineEdit
 {
     Q_OBJECT
@@ -32,6 +33,9 @@ signals:
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    Money m_valor;
 };
 
 class ContaCampos : public QObject

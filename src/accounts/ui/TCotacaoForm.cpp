@@ -6,6 +6,7 @@
 #include "base/Gateway.h"
 #include "kit/TznButton.h"
 #include "base/kxDialogs.h"
+#include "kit/CampoValidado.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -68,6 +69,7 @@ TCotacaoForm::TCotacaoForm(QWidget *parent) : QDialog(parent)
     cedCotacao = new QLineEdit(this);
     cedCotacao->setObjectName(QStringLiteral("cedCotacao"));
     cedCotacao->setAlignment(Qt::AlignRight);
+    cedCotacao->setValidator(new kit::TValidadorValor(cedCotacao));
     lblCotacao->setBuddy(cedCotacao);
     chkAtualizar = new QCheckBox(QStringLiteral("Atualizar a cotação atual da moeda"), this);
     chkAtualizar->setObjectName(QStringLiteral("chkAtualizar"));

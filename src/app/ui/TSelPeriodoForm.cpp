@@ -5,6 +5,7 @@
 #include "kit/TznButton.h"
 #include "base/kxDialogs.h"
 #include "base/znDateUtils.h"
+#include "kit/CampoValidado.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -107,6 +108,14 @@ TSelPeriodoForm::TSelPeriodoForm(QWidget *parent) : TActivePanelForm(parent)
     connect(calDataAte, &QCalendarWidget::selectionChanged, this, &TSelPeriodoForm::dataAteEscolhida);
     connect(edDataDe, &QLineEdit::textEdited, this, [this] { edicaoDigitada(edDataDe, calDataDe); });
     connect(edDataAte, &QLineEdit::textEdited, this, [this] { edicaoDigitada(edDataAte, calDataAte); });
+    // A typed date that does not exist gives way to the calendar's, and the hint says so.
+    for (auto [edit, calendario] : {std::pair{edDataDe, calDataDe}, std::pair{edDataAte, calDataAte}})
+        connect(edit, &QLineEdit::editingFinished, this, [edit, calendario] {
+            if (BrFormat::parseDate(edit->text()).isValid())
+                return;
+            kit::AvisarCampo(edit, kit::AvisoDataInvalida(edit->text()));
+            edit->setText(BrFormat::formatDate(calendario->selectedDate()));
+        });
     // Runs before the button hands its modal result to the window.
     connect(btAplicar, &QAbstractButton::clicked, this, &TSelPeriodoForm::aplicarClick);
 }
@@ -152,6 +161,7 @@ void TSelPeriodoForm::dataAteEscolhida()
 
 void TSelPeriodoForm::edicaoDigitada(QLineEdit *anEdit, QCalendarWidget *aCalendar)
 {
+    kit::LimparAvisoCampo(anEdit);
     if (!anEdit->hasFocus())
         return;
     const QDate d = BrFormat::parseDate(anEdit->text());

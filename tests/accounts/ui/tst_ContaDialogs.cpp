@@ -484,6 +484,7 @@ void tst_ContaDialogs::ajustarSaldo_data()
     QTest::addRow("mais 200") << "200" << 0 << "300,00";
     QTest::addRow("menos 150") << "-150" << 1 << "(50,00)";
     QTest::addRow("zero") << "0" << -1 << "100,00";
+    QTest::addRow("letras recusadas ao digitar") << "1a0b0" << 0 << "200,00";
 }
 
 void tst_ContaDialogs::ajustarSaldo()

@@ -10,6 +10,7 @@
 
 #include "accounts/ILancObserver.h"
 #include "accounts/ui/TLancamentoForm.h"
+#include "kit/CampoValidado.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
 
@@ -72,6 +73,7 @@ private slots:
     void outraMoeda();
     void rateioDiferenteDoValor();
     void cancelar();
+    void camposRecusamOQueNaoEValor();
     void falhaAoGravarMantemODialogo();
     void validacao_data();
     void validacao();
@@ -312,6 +314,48 @@ void tst_TLancamentoForm::cancelar()
     // Esc cancels too.
     QCOMPARE(novaDespesa(conta, [](QWidget *dlg) { QTest::keyClick(dlg, Qt::Key_Escape); }), -1);
     QCOMPARE(obs.tipos, (QList<int>{1, 1}));
+}
+
+// Letters never reach the amount or the date; a value the field cannot take when it is
+// left (an amount of "-", the date 31/02/2026) gives way to the last one, and the field's
+// hint says what was refused until the field is edited again.
+void tst_TLancamentoForm::camposRecusamOQueNaoEValor()
+{
+    const int conta = d->conta(QStringLiteral("Banco"));
+    const QDate ontem = Hoje.addDays(-1);
+    const int id = novaDespesa(conta, [&](QWidget *dlg) {
+        QLineEdit *valor = edit(dlg, QStringLiteral("cedValor"));
+        valor->setFocus();
+        valor->selectAll();
+        QTest::keyClicks(valor, QStringLiteral("1a2b3,4,5-x"));
+        QCOMPARE(valor->text(), QStringLiteral("123,45"));
+        valor->selectAll();
+        QTest::keyClicks(valor, QStringLiteral("-"));
+        QTest::keyClick(valor, Qt::Key_Tab);
+        QCOMPARE(valor->text(), QStringLiteral("123,45"));
+        QCOMPARE(valor->toolTip(), kit::AvisoValorInvalido(QStringLiteral("-")));
+
+        QLineEdit *data = edit(dlg, QStringLiteral("edtData"));
+        digitar(data, ontem.toString(QStringLiteral("dd/MM/yyyy")));
+        const QString antes = data->text();
+        data->setFocus();
+        data->selectAll();
+        QTest::keyClicks(data, QStringLiteral("ab"));
+        QCOMPARE(data->text(), antes);
+        digitar(data, QStringLiteral("31/02/2026"));
+        QCOMPARE(data->text(), antes);
+        QCOMPARE(data->toolTip(), kit::AvisoDataInvalida(QStringLiteral("31/02/2026")));
+        QVERIFY(data->toolTip().contains(QStringLiteral("31/02/2026")));
+        // The next edit gives the field its own hint back.
+        digitar(data, antes);
+        QCOMPARE(kit::AvisoCampo(data), QString());
+        QVERIFY(!data->toolTip().contains(QStringLiteral("31/02/2026")));
+        digitar(edit(dlg, QStringLiteral("edtDescricao")), QStringLiteral("Compra"));
+        clicar(dlg, QStringLiteral("btnSalvar"));
+    });
+    QVERIFY(id > 0);
+    QCOMPARE(d->rows(QStringLiteral("select VALOR, DATA from LANCAMENTOS")),
+             (QList<QVariantList>{{123.45, ontem}}));
 }
 
 void tst_TLancamentoForm::falhaAoGravarMantemODialogo()
