@@ -481,10 +481,11 @@ void tst_ContaDialogs::ajustarSaldo_data()
     QTest::addColumn<QString>("digitado");
     QTest::addColumn<int>("tipo");  // -1: nothing written
     QTest::addColumn<QString>("saldoFinal");
-    QTest::addRow("mais 200") << "200" << 0 << "300,00";
-    QTest::addRow("menos 150") << "-150" << 1 << "(50,00)";
-    QTest::addRow("zero") << "0" << -1 << "100,00";
-    QTest::addRow("letras recusadas ao digitar") << "1a0b0" << 0 << "200,00";
+    QTest::addColumn<double>("ajuste");  // the adjustment written
+    QTest::addRow("mais 200") << "200" << 0 << "300,00" << 200.0;
+    QTest::addRow("menos 150") << "-150" << 1 << "(50,00)" << 150.0;
+    QTest::addRow("zero") << "0" << -1 << "100,00" << 0.0;
+    QTest::addRow("letras recusadas ao digitar") << "1a0b0" << 0 << "200,00" << 100.0;
 }
 
 void tst_ContaDialogs::ajustarSaldo()
@@ -492,6 +493,7 @@ void tst_ContaDialogs::ajustarSaldo()
     QFETCH(QString, digitado);
     QFETCH(int, tipo);
     QFETCH(QString, saldoFinal);
+    QFETCH(double, ajuste);
     const int banco = f.conta({.nome = QStringLiteral("Banco")});
     f.lanc({.conta = banco, .tipo = 0, .valor = 100, .data = QDate(2024, 3, 10)});
     QString visto;
@@ -530,7 +532,7 @@ void tst_ContaDialogs::ajustarSaldo()
     QCOMPARE(r.size(), tipo < 0 ? 0 : 1);
     if (tipo >= 0) {
         QCOMPARE(r[0][0].toInt(), tipo);
-        QCOMPARE(r[0][1].toDouble(), std::abs(Money::fromText(digitado)->toDouble()));
+        QCOMPARE(r[0][1].toDouble(), ajuste);
         QCOMPARE(r[0][2].toDate(), QDate(2024, 3, 9));
     }
 }

@@ -324,8 +324,12 @@ void tst_TLancamentoForm::camposRecusamOQueNaoEValor()
     const int conta = d->conta(QStringLiteral("Banco"));
     const QDate ontem = Hoje.addDays(-1);
     const int id = novaDespesa(conta, [&](QWidget *dlg) {
+        // Leaving a field needs a field that has the focus: the dialog is the active window.
+        dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
         QLineEdit *valor = edit(dlg, QStringLiteral("cedValor"));
         valor->setFocus();
+        QVERIFY(valor->hasFocus());
         valor->selectAll();
         QTest::keyClicks(valor, QStringLiteral("1a2b3,4,5-x"));
         QCOMPARE(valor->text(), QStringLiteral("123,45"));
