@@ -81,6 +81,9 @@ bool DriveModal(const std::function<void()> &open, const std::function<void(QWid
             sinceDriven.start();
             return;
         }
+        // Not while the driver itself still runs (its click may run an event loop).
+        if (!sinceDriven.isValid())
+            return;
         if (dialog && dialog->isVisible() && sinceDriven.elapsed() > timeoutMs) {
             timedOut = true;
             const QString name = dialog->objectName().isEmpty() ? dialog->windowTitle() : dialog->objectName();
