@@ -16,6 +16,7 @@ import email
 import email.policy
 import itertools
 import json
+import logging
 import os
 import ssl
 import subprocess
@@ -24,6 +25,8 @@ import sys
 from aiosmtpd.smtp import SMTP, AuthResult
 
 WORKDIR = sys.argv[1]
+# aiosmtpd's own notices (e.g. on a legacy field it sets itself) are no test output.
+logging.getLogger('mail.log').setLevel(logging.ERROR)
 REJECTED = 'recusado@example.test'
 counter = itertools.count(1)
 

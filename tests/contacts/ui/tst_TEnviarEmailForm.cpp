@@ -255,7 +255,8 @@ void tst_TEnviarEmailForm::destinatarios()
     QCOMPARE(abrir(&c, [&](TEnviarEmailForm *f) {
                  f->cbPara->setEditText(para);
                  f->cbCC->setEditText(cc);
-                 enviar(f);
+                 // Enter in "Para" presses the default button.
+                 QTest::keyClick(f->cbPara->lineEdit(), Qt::Key_Return);
              }),
              1);
     const QList<QJsonObject> recebidas = m_smtp->Mensagens();
