@@ -2,6 +2,8 @@
 
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCategoriaData.h"
+#include "accounts/TContaData.h"
+#include "accounts/TFaturaContaData.h"
 #include "accounts/TFrequencia.h"
 #include "base/CursorOcupado.h"
 #include "base/kxDialogs.h"
@@ -117,11 +119,25 @@ const QString SqlListHistorico = QStringLiteral(
     "order by l.DATA, h.ID");
 
 // The occurrences (PROGCACHELIST or PROGCACHELIST_SEMCARTAO) with their accounts.
+// The occurrences with what the summary shows of their account, frequency and schedule;
+// only active accounts, never the receipt side of an invoice.
 const QString SqlListResumoProg = QStringLiteral(
-    "select pcl.*, ct.NOME as CONTA_NOME, %OrigemNumSql\n"
-    "from %ProgCacheListName pcl\n"
-    "left join CONTA ct on ct.ID = pcl.CONTA_ID\n"
-    "where ( %Condition1 ) and ( %ProjCartao )\n"
+    "select pl.*, ct.NOME as CONTA_NOME, ct.MOEDA_ID, ct.TIPOCONTA_ID, tc.DESCRICAO as TIPOCONTA_DESC,\n"
+    "  tc.SUB_TIPO, ct.DIA_VENCIMENTO as CARTAO_DIA_VENC, ct.MELHOR_DIA_COMPRA as CARTAO_DIA_FECH,\n"
+    "  fr.NOME as FREQUENCIA_NOME, fr.TIPO as FREQUENCIA_TIPO, resp.NOME as RESPONSAVEL_NOME,\n"
+    "  coalesce(prog.VENCIMENTO, tr.VENCIMENTO, pl.VENCIMENTO) as VENC_ORIGINAL, prog.COMPETENCIA,\n"
+    "  prog.ORIGEM, prog.TIPODOC_ID, td.DESCRICAO as TIPODOC_NOME, prog.COTACAO, prog.TIT_NOME,\n"
+    "  prog.TIT_CPF_CNPJ, prog.BANCO_ID, bc.NOME as BANCO_NOME, %OrigemNumSql\n"
+    "from %ProgCacheListName pl\n"
+    "join CONTA ct on ct.ID = pl.CONTA_ID and coalesce(ct.INATIVO, 0) = 0\n"
+    "left join TIPOCONTA tc on tc.ID = ct.TIPOCONTA_ID\n"
+    "left join FREQUENCIA fr on fr.ID = pl.FREQUENCIA_ID\n"
+    "left join PROGRAMACAO prog on prog.ID = pl.ID and pl.TIPO in (0, 1)\n"
+    "left join TRANSFERENCIA tr on tr.ID = pl.ID and pl.TIPO in (2, 3)\n"
+    "left join CLIENTE resp on resp.ID = prog.RESPONSAVEL_ID\n"
+    "left join TIPODOCUMENTO td on td.ID = prog.TIPODOC_ID\n"
+    "left join BANCO bc on bc.ID = prog.BANCO_ID\n"
+    "where pl.TIPO <> 5 and ( %Condition1 ) and ( %ProjCartao )\n"
     "order by %OrderFields");
 
 const QString SqlFindProgramacao = QStringLiteral(
@@ -428,7 +444,7 @@ TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
     qrListResumoProg.setHSQL(SqlListResumoProg);
     qrListResumoProg.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("0=0"));
     qrListResumoProg.MacroByName(QStringLiteral("ProjCartao")).setValue(QStringLiteral("0=0"));
-    qrListResumoProg.MacroByName(QStringLiteral("OrderFields")).setValue(QStringLiteral("pcl.VENCIMENTO, pcl.ID"));
+    qrListResumoProg.MacroByName(QStringLiteral("OrderFields")).setValue(QStringLiteral("pl.VENCIMENTO, pl.TIPO"));
     qrListResumoProg.MacroByName(QStringLiteral("OrigemNumSql")).setValue(OrigemNumNulo);
     qrListResumoProg.MacroByName(QStringLiteral("ProgCacheListName")).setValue(QStringLiteral("PROGCACHELIST"));
     qrListResumoProg.addCalcField(QStringLiteral("ORIGEM_NUMERO"), ftInteger);
@@ -447,6 +463,33 @@ TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
 
     // Memory tables.
     mtbResumoProg.setObjectName(QStringLiteral("mtbResumoProg"));
+    CamposResumo(mtbResumoProg);
+    for (const char *nome : {"Status", "Banco_ID"})
+        mtbResumoProg.addField(QString::fromLatin1(nome), ftInteger);
+    mtbResumoProg.addField(QStringLiteral("TipoStr"), ftString, 50);
+    mtbResumoProg.addField(QStringLiteral("VencimentoStr"), ftString, 30);
+    mtbResumoProg.addField(QStringLiteral("ShortVencimento"), ftString, 10);
+    mtbResumoProg.addField(QStringLiteral("Aviso"), ftString, 100);
+    mtbResumoProg.addField(QStringLiteral("Cotacao"), ftCurrency);
+    mtbResumoProg.addField(QStringLiteral("Residuo"), ftCurrency);
+    mtbResumoProg.addField(QStringLiteral("Titular"), ftString, 100);
+    mtbResumoProg.addField(QStringLiteral("Tit_CPFCNPJ"), ftString, 20);
+    mtbResumoProg.addField(QStringLiteral("Banco_Nome"), ftString, 100);
+    mtbResumoProg.addCalcField(QStringLiteral("ValorReceita"), ftCurrency);
+    mtbResumoProg.addCalcField(QStringLiteral("ValorDespesa"), ftCurrency);
+    mtbResumoProg.addCalcField(QStringLiteral("DataSemana"), ftDate);
+    mtbResumoProg.addCalcField(QStringLiteral("DataSemanaStr"), ftString, 10);
+    mtbResumoProg.onCalcFields = [](TDataSet &ds) {
+        const int tipo = F(ds, "Tipo").asInteger();
+        const Money final = F(ds, "ValorFinal").asMoney();
+        const bool entra = tipo == taCReceber || tipo == taTransfDestino;
+        F(ds, "ValorReceita").setAsMoney(entra ? final : Money());
+        F(ds, "ValorDespesa").setAsMoney(entra ? Money() : final);
+        const QDate venc = F(ds, "Vencimento").asDate();
+        const QDate segunda = venc.isValid() ? venc.addDays(1 - venc.dayOfWeek()) : QDate();
+        F(ds, "DataSemana").setAsDate(segunda);
+        F(ds, "DataSemanaStr").setAsString(segunda.isValid() ? segunda.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    };
     mtbResProgChart.setObjectName(QStringLiteral("mtbResProgChart"));
     mtbResProgChart.addField(QStringLiteral("Data"), ftDate).setDisplayFormat(QStringLiteral("dd/mm"));
     mtbResProgChart.addField(QStringLiteral("Saldo"), ftCurrency)
@@ -758,17 +801,19 @@ const QString SqlInsCache = QStringLiteral(
     "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO)"
     " values (next value for seq_id_prog_cache, :pTipo, :pId, :pNum, :pVenc)");
 // Every open plain schedule and transfer with the latest date and highest number cached.
+// Looked up per item along the PROGRAMACAO_ID index ("TIPO + 0" keeps the engine off the
+// index on TIPO, which matches most rows): a grouped join read the whole cache each time.
 const QString SqlItensDoCache = QStringLiteral(
-    "select p.ID, p.TIPO, p.FREQUENCIA_ID, p.VENCIMENTO, c.ULTIMO, c.MAIOR\n"
+    "select p.ID, p.TIPO, p.FREQUENCIA_ID, p.VENCIMENTO,\n"
+    "  (select max(c.VENCIMENTO) from PROGRAMACAO_CACHE c where c.PROGRAMACAO_ID = p.ID and c.TIPO + 0 in (0, 1)),\n"
+    "  (select max(c.NUM_PARCELA) from PROGRAMACAO_CACHE c where c.PROGRAMACAO_ID = p.ID and c.TIPO + 0 in (0, 1))\n"
     "from PROGRAMACAO p\n"
-    "left join (select PROGRAMACAO_ID, max(VENCIMENTO) as ULTIMO, max(NUM_PARCELA) as MAIOR\n"
-    "           from PROGRAMACAO_CACHE where TIPO in (0, 1) group by PROGRAMACAO_ID) c on c.PROGRAMACAO_ID = p.ID\n"
     "where p.STATUS = 0 and coalesce(p.TEM_PARCELA, 0) = 0 and coalesce(p.PARCELA, 0) = 0 and p.TIPO in (0, 1)\n"
     "union all\n"
-    "select t.ID, 2, t.FREQUENCIA_ID, t.VENCIMENTO, c.ULTIMO, c.MAIOR\n"
+    "select t.ID, 2, t.FREQUENCIA_ID, t.VENCIMENTO,\n"
+    "  (select max(c.VENCIMENTO) from PROGRAMACAO_CACHE c where c.PROGRAMACAO_ID = t.ID and c.TIPO + 0 = 2),\n"
+    "  (select max(c.NUM_PARCELA) from PROGRAMACAO_CACHE c where c.PROGRAMACAO_ID = t.ID and c.TIPO + 0 = 2)\n"
     "from TRANSFERENCIA t\n"
-    "left join (select PROGRAMACAO_ID, max(VENCIMENTO) as ULTIMO, max(NUM_PARCELA) as MAIOR\n"
-    "           from PROGRAMACAO_CACHE where TIPO = 2 group by PROGRAMACAO_ID) c on c.PROGRAMACAO_ID = t.ID\n"
     "where t.STATUS = 0 and coalesce(t.TEM_PARCELA, 0) = 0 and coalesce(t.PARCELA, 0) = 0");
 // Sums over the occurrences; %1 is a condition built by CondicaoSQL.
 const QString SqlTotalProg = QStringLiteral("select sum(pl.VALOR) from PROGCACHELIST pl where %1");
@@ -921,6 +966,387 @@ Money TProgramacaoData::GetTotalProcRec(const QDate &De, const QDate &Ate, const
 Money TProgramacaoData::GetTotalProgFat(const QDate &De, const QDate &Ate, int aContasId)
 {
     return somaProg(condicaoTotal(taCPagar, De, Ate, {aContasId}));
+}
+
+// ---------------------------------------------------------------------------------------
+// The summary of occurrences
+
+namespace {
+
+const QString TextoPgtoFatura = QStringLiteral("<Pgto Fatura>");
+const QString TextoUmaVez = QStringLiteral("Uma única vez");
+const QString ProjCartaoSoCartoes = QStringLiteral("((pl.tipo <> 4 ) and ( tc.sub_tipo = 2 ) )");
+const QString SqlContasAtivas = QStringLiteral("select ID from CONTA where coalesce(INATIVO, 0) = 0");
+const QString SqlTemCartaoAtivo = QStringLiteral(
+    "select count(*) from CONTA ct join TIPOCONTA tc on tc.ID = ct.TIPOCONTA_ID"
+    " where tc.SUB_TIPO = 2 and coalesce(ct.INATIVO, 0) = 0");
+const int SubTipoCartao = 2;
+
+QString dataSql(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// A column of the caller's table, when it has it.
+void definir(TDataSet &aTabela, const char *aNome, const QVariant &aValor)
+{
+    if (TField *f = aTabela.findField(QString::fromLatin1(aNome)))
+        f->setValue(aValor);
+}
+
+QVariant valorDe(TDataSet &ds, const char *aNome)
+{
+    const TField *f = ds.findField(QString::fromLatin1(aNome));
+    return f && !f->isNull() ? f->value() : QVariant();
+}
+
+// The card's due day in that month, the last day when the month is shorter.
+QDate vencimentoNoMes(const QDate &aData, int aDia)
+{
+    return QDate(aData.year(), aData.month(), std::clamp(aDia, 1, aData.daysInMonth()));
+}
+
+} // namespace
+
+void TProgramacaoData::CamposResumo(TDataSet &aTabela)
+{
+    auto inteiro = [&](const char *n) { aTabela.addField(QString::fromLatin1(n), ftInteger); };
+    auto texto = [&](const char *n, int tam) { aTabela.addField(QString::fromLatin1(n), ftString, tam); };
+    auto dinheiro = [&](const char *n) { aTabela.addField(QString::fromLatin1(n), ftCurrency); };
+    auto data = [&](const char *n) { aTabela.addField(QString::fromLatin1(n), ftDate); };
+    aTabela.addField(QStringLiteral("Tipo"), ftSmallint);
+    inteiro("Programacao_ID");
+    texto("Conta", 100);
+    inteiro("Conta_ID");
+    inteiro("Conta_Para_ID");
+    texto("Descricao", 100);
+    texto("Favorecido", 120);
+    inteiro("Favorecido_ID");
+    texto("Responsavel", 100);
+    texto("NumeroDoc", 30);
+    dinheiro("ProgProj");
+    inteiro("TipoFreq");
+    texto("FrequenciaStr", 50);
+    inteiro("PlanConta_ID");
+    texto("PlanContaStr", 200);
+    inteiro("CentroCusto_ID");
+    texto("CCustoStr", 300);
+    data("Vencimento");
+    data("VencOriginal");
+    dinheiro("Valor");
+    dinheiro("MultaEJuros");
+    dinheiro("ValorFinal");
+    dinheiro("Saldo");
+    dinheiro("SaldoFinal");
+    aTabela.addField(QStringLiteral("TipoVencimento"), ftSmallint);
+    data("Competencia");
+    texto("TipoDoc_Nome", 50);
+    inteiro("TipoDoc_Id");
+    inteiro("Moeda_ID");
+    inteiro("TipoConta_ID");
+    texto("TipoContaDesc", 100);
+    inteiro("Origem");
+    inteiro("Origem_Numero");
+    inteiro("TemRateio");
+    inteiro("Parcela");
+}
+
+void TProgramacaoData::AbrirResumoProgramacao(const QDate &De, const QDate &Ate, TDataSet *ResTable,
+                                              int IncluirVencidos, int anAgrupamento, const QList<int> &aContasID,
+                                              int anIdCliente, bool /*ParaProjProg*/, bool UsarDe, int aTipo,
+                                              int aRespId, bool SomarCCFat, bool DeFatura, int aTipoDocId)
+{
+    TDataSet &tabela = ResTable ? *ResTable : mtbResumoProg;
+    const CursorOcupado cursor;
+    const QDate hoje = Relogio::Hoje();
+
+    QString cond = QStringLiteral("(pl.status = 0) and ");
+    QDate limite;
+    if (UsarDe && IncluirVencidos != 3)
+        limite = De;
+    else if (!UsarDe && IncluirVencidos == 0)
+        limite = hoje;
+    if (limite.isValid())
+        cond += QStringLiteral(" ( (pl.Vencimento >= '%1') and ").arg(dataSql(limite));
+    cond += QStringLiteral(" (pl.Vencimento <= '%1') ").arg(dataSql(Ate));
+    if (limite.isValid())
+        cond += QStringLiteral(") ");
+    cond += QStringLiteral(" and ") + CondicaoSQL().Em(QStringLiteral("pl.Conta_ID"), aContasID).Texto();
+    if (anIdCliente >= 0)
+        cond += QStringLiteral(" and ( pl.Cliente_ID = %1 )").arg(anIdCliente);
+    if (aRespId >= 0)
+        cond += QStringLiteral(" and ( prog.responsavel_id = %1 )").arg(aRespId);
+    if (aTipoDocId >= 0)
+        cond += QStringLiteral(" and ( prog.tipodoc_id = %1 )").arg(aTipoDocId);
+    if (aTipo == taCPagar)
+        cond += QStringLiteral(" and ( pl.Tipo in ( 1,4) )");
+    else if (aTipo >= 0)
+        cond += QStringLiteral(" and ( pl.Tipo = %1 )").arg(aTipo);
+
+    const bool temCartao = ConsultarValor(SqlTemCartaoAtivo).toInt() > 0;
+    qrListResumoProg.close();
+    qrListResumoProg.MacroByName(QStringLiteral("Condition1")).setValue(cond);
+    qrListResumoProg.MacroByName(QStringLiteral("ProjCartao")).setValue(QStringLiteral("0=0"));
+    qrListResumoProg.MacroByName(QStringLiteral("ProgCacheListName"))
+        .setValue(temCartao ? QStringLiteral("PROGCACHELIST") : QStringLiteral("PROGCACHELIST_SEMCARTAO"));
+    qrListResumoProg.MacroByName(QStringLiteral("OrderFields"))
+        .setValue(anAgrupamento == 3 || anAgrupamento == 4 ? QStringLiteral("ct.nome, pl.vencimento, pl.tipo, pl.ID")
+                                                           : QStringLiteral("pl.vencimento, pl.tipo, pl.ID"));
+
+    tabela.disableControls();
+    struct Liberar
+    {
+        TDataSet &t;
+        TDataSet &q;
+        ~Liberar()
+        {
+            q.close();
+            t.enableControls();
+        }
+    } liberar{tabela, qrListResumoProg};
+
+    tabela.close();
+    tabela.open();
+    FSaldoAntesProjetado = ContaData ? ContaData->GetSaldoPorContas(aContasID, hoje) : Money();
+    FSaldoProjetado = FSaldoAntesProjetado;
+
+    qrListResumoProg.open();
+    for (qrListResumoProg.first(); !qrListResumoProg.eof(); qrListResumoProg.next()) {
+        const QDate venc = F(qrListResumoProg, "VENCIMENTO").asDate();
+        bool entra = venc >= hoje;
+        if (!entra) {
+            const int atraso = int(venc.daysTo(hoje));
+            if (DeFatura && venc >= De && venc <= Ate)
+                entra = true;
+            else if (UsarDe)
+                entra = true;
+            else
+                entra = (IncluirVencidos == 1 && atraso <= 7) || (IncluirVencidos == 2 && atraso <= 15)
+                    || IncluirVencidos == 3;
+        }
+        if (entra && SomarCCFat && F(qrListResumoProg, "TIPO").asInteger() != taTransfFatOrigem
+            && F(qrListResumoProg, "SUB_TIPO").asInteger() == SubTipoCartao)
+            entra = false;
+        if (entra)
+            AdicionarLinhaResumo(tabela);
+    }
+
+    if (SomarCCFat) {
+        qrListResumoProg.close();
+        qrListResumoProg.MacroByName(QStringLiteral("ProjCartao")).setValue(ProjCartaoSoCartoes);
+        qrListResumoProg.open();
+        SomarCartoesNasFaturas(tabela);
+    }
+    RecalcularSaldosResumo(tabela);
+    tabela.first();
+}
+
+void TProgramacaoData::AbrirResumoProgramacao(const QDate &Ate, TDataSet *ResTable, int IncluirVencidos,
+                                              int anAgrupamento, const QList<int> &aContasID, int anIdCliente,
+                                              bool ParaProjProg)
+{
+    AbrirResumoProgramacao(Relogio::Hoje(), Ate, ResTable, IncluirVencidos, anAgrupamento, aContasID, anIdCliente,
+                           ParaProjProg, false, -1, -1, false, false, -1);
+}
+
+void TProgramacaoData::AbrirResumoProgramacao(const QDate &Ate, TDataSet *ResTable, int IncluirVencidos,
+                                              int anAgrupamento, int anIdConta, int anIdCliente, bool ParaProjProg)
+{
+    QList<int> contas;
+    if (anIdConta >= 0)
+        contas << anIdConta;
+    else
+        for (const QVariantList &r : ConsultarLinhas(SqlContasAtivas))
+            contas << r[0].toInt();
+    AbrirResumoProgramacao(Ate, ResTable, IncluirVencidos, anAgrupamento, contas, anIdCliente, ParaProjProg);
+}
+
+void TProgramacaoData::AbrirResumoProgramacao(const QDate &Ate, TDataSet *ResTable, int IncluirVencidos,
+                                              int anAgrupamento, bool ParaProjProg)
+{
+    AbrirResumoProgramacao(Ate, ResTable, IncluirVencidos, anAgrupamento, -1, -1, ParaProjProg);
+}
+
+// One summary row from qrListResumoProg's current row; the balances come afterwards.
+void TProgramacaoData::AdicionarLinhaResumo(TDataSet &aTabela)
+{
+    TDataSet &q = qrListResumoProg;
+    const int tipo = F(q, "TIPO").asInteger();
+    const Money valor = F(q, "VALOR").asMoney();
+    const bool fatura = tipo == taTransfFatOrigem || tipo == taTransfFatDestino;
+    const bool transferencia = tipo == taTransfOrigem || tipo == taTransfDestino;
+    if (fatura && valor.isZero())
+        return;
+
+    aTabela.append();
+    definir(aTabela, "Tipo", tipo);
+    definir(aTabela, "Programacao_ID", valorDe(q, "ID"));
+    definir(aTabela, "Conta", valorDe(q, "CONTA_NOME"));
+    definir(aTabela, "Conta_ID", valorDe(q, "CONTA_ID"));
+    definir(aTabela, "Conta_Para_ID", valorDe(q, "CONTA_PARA_ID"));
+    definir(aTabela, "Descricao", valorDe(q, "HISTORICO"));
+    definir(aTabela, "Favorecido", valorDe(q, "FAVORECIDO"));
+    definir(aTabela, "Responsavel", valorDe(q, "RESPONSAVEL_NOME"));
+    definir(aTabela, "NumeroDoc", valorDe(q, "NUMDOC"));
+    definir(aTabela, "Favorecido_ID", fatura ? valorDe(q, "CONTA_PARA_ID") : valorDe(q, "CLIENTE_ID"));
+    definir(aTabela, "ProgProj", 0.0);
+    definir(aTabela, "Competencia", valorDe(q, "COMPETENCIA"));
+    definir(aTabela, "TipoDoc_Nome", valorDe(q, "TIPODOC_NOME"));
+    definir(aTabela, "TipoDoc_Id", valorDe(q, "TIPODOC_ID"));
+    definir(aTabela, "Moeda_ID", valorDe(q, "MOEDA_ID"));
+    definir(aTabela, "TipoConta_ID", valorDe(q, "TIPOCONTA_ID"));
+    definir(aTabela, "TipoContaDesc", valorDe(q, "TIPOCONTA_DESC"));
+    definir(aTabela, "Origem", valorDe(q, "ORIGEM"));
+    definir(aTabela, "Origem_Numero", valorDe(q, "ORIGEM_NUMERO"));
+    definir(aTabela, "TemRateio", valorDe(q, "TEM_RATEIO"));
+    definir(aTabela, "Parcela", valorDe(q, "PARCELA"));
+    definir(aTabela, "Status", valorDe(q, "STATUS"));
+    definir(aTabela, "Cotacao", valorDe(q, "COTACAO"));
+    definir(aTabela, "Titular", valorDe(q, "TIT_NOME"));
+    definir(aTabela, "Tit_CPFCNPJ", valorDe(q, "TIT_CPF_CNPJ"));
+    definir(aTabela, "Banco_ID", valorDe(q, "BANCO_ID"));
+    definir(aTabela, "Banco_Nome", valorDe(q, "BANCO_NOME"));
+
+    definir(aTabela, "TipoFreq", valorDe(q, "FREQUENCIA_TIPO"));
+    const bool parcela = F(q, "PARCELA").asInteger() == 1;
+    QString freq = F(q, "FREQUENCIA_NOME").asString();
+    if (parcela && (tipo == taTransfDestino || tipo == taTransfFatOrigem))
+        freq = TextoUmaVez;
+    else if (parcela)
+        freq = QStringLiteral("Parcela: %1/%2").arg(F(q, "NUM_PARCELA").asInteger()).arg(F(q, "QTDE_PARCELAS").asInteger());
+    definir(aTabela, "FrequenciaStr", freq);
+
+    if (transferencia || fatura) {
+        const QString texto = transferencia ? TextoTransferencia : TextoPgtoFatura;
+        definir(aTabela, "PlanContaStr", texto);
+        definir(aTabela, "CCustoStr", texto);
+    } else {
+        if (!F(q, "PLANCONTA_ID").isNull()) {
+            definir(aTabela, "PlanConta_ID", F(q, "PLANCONTA_ID").asInteger());
+            definir(aTabela, "PlanContaStr", planContaStr(F(q, "PLANCONTA_ID").asInteger()));
+        }
+        if (!F(q, "CCUSTO_ID").isNull()) {
+            definir(aTabela, "CentroCusto_ID", F(q, "CCUSTO_ID").asInteger());
+            definir(aTabela, "CCustoStr", cCustoStr(F(q, "CCUSTO_ID").asInteger()));
+        }
+    }
+
+    const QDate venc = F(q, "VENCIMENTO").asDate();
+    definir(aTabela, "Vencimento", venc);
+    definir(aTabela, "VencOriginal", valorDe(q, "VENC_ORIGINAL"));
+    const Money multaEJuros = CalcularJurosEMulta(venc, Relogio::Hoje(), valor, F(q, "JUROS").asMoney(),
+                                                  F(q, "MULTA").asMoney(), F(q, "CALC_JUROS").asInteger() == 1);
+    Money final = valor + multaEJuros;
+    const bool sai = tipo == taCPagar || tipo == taTransfOrigem || tipo == taTransfFatOrigem;
+    definir(aTabela, "Valor", (sai ? -valor : valor).toDouble());
+    definir(aTabela, "MultaEJuros", multaEJuros.toDouble());
+    definir(aTabela, "ValorFinal", (sai ? -final : final).toDouble());
+    definir(aTabela, "TipoVencimento", TipoVencimento(venc));
+    aTabela.post();
+}
+
+// The scheduled items of each card go into the payment of the invoice they fall in: the
+// invoice whose closing date is the first on or after the item's date. An item without such
+// a payment row in the table is listed on its own.
+void TProgramacaoData::SomarCartoesNasFaturas(TDataSet &aTabela)
+{
+    // The payment rows by card and invoice due date.
+    QHash<QPair<int, QDate>, int> pagamentos;
+    for (aTabela.first(); !aTabela.eof(); aTabela.next())
+        if (F(aTabela, "Tipo").asInteger() == taTransfFatOrigem)
+            pagamentos.insert({F(aTabela, "Conta_Para_ID").asInteger(), F(aTabela, "Vencimento").asDate()},
+                              aTabela.currentRow());
+
+    TDataSet &q = qrListResumoProg;
+    for (q.first(); !q.eof(); q.next()) {
+        const QDate data = F(q, "VENCIMENTO").asDate();
+        const int diaVenc = F(q, "CARTAO_DIA_VENC").asInteger();
+        const int diaFech = F(q, "CARTAO_DIA_FECH").asInteger();
+        QDate vencFatura = vencimentoNoMes(data, diaVenc);
+        for (int i = 0; i < 24 && data > TFaturaContaData::GetDataFechamento(vencFatura, diaFech); ++i)
+            vencFatura = vencimentoNoMes(vencFatura.addDays(1 - vencFatura.day()).addMonths(1), diaVenc);
+
+        const auto linha = pagamentos.constFind({F(q, "CONTA_ID").asInteger(), vencFatura});
+        if (linha == pagamentos.constEnd()) {
+            AdicionarLinhaResumo(aTabela);
+            continue;
+        }
+        // An expense or a transfer out adds to the invoice; an income on the card lowers it.
+        const int tipo = F(q, "TIPO").asInteger();
+        const Money valor = F(q, "VALOR").asMoney();
+        const Money assinado = tipo == taCReceber || tipo == taTransfDestino ? valor : -valor;
+        aTabela.moveTo(*linha);
+        aTabela.edit();
+        F(aTabela, "Valor").setAsMoney(F(aTabela, "Valor").asMoney() + assinado);
+        F(aTabela, "ValorFinal").setAsMoney(F(aTabela, "ValorFinal").asMoney() + assinado);
+        F(aTabela, "ProgProj").setAsMoney(F(aTabela, "ProgProj").asMoney() - assinado);
+        aTabela.post();
+    }
+}
+
+// Running balances in table order: overall from the accounts' balance today, per account
+// from all of its transactions.
+void TProgramacaoData::RecalcularSaldosResumo(TDataSet &aTabela)
+{
+    FSaldoProjetado = FSaldoAntesProjetado;
+    QHash<int, Money> porConta;
+    TField &contaId = F(aTabela, "Conta_ID");
+    TField &valorFinal = F(aTabela, "ValorFinal");
+    TField &saldo = F(aTabela, "Saldo");
+    TField &saldoFinal = F(aTabela, "SaldoFinal");
+    for (aTabela.first(); !aTabela.eof(); aTabela.next()) {
+        const int conta = contaId.asInteger();
+        auto it = porConta.find(conta);
+        if (it == porConta.end())
+            it = porConta.insert(conta, ContaData ? ContaData->GetSaldoConta(conta, QDate(9999, 12, 31)) : Money());
+        const Money v = valorFinal.asMoney();
+        FSaldoProjetado = FSaldoProjetado + v;
+        *it = *it + v;
+        aTabela.edit();
+        saldo.setAsMoney(*it);
+        saldoFinal.setAsMoney(FSaldoProjetado);
+        aTabela.post();
+    }
+}
+
+void TProgramacaoData::AtualizarResProgChart(const QDate &Ate, TDataSet &MtbOrigem, TDataSet &MtbDestino,
+                                             const QList<int> &aContasId)
+{
+    const QDate hoje = Relogio::Hoje();
+    const int lembrada = MtbOrigem.currentRow();
+    MtbDestino.disableControls();
+    MtbOrigem.disableControls();
+    struct Liberar
+    {
+        TDataSet &o;
+        TDataSet &d;
+        int linha;
+        ~Liberar()
+        {
+            if (linha >= 0 && o.active() && linha < o.recordCount())
+                o.moveTo(linha);
+            o.enableControls();
+            d.enableControls();
+        }
+    } liberar{MtbOrigem, MtbDestino, lembrada};
+
+    MtbDestino.close();
+    MtbDestino.open();
+    Money saldo = ContaData ? ContaData->GetSaldoPorContas(aContasId, hoje) : Money();
+    TField &venc = F(MtbOrigem, "Vencimento");
+    TField &valorFinal = F(MtbOrigem, "ValorFinal");
+    MtbOrigem.first();
+    while (!MtbOrigem.eof() && venc.asDate() < hoje) {
+        saldo = saldo + valorFinal.asMoney();
+        MtbOrigem.next();
+    }
+    for (QDate dia = hoje; dia <= Ate; dia = dia.addDays(1)) {
+        while (!MtbOrigem.eof() && venc.asDate() == dia) {
+            saldo = saldo + valorFinal.asMoney();
+            MtbOrigem.next();
+        }
+        MtbDestino.append();
+        F(MtbDestino, "Data").setAsDate(dia);
+        F(MtbDestino, "Saldo").setAsMoney(saldo);
+        MtbDestino.post();
+    }
 }
 
 // ---------------------------------------------------------------------------------------

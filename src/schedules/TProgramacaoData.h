@@ -94,6 +94,30 @@ public:
                           const QList<int> &aPlanContasId);
     Money GetTotalProgFat(const QDate &De, const QDate &Ate, int aContasId);
 
+    // The summary of upcoming (and, by IncluirVencidos, overdue) occurrences of the accounts
+    // into ResTable (mtbResumoProg when null): values signed by kind, fine and interest due
+    // today, running balances per account and overall. IncluirVencidos: 0 none, 1 up to 7
+    // days, 2 up to 15 days, 3 all. anAgrupamento 3 or 4 orders by account first. With
+    // SomarCCFat the scheduled card items are added to the payment of their invoice.
+    // ParaProjProg has no effect.
+    void AbrirResumoProgramacao(const QDate &De, const QDate &Ate, TDataSet *ResTable, int IncluirVencidos,
+                                int anAgrupamento, const QList<int> &aContasID, int anIdCliente, bool ParaProjProg,
+                                bool UsarDe, int aTipo, int aRespId, bool SomarCCFat, bool DeFatura,
+                                int aTipoDocId);
+    void AbrirResumoProgramacao(const QDate &Ate, TDataSet *ResTable, int IncluirVencidos, int anAgrupamento,
+                                const QList<int> &aContasID, int anIdCliente, bool ParaProjProg);
+    // anIdConta -1: every active account.
+    void AbrirResumoProgramacao(const QDate &Ate, TDataSet *ResTable, int IncluirVencidos, int anAgrupamento,
+                                int anIdConta, int anIdCliente, bool ParaProjProg);
+    void AbrirResumoProgramacao(const QDate &Ate, TDataSet *ResTable, int IncluirVencidos, int anAgrupamento,
+                                bool ParaProjProg);
+    // One row per day from today to Ate in MtbDestino with the balance of the accounts after
+    // that day's rows of MtbOrigem (a summary ordered by Vencimento).
+    void AtualizarResProgChart(const QDate &Ate, TDataSet &MtbOrigem, TDataSet &MtbDestino,
+                               const QList<int> &aContasId);
+    // The columns a summary table carries (the optional ones included), for a caller's own.
+    static void CamposResumo(TDataSet &aTabela);
+
     // TTipoVencimento of a due date against the clock's today.
     static int TipoVencimento(const QDate &aVencimento);
     // Interest and fine of a late payment, to 4 decimals (halves to even): a daily rate of
@@ -157,6 +181,9 @@ public:
 
 private:
     void AbrirLista(const QString &aCondicao);
+    void AdicionarLinhaResumo(TDataSet &aTabela);
+    void SomarCartoesNasFaturas(TDataSet &aTabela);
+    void RecalcularSaldosResumo(TDataSet &aTabela);
     static int ProxParcelaDe(TDataSet &aQuery);
 
     void listCalcFields(TDataSet &ds);
