@@ -14,7 +14,7 @@ PACKAGES=(
     qt6-translations-l10n libgl-dev
     firebird3.0-server-core libfbclient2 firebird-dev firebird3.0-utils
     libcurl4-openssl-dev libzip-dev libxlsxwriter-dev
-    poppler-utils python3-aiosmtpd fonts-dejavu-core ccache lld
+    poppler-utils python3-aiosmtpd openssl fonts-dejavu-core ccache lld
 )
 
 install_missing() {
