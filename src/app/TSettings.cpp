@@ -23,6 +23,8 @@ const QString ArquivoUsersAppPref = QStringLiteral("Users_AppPref.ini");
 const QString ChaveBaseAtualizacao = QStringLiteral("EnderecoBaseAtualizacao");
 const QString ChaveBaseDownload = QStringLiteral("EnderecoBaseDownload");
 const QString ChaveSenhaAdmBanco = QStringLiteral("SenhaAdministradorBanco");
+const QString ChaveServicoCep = QStringLiteral("ServicoCep");
+const QString ServicoCepPadrao = QStringLiteral("https://viacep.com.br/ws/");
 
 const QColor PainelNavPadrao(63, 63, 63);
 
@@ -176,6 +178,17 @@ QColor TSettings::TituloColor() const { return TituloComTema() == 1 ? QColor(234
 QString TSettings::SenhaAdministradorBanco() const
 {
     return ReadIniString(ApplicationSettingsFileName(), SecaoSettings, ChaveSenhaAdmBanco, QString());
+}
+
+QString TSettings::ServicoCep() const
+{
+    const QString v = ReadIniString(ApplicationSettingsFileName(), SecaoSettings, ChaveServicoCep, QString()).trimmed();
+    return v.isEmpty() ? ServicoCepPadrao : v;
+}
+
+void TSettings::SetServicoCep(const QString &value)
+{
+    WriteIniString(ApplicationSettingsFileName(), SecaoSettings, ChaveServicoCep, value);
 }
 
 int TSettings::LoadIntUserProp(const QString &aSection, const QString &aPropName, int aDefault) const

@@ -43,6 +43,10 @@ public:
     // The database administrator's password, for data files named "host:path" only;
     // empty by default, kept in the machine-wide file.
     QString SenhaAdministradorBanco() const;
+    // Base address of the CEP web service, "ServicoCep" in the machine-wide file; by
+    // default "https://viacep.com.br/ws/".
+    QString ServicoCep() const;
+    void SetServicoCep(const QString &value);
 
     int LoadIntUserProp(const QString &aSection, const QString &aPropName, int aDefault) const;
     void StoreIntUserProp(const QString &aSection, const QString &aPropName, int aValue);

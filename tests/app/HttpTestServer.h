@@ -1,7 +1,9 @@
 #pragma once
-// A tiny HTTP server on 127.0.0.1 for the update descriptor: each request gets the preset
-// status and body, or no answer at all (the connection stays open and silent).
+// A tiny HTTP server on 127.0.0.1: each request gets the answer preset for its path (status
+// and body, or no answer at all: the connection stays open and silent), else the default
+// Status and Body. Every request's path is logged, as it came.
 
+#include <QMap>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -22,11 +24,17 @@ public:
                     ++Requests;
                     RequestLine = buffer->left(buffer->indexOf("\r\n"));
                     buffer->clear();
-                    if (Silent)
+                    const QByteArray path = RequestLine.split(' ').value(1);
+                    Log << path;
+                    const auto preset = m_paths.constFind(path);
+                    const bool silent = preset != m_paths.cend() ? preset->silent : Silent;
+                    if (silent)
                         return;
-                    QByteArray reply = "HTTP/1.1 " + QByteArray::number(Status) + " X\r\n"
+                    const int status = preset != m_paths.cend() ? preset->status : Status;
+                    const QByteArray body = preset != m_paths.cend() ? preset->body : Body;
+                    QByteArray reply = "HTTP/1.1 " + QByteArray::number(status) + " X\r\n"
                                        "Content-Type: text/xml\r\nConnection: close\r\nContent-Length: "
-                                       + QByteArray::number(Body.size()) + "\r\n\r\n" + Body;
+                                       + QByteArray::number(body.size()) + "\r\n\r\n" + body;
                     s->write(reply);
                     s->disconnectFromHost();
                 });
@@ -45,6 +53,10 @@ public:
         return u.toString();
     }
 
+    // The answer to requests for one path (as sent, percent-encoding included).
+    void Answer(const QByteArray &path, int status, const QByteArray &body) { m_paths[path] = {status, body, false}; }
+    void AnswerSilently(const QByteArray &path) { m_paths[path] = {0, QByteArray(), true}; }
+
     // The descriptor's usual form.
     static QByteArray Descritor(const QByteArray &versao, const QByteArray &prioridade = "0")
     {
@@ -57,7 +69,15 @@ public:
     bool Silent = false;
     int Requests = 0;
     QByteArray RequestLine;
+    QList<QByteArray> Log;
 
 private:
+    struct Preset
+    {
+        int status = 200;
+        QByteArray body;
+        bool silent = false;
+    };
+    QMap<QByteArray, Preset> m_paths;
     QTcpServer m_server;
 };

@@ -28,6 +28,7 @@
 #include "contacts/TClienteData.h"
 #include "contacts/TConfigCliForController.h"
 #include "contacts/TEmpresaData.h"
+#include "contacts/TEnderecosData.h"
 #include "contacts/TPessoasController.h"
 #include "contacts/TTarefasData.h"
 #include "contacts/ui/TTarefasFrame.h"
@@ -56,6 +57,7 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TLancamentoData"), [](QObject *o) -> QObject * { return new TLancamentoData(o); }},
         {QStringLiteral("TFaturaContaData"), [](QObject *o) -> QObject * { return new TFaturaContaData(o); }},
         {QStringLiteral("TAnexosData"), [](QObject *o) -> QObject * { return new TAnexosData(o); }},
+        {QStringLiteral("TEnderecosData"), [](QObject *o) -> QObject * { return new TEnderecosData(o); }},
     };
 }
 
