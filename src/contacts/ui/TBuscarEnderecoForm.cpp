@@ -246,7 +246,15 @@ void TBuscarEnderecoForm::Pesquisar()
             return;
         }
     const QPointer<TBuscarEnderecoForm> vivo(this);
-    const TResultadoBuscaCep r = consultar();
+    TResultadoBuscaCep r = TResultadoBuscaCep::Falha;
+    try {
+        r = consultar();
+    } catch (const std::exception &e) {
+        if (vivo)
+            ocupado(false);
+        MostrarErro(QString::fromUtf8(e.what()));
+        return;
+    }
     if (!vivo)
         return;
     if (r == TResultadoBuscaCep::Falha) {
