@@ -170,6 +170,11 @@ const QString SqlAssociacaoFatura = QStringLiteral(
 const QString SqlVencimentoFatura = QStringLiteral("select VENCIMENTO from FATURA_CONTA where ID = :pId");
 
 const QString SqlLancamentoOrigem = QStringLiteral("select * from LANCAMENTOS where ID = :pId");
+const QString SqlLancRapido = QStringLiteral(
+    "insert into LANCAMENTOS (ID, TIPO, STATUS, CONTA_ID, DESCRICAO, DATA, COMPETENCIA, VALOR, COTACAO, TRANSFERENCIA,"
+    " IMPORTADO, RECONCILIADO, TEM_DIVIDIDO, RES_FATURA, CRIADO, ATUALIZADO)"
+    " values (:pId, :pTipo, 0, :pConta, :pDescricao, :pData, :pData, :pValor, :pCotacao, 0, 0, 0, 1, 0, :pAgora,"
+    " :pAgora)");
 
 const QString CondicaoNovo = QStringLiteral("lanc.id = -1");
 
@@ -1005,22 +1010,17 @@ bool TLancamentoData::NovoLancamentoDiv(int aLancId, int aPlanContaId, int aCCus
 void TLancamentoData::AdicionarLancRapido(Money aValor, const QDate &aData, const QString &aHistorico, int aTipo,
                                           int anIdConta)
 {
-    Fechar fechar{{&qrLancamentos}};
-    AbrirNovoLancamento();
-    F(qrLancamentos, "STATUS").setAsInteger(slNormal);
-    F(qrLancamentos, "TRANSFERENCIA").setAsInteger(0);
-    F(qrLancamentos, "IMPORTADO").setAsInteger(0);
-    F(qrLancamentos, "TIPO").setAsInteger(aTipo);
-    F(qrLancamentos, "DATA").setAsDate(aData);
-    F(qrLancamentos, "COMPETENCIA").setAsDate(aData);
-    F(qrLancamentos, "VALOR").setAsMoney(aValor);
-    AtribuirTextoLimitado(F(qrLancamentos, "DESCRICAO"), aHistorico);
-    F(qrLancamentos, "COTACAO").setAsMoney(CotacaoPadrao(anIdConta));
-    F(qrLancamentos, "TEM_DIVIDIDO").setAsInteger(1);
-    F(qrLancamentos, "RES_FATURA").setAsInteger(0);
-    setIfPositive(qrLancamentos, "CONTA_ID", anIdConta);
-    SetCriadoAtualizado(qrLancamentos);
-    GravarDataSet(qrLancamentos);
+    // A statement of its own, not the edit query: a caller may be holding a row there
+    // (the change of a transfer's type writes that row and this one together).
+    const QDateTime agora = Relogio::Agora();
+    ExecutarComando(SqlLancRapido, {{QStringLiteral("pId"), Connection->IdGenerator()},
+                                    {QStringLiteral("pTipo"), aTipo},
+                                    {QStringLiteral("pConta"), anIdConta > 0 ? QVariant(anIdConta) : QVariant()},
+                                    {QStringLiteral("pDescricao"), aHistorico.left(100)},
+                                    {QStringLiteral("pData"), aData},
+                                    {QStringLiteral("pValor"), aValor.toDouble()},
+                                    {QStringLiteral("pCotacao"), CotacaoPadrao(anIdConta).toDouble()},
+                                    {QStringLiteral("pAgora"), agora}});
 }
 
 void TLancamentoData::AdicionarSaldoFatura(Money aValor, const QDate &aData, const QString &aHistorico,
@@ -1316,7 +1316,8 @@ void TLancamentoData::GravarEdicao()
         EditarDataSet(qrLancamentos);
         F(qrLancamentos, "TEM_DIVIDIDO").setAsInteger(qrLancamentosDiv.isEmpty() ? 0 : 1);
     }
-    Connection->ApplyUpdates(DataSetsDoLancamento());
+    // Joins an open unit (the change of a transfer's type writes a second row with it).
+    GravarDataSets(DataSetsDoLancamento());
 }
 
 bool TLancamentoData::EditarLancamento(int anId, bool ComM)
@@ -1362,11 +1363,13 @@ bool TLancamentoData::EditarLancamento(int anId, bool ComM)
 
 bool TLancamentoData::SalvarLancamento()
 {
-    if (!qrLancamentos.active() || (qrLancamentos.state() != dsEdit && qrLancamentos.state() != dsInsert))
+    if (!qrLancamentos.active() || qrLancamentos.isEmpty())
         return false;
+    // A row the editor already posted is written as well.
+    EditarDataSet(qrLancamentos);
     F(qrLancamentos, "ATUALIZADO").setAsDateTime(Relogio::Agora());
     qrLancamentos.post();
-    Connection->ApplyUpdates(DataSetsDoLancamento());
+    GravarDataSets(DataSetsDoLancamento());
     return true;
 }
 

@@ -109,6 +109,8 @@ public:
     // An expense in installments on a card, one a month over the invoices from the chosen
     // one on (missing invoices are created); -1 when the dialog is cancelled or the write fails.
     int NovaDespesaParcelada(int anIDConta, int anIDFatura);
+    // One income (0) or expense (1) written at once, or with the open TransacaoUnica; the
+    // edit query is left as it is.
     void AdicionarLancRapido(Money aValor, const QDate &aData, const QString &aHistorico, int aTipo, int anIdConta);
     // The carry of a card invoice's balance: a reconciled income with RES_FATURA 1 on the
     // invoice, and a reconciled expense "<Saldo da fatura dd/mm/yyyy>" on the next invoice
@@ -125,6 +127,8 @@ public:
     // and the transaction written for a settlement of scheduled items. Each writes in one
     // database transaction.
     bool EditarLancamento(int anId, bool ComM);
+    // Writes the edit query's row (with its split lines and attachments) at once, or with
+    // the open TransacaoUnica; false when no row is open.
     bool SalvarLancamento();
     bool ExcluirLancamento(const QList<int> &anIds, bool Confirmar);
     bool LancarBaixaAgendamento(TBaixaAg &aBaixa);

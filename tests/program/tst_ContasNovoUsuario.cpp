@@ -2,11 +2,11 @@
 // program starts on a fresh data file, the accounts module opens from the side bar, "Banco X"
 // is created with an opening balance of 1.000,00, an expense of 150,00 is entered in the
 // transaction editor under a category of the new file's chart, a transfer of 200,00 to the
-// wallet is made, and the account list, the summary bar and the statement's running
-// balances show the result. A picture of the screen is kept when TALVORO_SHOT_DIR
-// names a folder.
+// wallet is made in the transfer editor, and the account list, the summary bar and the
+// statement's running balances show the result; "Novo item" > "Transferência" opens the
+// editor with no account. A picture of the screen is kept when TALVORO_SHOT_DIR names a
+// folder.
 
-#include "DialogosTeste.h"
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
 #include "app/ui/ModulosDoPrograma.h"
@@ -24,12 +24,14 @@
 #include "kit/TznButton.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -88,18 +90,6 @@ void tst_ContasNovoUsuario::primeiroCaminho()
     qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
     qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
     KitTestResponder user;
-    // The transfer editor is not built yet: a stand-in, there from the start as the
-    // screens' dialogs are, fills the row as a user would.
-    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorTransferencia, [](bool, bool, const TLancamentoData::TGravar &gravar) {
-        TDataSet &q = LancamentoData->qrLancamentos;
-        q.fieldByName("CONTA_TRANSF_ID").setAsInteger(valor("select ID from CONTA where NOME = 'Carteira'").toInt());
-        q.fieldByName("VALOR").setAsFloat(200);
-        q.fieldByName("DESCRICAO").setAsString(QStringLiteral("Saque"));
-        q.fieldByName("DATA").setAsDate(QDate::currentDate().addDays(-1));
-        gravar();
-        return 1;
-    });
-
     DefinirModulosDados(ModulosDoPrograma());
     LigarJanelaPrincipal();
     QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
@@ -154,9 +144,21 @@ void tst_ContasNovoUsuario::primeiroCaminho()
                  .toString(),
              QStringLiteral("Alimentação:Supermercado"));
 
-    // A transfer of 200,00 to the wallet, through the stand-in editor.
+    // A transfer of 200,00 to the wallet in the transfer editor.
     QVERIFY(contas->actTransferencia->isEnabled());
-    contas->actTransferencia->trigger();
+    const int carteira = valor("select ID from CONTA where NOME = 'Carteira'").toInt();
+    QVERIFY(kittest::DriveModal([&] { contas->actTransferencia->trigger(); },
+                                [&](QWidget *d) {
+                                    QCOMPARE(d->objectName(), QStringLiteral("TransferenciaDetalheForm"));
+                                    QCOMPARE(Find<QComboBox>(d, "lkpContaDe")->currentText(), QStringLiteral("Banco X"));
+                                    auto *para = Find<QComboBox>(d, "lkpContaPara");
+                                    para->setCurrentIndex(para->findData(carteira));
+                                    digitar(Find<QLineEdit>(d, "edtDescricao"), QStringLiteral("Saque"));
+                                    digitar(Find<QLineEdit>(d, "edtData"),
+                                            QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+                                    digitar(Find<QLineEdit>(d, "cedValor"), QStringLiteral("200,00"));
+                                    clicar(d, "btnSalvar");
+                                }));
 
     // The account list and the summary bar: 1.000,00 - 150,00 - 200,00.
     const TDataSet &lista = *ContaData->qrListConta;
@@ -192,7 +194,19 @@ void tst_ContasNovoUsuario::primeiroCaminho()
     QCOMPARE(contas->lbSaldo->text(), QStringLiteral("200,00"));
     QCOMPARE(user.Requests().size(), 0);
 
-    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorTransferencia, nullptr);
+    // "Novo item" > "Transferência" opens the editor with no account; cancelled, nothing changes.
+    QAction *novaTransferencia = janela->pmnCriar->findChild<QAction *>("mnTransferencia");
+    QVERIFY(novaTransferencia->isEnabled());
+    QVERIFY(kittest::DriveModal([&] { novaTransferencia->trigger(); },
+                                [&](QWidget *d) {
+                                    QCOMPARE(d->objectName(), QStringLiteral("TransferenciaDetalheForm"));
+                                    QCOMPARE(Find<QComboBox>(d, "lkpContaDe")->currentIndex(), -1);
+                                    QCOMPARE(Find<QComboBox>(d, "lkpContaPara")->currentIndex(), -1);
+                                    clicar(d, "btnCancelar");
+                                }));
+    QCOMPARE(valor("select count(*) from LANCAMENTOS").toInt(), 3);
+    QCOMPARE(user.Requests().size(), 0);
+
     FinalizarPrograma();
     LigacoesPrincipal() = TLigacoesPrincipal();
     qunsetenv("TALVORO_FOLDERS_ROOT");

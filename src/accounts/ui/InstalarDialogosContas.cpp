@@ -13,6 +13,7 @@
 #include "accounts/ui/TLancamentoForm.h"
 #include "accounts/ui/TPagarFaturaForm.h"
 #include "accounts/ui/TSelecionarFaturaForm.h"
+#include "accounts/ui/TTransferenciaDetalheForm.h"
 #include "accounts/ui/TPlanContaForm.h"
 #include "accounts/ui/TSelMultiCCustoForm.h"
 #include "accounts/ui/TSelMultiContaForm.h"
@@ -24,6 +25,10 @@ void InstalarDialogosContas()
     TDialogosLancamento lancamento;
     lancamento.EditorLancamento = [](bool Novo, bool ExibirConta, const TLancamentoData::TGravar &aGravar) {
         return TLancamentoForm::ShowLancamento(Novo, ExibirConta, aGravar);
+    };
+    lancamento.EditorTransferencia = [](bool Novo, bool PagarFatura, const TLancamentoData::TGravar &aGravar) {
+        return PagarFatura ? TTransferenciaDetalheForm::ShowPagarFatura(Novo, aGravar)
+                           : TTransferenciaDetalheForm::ShowLancamento(Novo, aGravar);
     };
     lancamento.LerData = [](QDate &aData, const QString &aTitulo) { return TSelDataForm::GetData(aData, aTitulo); };
     lancamento.SelecionarFatura = [](int anIDConta, const QDate &aData, int &anIDFatura) {

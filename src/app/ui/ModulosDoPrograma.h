@@ -71,7 +71,7 @@ inline void LigarJanelaPrincipal()
         return EmpresaData ? EmpresaData->qrViewEmpresa->fieldByName(QStringLiteral("NOME")).asString() : QString();
     };
     l.TarefasAbertas = [] { return TarefasData ? TarefasData->TarefasAbertas() : 0; };
-    // "Novo item": a new income or expense with no account and no invoice.
+    // "Novo item": a new income, expense or transfer with no account and no invoice.
     l.Comandos[TComandoPrincipal::NovaReceita] = [] {
         return LancamentoData && LancamentoData->NovaReceita(-1, -1, 0, -1, Money(), QString()) > 0;
     };
@@ -79,6 +79,10 @@ inline void LigarJanelaPrincipal()
         return LancamentoData && LancamentoData->NovaDespesa(-1, -1) > 0;
     };
     l.Comandos[TComandoPrincipal::NovaConta] = [] { return ContaData && ContaData->AdicionarConta(QString(), false) > 0; };
+    // A new transfer with no account: the editor asks both.
+    l.Comandos[TComandoPrincipal::NovaTransferencia] = [] {
+        return LancamentoData && LancamentoData->NovaTransferencia(-1, -1, -1, 0, -1, Money(), QString()) > 0;
+    };
     l.Comandos[TComandoPrincipal::Configuracoes] = [] { return ConfigData && ConfigData->EditarConfig(); };
     l.Modulos[11] = ClasseDeFrame<TContasFrame>();
     l.TarefasFrame = ClasseDeFrame<TTarefasFrame>();
