@@ -1,4 +1,5 @@
 #include "base/kxWindows.h"
+#include "data/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -88,17 +89,7 @@ QString GetDocumentsFolder() { return standardFolder("Documents", QStandardPaths
 
 QString GetDesktopFolder() { return standardFolder("Desktop", QStandardPaths::DesktopLocation); }
 
-QString GetRuntimeFolder()
-{
-    QString folder = underTestRoot("Run");
-    if (!folder.isEmpty())
-        QDir().mkpath(folder);
-    else
-        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return GetTempFolder();
-    return withDelimiter(folder);
-}
+QString GetRuntimeFolder() { return SingleInstance::RuntimeFolder(); }
 
 bool CopyFileTo(const QString &aSource, const QString &aTarget)
 {

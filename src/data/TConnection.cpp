@@ -265,6 +265,26 @@ bool TConnection::NomeDeServidor(const QString &aDatabaseName)
     return colon > 0 && !aDatabaseName.startsWith(QLatin1Char('/')) && !aDatabaseName.left(colon).contains(QLatin1Char('/'));
 }
 
+bool TConnection::ErroArquivoEmUso(const fb::Error &aErro)
+{
+    for (long c : {isc_already_opened, isc_lock_timeout, isc_lock_conflict, isc_file_in_use})
+        if (aErro.hasCode(c))
+            return true;
+    const int so = aErro.osError();
+    return so == EAGAIN || so == EWOULDBLOCK || so == ETXTBSY;
+}
+
+QString TConnection::MensagemArquivoMaisNovo(const QString &aVersaoArquivo, const QString &aArquivo,
+                                             const QString &aNomeProduto)
+{
+    return QStringLiteral("O arquivo de dados foi atualizado por uma versão mais nova do ") + aNomeProduto
+           + QStringLiteral(" (banco de dados na versão ") + aVersaoArquivo
+           + QStringLiteral("), e esta versão do programa trabalha com o banco de dados na versão ")
+           + TUpdateData::VersaoDoPrograma().ToString() + QStringLiteral(":\r\n") + aArquivo
+           + QStringLiteral("\r\n\r\nInstale a versão mais recente do ") + aNomeProduto
+           + QStringLiteral(" para abrir este arquivo. Nada foi alterado no arquivo.");
+}
+
 QString TConnection::MotivoFalhaAbertura(const std::exception &aErro, const QString &aArquivo,
                                          const QString &aNomeProduto)
 {
@@ -277,8 +297,7 @@ QString TConnection::MotivoFalhaAbertura(const std::exception &aErro, const QStr
             return false;
         };
         const int so = e->osError();
-        if (algum({isc_already_opened, isc_lock_timeout, isc_lock_conflict, isc_file_in_use})
-            || so == EAGAIN || so == EWOULDBLOCK || so == ETXTBSY)
+        if (ErroArquivoEmUso(*e))
             tipo = EmUso;
         else if (algum({isc_no_priv, isc_read_only_database, isc_read_only, isc_io_write_err})
                  || so == EACCES || so == EPERM || so == EROFS)
@@ -359,14 +378,9 @@ bool TConnection::AbrirArquivoDados(const TAberturaDados &aAbertura)
     // A file a newer program has changed is left untouched.
     if (updateData->ArquivoMaisNovo()) {
         Desconectar();
-        return falhou(QStringLiteral("Motivo: O arquivo de dados foi atualizado por uma versão mais nova do ")
-                      + aAbertura.NomeProduto + QStringLiteral(" (banco de dados na versão ")
-                      + updateData->CurrVersao().ToString() + QStringLiteral("), e esta versão do programa trabalha "
-                                                                            "com o banco de dados na versão ")
-                      + TUpdateData::VersaoDoPrograma().ToString() + QStringLiteral(":\r\n")
-                      + aAbertura.DatabaseName
-                      + QStringLiteral("\r\n\r\nInstale a versão mais recente do ") + aAbertura.NomeProduto
-                      + QStringLiteral(" para abrir este arquivo. Nada foi alterado no arquivo."));
+        return falhou(QStringLiteral("Motivo: ")
+                      + MensagemArquivoMaisNovo(updateData->CurrVersao().ToString(), aAbertura.DatabaseName,
+                                                aAbertura.NomeProduto));
     }
     updateData->ExecutarAtualizacoesBanco();
     return true;

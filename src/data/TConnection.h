@@ -9,6 +9,7 @@
 
 namespace fb {
 class Database;
+class Error;
 class Transaction;
 }
 class TDataSet;
@@ -71,6 +72,11 @@ public:
     // What the user reads when opening a data file failed with this engine error.
     static QString MotivoFalhaAbertura(const std::exception &aErro, const QString &aArquivo,
                                        const QString &aNomeProduto);
+    // True when the engine refused the data file because another process has it open.
+    static bool ErroArquivoEmUso(const fb::Error &aErro);
+    // The refusal of a data file whose schema version (aVersaoArquivo) is beyond this program's.
+    static QString MensagemArquivoMaisNovo(const QString &aVersaoArquivo, const QString &aArquivo,
+                                           const QString &aNomeProduto);
     // True for "host:path" names, which go through a server.
     static bool NomeDeServidor(const QString &aDatabaseName);
     // Creates DB_VERSAO when missing, reads the version and runs the update steps.

@@ -142,11 +142,12 @@ TVersionNumber TUpdateData::VersaoDoPrograma()
     return v;
 }
 
-bool TUpdateData::ArquivoMaisNovo() const
+bool TUpdateData::ArquivoMaisNovo() const { return MaisNovaQueOPrograma(FCurrVersao); }
+
+bool TUpdateData::MaisNovaQueOPrograma(const TVersionNumber &aVersao)
 {
     const TVersionNumber p = VersaoDoPrograma();
-    return std::tuple(FCurrVersao.Major, FCurrVersao.Minor, FCurrVersao.Release)
-           > std::tuple(p.Major, p.Minor, p.Release);
+    return std::tuple(aVersao.Major, aVersao.Minor, aVersao.Release) > std::tuple(p.Major, p.Minor, p.Release);
 }
 
 void TUpdateData::ExecutarAtualizacoesBanco()

@@ -30,6 +30,7 @@ public:
     // True when the version read is beyond VersaoDoPrograma: a newer program changed the
     // file in ways this one does not know.
     bool ArquivoMaisNovo() const;
+    static bool MaisNovaQueOPrograma(const TVersionNumber &aVersao);
 
     // Reads a version table on the shared connection and transaction; raises
     // "# Ler TB Versao: <table> -> <message>" on failure.
