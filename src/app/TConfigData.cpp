@@ -8,6 +8,7 @@
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
+#include "data/TrocaArquivoDados.h"
 #include "data/fb/FbDatabase.h"
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
@@ -18,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <QUuid>
 
 TConfigData *ConfigData = nullptr;
 
@@ -562,23 +562,9 @@ bool TConfigData::CopiarArquivoDados(const QString &aPasta)
     const QString origem = conexao.Database().path();
     const QString senha = TConnection::NomeDeServidor(origem) && Settings ? Settings->SenhaAdministradorBanco() : QString();
     const QString destino = QDir(aPasta).filePath(NomeArquivoDados);
-    // Copied under a name of its own first: a failed copy leaves a file already there intact.
-    const QString copia = QDir(aPasta).filePath(QStringLiteral("talvoro-fin-%1.tmp")
-                                                    .arg(QUuid::createUuid().toString(QUuid::Id128)));
-    bool copiou = false;
     conexao.Desconectar();
-    try {
-        if (!TConnection::NomeDeServidor(origem) && QFile::copy(origem, copia)) {
-            fb::Database teste;
-            teste.attach(copia);
-            teste.detach();
-            copiou = (!QFileInfo::exists(destino) || QFile::remove(destino)) && QFile::rename(copia, destino);
-        }
-    } catch (const std::exception &) {
-        copiou = false;
-    }
-    if (!copiou)
-        QFile::remove(copia);
+    // The one replace routine: copied beside the target, proved to open, renamed into place.
+    const bool copiou = !TConnection::NomeDeServidor(origem) && CopiarSubstituindo(origem, destino, true);
     conexao.Conectar(origem, senha);
     if (copiou && Settings)
         Settings->SetUserDBFolder(aPasta);

@@ -135,11 +135,13 @@ private slots:
 
 private:
     std::unique_ptr<TestDataFile> m_file;
+    QTemporaryDir m_pastas;  // the runtime folder (and its lock) of this test alone
     QString m_gbak;
 };
 
 void tst_TBackup::initTestCase()
 {
+    qputenv("TALVORO_FOLDERS_ROOT", m_pastas.path().toLocal8Bit());
     m_gbak = ferramenta("gbak");
     if (m_gbak.isEmpty())
         QSKIP("gbak (firebird3.0-utils) is not installed");
@@ -280,8 +282,6 @@ void tst_TBackup::restoreRefusedWhileFileInUse()
         db.executeImmediate(QStringLiteral("delete from T where ID > 10"));
     }
 
-    QTemporaryDir raiz;
-    qputenv("TALVORO_FOLDERS_ROOT", raiz.path().toLocal8Bit());
     QProcess filho;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(ChildEnv), modo + QLatin1Char('|') + m_file->path());
@@ -304,7 +304,6 @@ void tst_TBackup::restoreRefusedWhileFileInUse()
     QVERIFY(filho.waitForFinished(30000));
     QCOMPARE(contarLinhas(m_file->path()), 10);
     QVERIFY(!SingleInstance::DataFileInUse(m_file->path()));
-    qunsetenv("TALVORO_FOLDERS_ROOT");
 
     // Free again: the same restore goes through.
     QVERIFY(backup.Restore(dbak, m_file->path()));
@@ -348,8 +347,12 @@ void tst_TBackup::killedRestoreLeavesWorkingFile()
     QFile::remove(maior);
 
     for (int atraso : {40, 150, 300, 600}) {
+        // A process killed inside the engine leaves its lock files behind, keyed by the files'
+        // inodes, which later files reuse: the child keeps them in a folder of its own.
+        QTemporaryDir travas;
         QProcess filho;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FIREBIRD_LOCK"), travas.path());
         env.insert(QString::fromLatin1(ChildEnv), QStringLiteral("restore|") + m_file->path() + QLatin1Char('|') + dbak);
         filho.setProcessEnvironment(env);
         filho.start(QCoreApplication::applicationFilePath(), {});

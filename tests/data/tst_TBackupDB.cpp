@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -79,6 +80,7 @@ class tst_TBackupDB : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { qputenv("TALVORO_FOLDERS_ROOT", m_pastas.path().toLocal8Bit()); }
     void init();
     void cleanup();
     void proposta();
@@ -99,6 +101,7 @@ private slots:
 
 private:
     std::unique_ptr<TestDataFile> m_file;
+    QTemporaryDir m_pastas;  // the runtime folder (and its lock) of this test alone
     std::unique_ptr<GuardaDialogos<TBackupDB>> m_guarda;
     TBackupDB m_backup;
     QStringList m_mensagens;

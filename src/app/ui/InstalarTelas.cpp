@@ -4,6 +4,7 @@
 #include "app/App.InitMod.h"
 #include "app/TConfigData.h"
 #include "app/ui/App.Startup.h"
+#include "app/ui/InstalarDialogosBackup.h"
 #include "app/ui/TConfigComForm.h"
 #include "app/ui/TLoginSenhaForm.h"
 #include "app/ui/TSenhaForm.h"
@@ -39,6 +40,7 @@ void InstalarTelas()
     };
     config.Reiniciar = [] { return ReiniciarPrograma(); };
     TConfigData::SetDialogos(config);
+    InstalarDialogosBackup();
     InstalarDialogosContas();
     InstalarDialogosContatos();
 }

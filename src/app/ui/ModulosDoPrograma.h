@@ -32,6 +32,7 @@
 #include "contacts/TPessoasController.h"
 #include "contacts/TTarefasData.h"
 #include "contacts/ui/TTarefasFrame.h"
+#include "data/DB.Backup.h"
 #include "data/THIBQuery.h"
 #include "kit/TResourcesData.h"
 #include "schedules/TAgendamentosController.h"
@@ -45,6 +46,7 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TConfigCliForController"), [](QObject *o) -> QObject * { return new TConfigCliForController(o); }},
         {QStringLiteral("TResourcesData"), [](QObject *o) -> QObject * { return new TResourcesData(o); }},
         {QStringLiteral("TEmpresaData"), [](QObject *o) -> QObject * { return new TEmpresaData(o); }},
+        {QStringLiteral("TBackupDB"), [](QObject *o) -> QObject * { return new TBackupDB(o); }},
         {QStringLiteral("TCategoriaData"), [](QObject *o) -> QObject * { return new TCategoriaData(o); }},
         {QStringLiteral("TCategoriaAux"), [](QObject *o) -> QObject * { return new TCategoriaAux(o); }},
         {QStringLiteral("TTarefasData"), [](QObject *o) -> QObject * { return new TTarefasData(o); }},

@@ -1,0 +1,4 @@
+#pragma once
+// The backup routines' dialogs (TBackupDB): the kit's save dialog and messages.
+
+void InstalarDialogosBackup();
