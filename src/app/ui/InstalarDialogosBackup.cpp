@@ -4,6 +4,7 @@
 #include "base/kxDialogs.h"
 #include "data/DB.Backup.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 void InstalarDialogosBackup()
