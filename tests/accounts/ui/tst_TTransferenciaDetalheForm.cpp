@@ -372,6 +372,7 @@ void tst_TTransferenciaDetalheForm::pagamentoDeFatura()
                                                     QStringLiteral("Pagamento"), QString(), QString(), -1);
     QVERIFY(pagamento > 0);
     QVERIFY(!editar(pagamento, [&](QWidget *dlg) {
+        QCOMPARE(dlg->objectName(), QStringLiteral("TransferenciaDetalheForm"));
         QVERIFY(Find<QWidget>(dlg, QStringLiteral("pnDocOrigem"))->isVisible());
         QCOMPARE(texto(dlg, QStringLiteral("lbDocOrigem")), QStringLiteral("Origem: Fatura de Cartão de Crédito"));
         QCOMPARE(texto(dlg, QStringLiteral("lbFatConta")), QStringLiteral("Cartão Azul"));
@@ -385,6 +386,23 @@ void tst_TTransferenciaDetalheForm::pagamentoDeFatura()
         QVERIFY(!Find<QWidget>(dlg, QStringLiteral("btMudarTipo"))->isVisible());
         clicar(dlg, QStringLiteral("btnCancelar"));
     }));
+    // A new payment in the editor: the card is fixed and its invoice kept, nothing asked.
+    int novo = 0;
+    QVERIFY(DriveModal([&] {
+        novo = d->lanc->NovaTransferencia(banco, cartao, fatura, toPagamentoFatura, fatura, Money::fromInt(50),
+                                          QStringLiteral("Pagamento"));
+    },
+                       [&](QWidget *dlg) {
+                           QVERIFY(Find<QWidget>(dlg, QStringLiteral("pnDocOrigem"))->isVisible());
+                           QVERIFY(Find<QWidget>(dlg, QStringLiteral("lkpContaDe"))->isEnabled());
+                           QVERIFY(!Find<QWidget>(dlg, QStringLiteral("lkpContaPara"))->isEnabled());
+                           clicar(dlg, QStringLiteral("btnSalvar"));
+                       }));
+    QVERIFY(novo > 0);
+    QCOMPARE(linha(novo, QStringLiteral("CONTA_ID, CONTA_TRANSF_ID, FATURA_ID, FATURA_TRANSF_ID, TIPO_ORIGEM, ORIGEM_ID")),
+             (QVariantList{banco, cartao, fatura, QVariant(), 1, fatura}));
+    saldos({{banco, -170}});
+
     // An ordinary transfer has neither the panel nor fixed accounts.
     const int outra = d->conta(QStringLiteral("Outra"));
     const int transf = d->lancamento(tlTransferencia, banco, Hoje, 10, 0, outra);
