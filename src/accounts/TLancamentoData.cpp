@@ -18,6 +18,7 @@
 #include "data/fb/FbTransaction.h"
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
+#include "base/Protegido.h"
 
 #include <QDateTime>
 
@@ -902,6 +903,7 @@ int TLancamentoData::NovaTransfFatura(int anIDContaDe, int anIdContaPara, int an
         } catch (const std::exception &e) {
             FErroTransfFatura = QString::fromUtf8(e.what());
             qrLancamentos.cancelUpdates();
+            throw;
         }
         if (resultado > 0)
             AtualizarListaLancamentos(resultado);
@@ -997,12 +999,13 @@ bool TLancamentoData::NovoLancamentoDiv(int aLancId, int aPlanContaId, int aCCus
         qrLancamentosDiv.post();
         GravarDataSet(qrLancamentosDiv);
         return true;
-    } catch (...) {
+    } catch (const std::exception &e) {
         if (qrLancamentosDiv.active()) {
             if (qrLancamentosDiv.state() != dsBrowse)
                 qrLancamentosDiv.cancel();
             qrLancamentosDiv.cancelUpdates();
         }
+        kit::MostrarFalha(e);
         return false;
     }
 }
@@ -1122,9 +1125,13 @@ int TLancamentoData::NovaDespesaParcelada(int anIDConta, int anIDFatura)
             fatura = FaturaContaData->ProxFatura(fatura, false);
         }
         GravarDataSets({&qrFatura, &qrLancamentos});
-    } catch (...) {
+    } catch (const std::exception &e) {
+        // All installments or none: nothing was written, and the user is told why.
         if (qrLancamentos.active())
             qrLancamentos.cancelUpdates();
+        if (FaturaContaData->qrFatura->active())
+            FaturaContaData->qrFatura->cancelUpdates();
+        kit::MostrarFalha(e);
         return -1;
     }
     return resultado;
@@ -1170,10 +1177,10 @@ int TLancamentoData::AdicionarParcela(int aContaId, int aFaturaId, int aPrimeiro
         qrLancamentos.post();
         return id;
     } catch (...) {
-        // The installment is left out; the others go on.
+        // A purchase is never written with an installment left out: the whole one fails.
         if (qrLancamentos.state() == dsInsert)
             qrLancamentos.cancel();
-        return -1;
+        throw;
     }
 }
 

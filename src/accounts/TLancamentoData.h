@@ -92,7 +92,8 @@ public:
     int NovaTransferencia(int anIDContaDe, int anIdContaPara, int anIDFatura, int aTipoOrigem, int anIDOrigem,
                           Money aValor, const QString &aDescricao);
 
-    // New transactions without a dialog.
+    // New transactions without a dialog. NovoLancamentoDiv shows a failure's error itself
+    // and answers false; NovaTransfFatura answers -1 and keeps why in ErroTransfFatura.
     bool NovaTransferencia(int anIDContaDe, int anIdContaPara, const QString &aDescricao, const QString &aNumero,
                            const QString &aNotas, const QDate &aData, const QDate &aCompetencia, Money aValor,
                            int &IdLanc);
@@ -107,7 +108,8 @@ public:
                         int anIdOrigem, int aFaturaId, Money aCotacao);
     bool NovoLancamentoDiv(int aLancId, int aPlanContaId, int aCCustoId, Money aValor, const QString &aDescricao);
     // An expense in installments on a card, one a month over the invoices from the chosen
-    // one on (missing invoices are created); -1 when the dialog is cancelled or the write fails.
+    // one on (missing invoices are created), all or none; -1 when the dialog is cancelled or
+    // the write fails (its error shown).
     int NovaDespesaParcelada(int anIDConta, int anIDFatura);
     // One income (0) or expense (1) written at once, or with the open TransacaoUnica; the
     // edit query is left as it is.

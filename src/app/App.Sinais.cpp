@@ -1,5 +1,6 @@
 #include "App.Sinais.h"
 
+#include "base/Protegido.h"
 #include "data/fb/FbDatabase.h"
 
 #include <QCoreApplication>
@@ -43,8 +44,9 @@ void Instalar(const std::function<void()> &aoReceber)
         while (::read(g_par[1], lidos, sizeof lidos) > 0) {
         }
         g_recebido = true;
+        // The program is ending: a failure goes to the log, never into the event loop.
         if (g_aoReceber)
-            g_aoReceber();
+            kit::Protegido(g_aoReceber, kit::TFalha::Registrar);
     });
     struct sigaction acao = {};
     acao.sa_handler = tratador;

@@ -114,8 +114,9 @@ void TUpdateData::ExecutarScript(THIBVersionUpdateScript &aHIBScript)
             text += line + QStringLiteral("\r\n");
         if (!text.trimmed().isEmpty())
             throw fb::Error(text);
+        // The window repaints between steps; no user input gets in while the file is written.
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     } catch (const std::exception &e) {
         const QString mensagem = MensagemErro(aHIBScript.VersionNumber, fb::errorText(e));
         ErrosRegistrados << mensagem;

@@ -6,6 +6,7 @@
 #include "data/DB.Utils.h"
 #include "data/DataSet.h"
 #include "data/Money.h"
+#include "base/Protegido.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -40,14 +41,14 @@ void DBLink::watch()
         if (!m_writing)
             Refresh();
     };
-    connect(m_ds, &TDataSet::currentRowChanged, this, refresh);
-    connect(m_ds, &TDataSet::resetDone, this, refresh);
-    connect(m_ds, &TDataSet::stateChanged, this, refresh);
-    connect(m_ds, &TDataSet::rowChanged, this, [this, refresh](int row) {
+    kit::Ligar(m_ds.data(), &TDataSet::currentRowChanged, this, refresh);
+    kit::Ligar(m_ds.data(), &TDataSet::resetDone, this, refresh);
+    kit::Ligar(m_ds.data(), &TDataSet::stateChanged, this, refresh);
+    kit::Ligar(m_ds.data(), &TDataSet::rowChanged, this, [this, refresh](int row) {
         if (m_ds && row == m_ds->currentRow())
             refresh();
     });
-    connect(m_ds, &TDataSet::fieldChanged, this, [this, refresh](TField *f) {
+    kit::Ligar(m_ds.data(), &TDataSet::fieldChanged, this, [this, refresh](TField *f) {
         if (f && f->fieldName().compare(m_field, Qt::CaseInsensitive) == 0)
             refresh();
     });
@@ -83,7 +84,7 @@ class TextLink : public DBLink
 public:
     TextLink(QLineEdit *e, TDataSet *ds, const QString &field) : DBLink(e, ds, field), m_edit(e)
     {
-        connect(e, &QLineEdit::textEdited, this, [this](const QString &t) {
+        kit::Ligar(e, &QLineEdit::textEdited, this, [this](const QString &t) {
             Write(t.isEmpty() ? QVariant() : QVariant(t));
         });
         Refresh();
@@ -108,7 +109,7 @@ public:
     {
         e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         e->setValidator(new TValidadorValor(e));
-        connect(e, &QLineEdit::textEdited, this, [this](const QString &t) {
+        kit::Ligar(e, &QLineEdit::textEdited, this, [this](const QString &t) {
             LimparAvisoCampo(m_edit);
             if (t.trimmed().isEmpty()) {
                 Write(QVariant());
@@ -118,7 +119,7 @@ public:
                 Write(m->toDouble());
         });
         // What cannot be read as an amount is not kept silently: the hint says so.
-        connect(e, &QLineEdit::editingFinished, this, [this] {
+        kit::Ligar(e, &QLineEdit::editingFinished, this, [this] {
             const QString t = m_edit->text();
             if (!t.trimmed().isEmpty() && !Money::fromText(t))
                 AvisarCampo(m_edit, AvisoValorInvalido(t));
@@ -148,14 +149,14 @@ public:
         e->setValidator(new TValidadorData(e));
         // Written when the edit is left, or as soon as a full date is typed: a date half typed
         // ("1/2/20") reads as a date already.
-        connect(e, &QLineEdit::textEdited, this, [this](const QString &t) {
+        kit::Ligar(e, &QLineEdit::textEdited, this, [this](const QString &t) {
             LimparAvisoCampo(m_edit);
             static const QRegularExpression completa(QStringLiteral("^\\s*\\d{1,2}/\\d{1,2}/\\d{4}\\s*$"));
             if (completa.match(t).hasMatch())
                 escrever();
         });
         // A date that does not exist (31/02/2026) is not kept silently: the hint says so.
-        connect(e, &QLineEdit::editingFinished, this, [this] {
+        kit::Ligar(e, &QLineEdit::editingFinished, this, [this] {
             const QString t = m_edit->text().trimmed();
             if (!t.isEmpty() && !BrFormat::parseDate(t).isValid())
                 AvisarCampo(m_edit, AvisoDataInvalida(t));
@@ -191,7 +192,7 @@ class MemoLink : public DBLink
 public:
     MemoLink(QPlainTextEdit *e, TDataSet *ds, const QString &field) : DBLink(e, ds, field), m_memo(e)
     {
-        connect(e, &QPlainTextEdit::textChanged, this, [this] {
+        kit::Ligar(e, &QPlainTextEdit::textChanged, this, [this] {
             if (m_showing)
                 return;
             const QString t = m_memo->toPlainText();
@@ -221,7 +222,7 @@ class ListaLink : public DBLink
 public:
     ListaLink(QComboBox *c, TDataSet *ds, const QString &field) : DBLink(c, ds, field), m_combo(c)
     {
-        connect(c, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
+        kit::Ligar(c, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int i) {
             if (m_showing)
                 return;
             const QVariant key = i >= 0 ? m_combo->itemData(i, Qt::UserRole) : QVariant();
@@ -251,7 +252,7 @@ class ArvoreLink : public DBLink
 public:
     ArvoreLink(TkxDBExtLookupComboBox *c, TDataSet *ds, const QString &field) : DBLink(c, ds, field), m_combo(c)
     {
-        connect(c, &TkxDBExtLookupComboBox::EditValueChanged, this, [this](const QVariant &v) {
+        kit::Ligar(c, &TkxDBExtLookupComboBox::EditValueChanged, this, [this](const QVariant &v) {
             if (!m_showing)
                 Write(v.isValid() && !v.isNull() ? v : QVariant());
         });

@@ -693,7 +693,8 @@ void tst_TLancamentoData::pagamentoDeFatura()
     QVERIFY(id > 0);
     QCOMPARE(d->rows(QStringLiteral("select TIPO, TIPO_ORIGEM, ORIGEM_ID, FATURA_ID, FATURA_TRANSF_ID from LANCAMENTOS")),
              (QList<QVariantList>{{2, 1, fat, fat, QVariant()}}));
-    // A failure writes nothing and answers -1; the observers hear of both.
+    // A failure writes nothing, answers -1 and keeps the engine's error for the caller; the
+    // observers hear of both.
     QCOMPARE(d->lanc->NovaTransfFatura(banco, cartao, 987654, fat, QDate(2024, 6, 9), Money::fromInt(1), QString(),
                                        QString(), QString(), -1),
              -1);
@@ -760,6 +761,15 @@ void tst_TLancamentoData::despesaParcelada()
         QCOMPARE(r[i].mid(1), (QVariantList{datas[i], QStringLiteral("%1/3").arg(i + 1), QDate(2023, 1, 31), primeiro,
                                             6, 33.33, vencs[i], QStringLiteral("Data despesa: 31/01/2023")}));
     QCOMPARE(d->committed(QStringLiteral("select count(*) from FATURA_CONTA")).toInt(), 3);
+
+    // A write that fails on one installment writes none of them and says why.
+    d->exec(QStringLiteral("create exception E_PARCELA 'parcela recusada'"));
+    d->exec(QStringLiteral("create trigger T_PARCELA for LANCAMENTOS before insert as begin"
+                           " if (new.NUMERO = '2/3') then exception E_PARCELA; end"));
+    user->Ok(QStringLiteral("parcela recusada"));
+    QCOMPARE(d->lanc->NovaDespesaParcelada(cartao, fev), -1);
+    QCOMPARE(user->Last().kind, kit::MessageKind::Error);
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 3);
 }
 
 void tst_TLancamentoData::duplicar()

@@ -3,6 +3,7 @@
 
 #include "data/DB.Utils.h"
 #include "data/DataSet.h"
+#include "base/Protegido.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,7 +15,7 @@ TMoneyEdit::TMoneyEdit(QWidget *parent) : QLineEdit(parent)
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new kit::TValidadorValor(this));
     setValue(Money());
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &t) {
+    kit::Ligar(this, &QLineEdit::textEdited, this, [this](const QString &t) {
         kit::LimparAvisoCampo(this);
         const QString limpo = t.trimmed();
         const std::optional<Money> lido = limpo.isEmpty() ? Money() : Money::fromText(limpo);
@@ -62,7 +63,7 @@ void ContaCampos::Texto(QLineEdit *anEdit, const QString &aCampo)
 {
     if (const TField *f = m_ds.findField(aCampo); f && f->size() > 0)
         anEdit->setMaxLength(f->size());
-    connect(anEdit, &QLineEdit::textChanged, this, [this, aCampo](const QString &t) {
+    kit::Ligar(anEdit, &QLineEdit::textChanged, this, [this, aCampo](const QString &t) {
         escrever(aCampo, t.isEmpty() ? QVariant() : QVariant(t));
     });
     m_carregar << [this, anEdit, aCampo] { anEdit->setText(m_ds.fieldByName(aCampo).asString()); };
@@ -70,7 +71,7 @@ void ContaCampos::Texto(QLineEdit *anEdit, const QString &aCampo)
 
 void ContaCampos::Memo(QPlainTextEdit *anEdit, const QString &aCampo)
 {
-    connect(anEdit, &QPlainTextEdit::textChanged, this, [this, anEdit, aCampo] {
+    kit::Ligar(anEdit, &QPlainTextEdit::textChanged, this, [this, anEdit, aCampo] {
         const QString t = anEdit->toPlainText();
         escrever(aCampo, t.isEmpty() ? QVariant() : QVariant(t));
     });
@@ -79,7 +80,7 @@ void ContaCampos::Memo(QPlainTextEdit *anEdit, const QString &aCampo)
 
 void ContaCampos::Dinheiro(TMoneyEdit *anEdit, const QString &aCampo)
 {
-    connect(anEdit, &TMoneyEdit::valueEdited, this,
+    kit::Ligar(anEdit, &TMoneyEdit::valueEdited, this,
             [this, aCampo](Money v) { escrever(aCampo, v.toDouble()); });
     m_carregar << [this, anEdit, aCampo] { anEdit->setValue(m_ds.fieldByName(aCampo).asMoney()); };
 }
@@ -87,7 +88,7 @@ void ContaCampos::Dinheiro(TMoneyEdit *anEdit, const QString &aCampo)
 void ContaCampos::Data(QDateEdit *anEdit, const QString &aCampo)
 {
     // The edit's minimum date stands for an empty field.
-    connect(anEdit, &QDateEdit::dateChanged, this, [this, anEdit, aCampo](const QDate &d) {
+    kit::Ligar(anEdit, &QDateEdit::dateChanged, this, [this, anEdit, aCampo](const QDate &d) {
         escrever(aCampo, d.isValid() && d != anEdit->minimumDate() ? QVariant(d) : QVariant());
     });
     m_carregar << [this, anEdit, aCampo] {
@@ -98,7 +99,7 @@ void ContaCampos::Data(QDateEdit *anEdit, const QString &aCampo)
 
 void ContaCampos::Marcador(QCheckBox *aCheck, const QString &aCampo, int aMarcado, int aDesmarcado)
 {
-    connect(aCheck, &QCheckBox::toggled, this,
+    kit::Ligar(aCheck, &QCheckBox::toggled, this,
             [this, aCampo, aMarcado, aDesmarcado](bool on) { escrever(aCampo, on ? aMarcado : aDesmarcado); });
     m_carregar << [this, aCheck, aCampo, aMarcado] {
         const TField &f = m_ds.fieldByName(aCampo);
@@ -108,7 +109,7 @@ void ContaCampos::Marcador(QCheckBox *aCheck, const QString &aCampo, int aMarcad
 
 void ContaCampos::Lista(QComboBox *aCombo, const QString &aCampo)
 {
-    connect(aCombo, &QComboBox::currentIndexChanged, this, [this, aCombo, aCampo](int i) {
+    kit::Ligar(aCombo, &QComboBox::currentIndexChanged, this, [this, aCombo, aCampo](int i) {
         escrever(aCampo, i < 0 ? QVariant() : aCombo->itemData(i));
     });
     m_carregar << [this, aCombo, aCampo] {

@@ -11,6 +11,7 @@
 #include "kit/TznButton.h"
 #include "kit/kxControlsUtils.h"
 #include "base/kxDialogs.h"
+#include "base/Protegido.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -131,7 +132,7 @@ TAdicionarContaForm::TAdicionarContaForm(QWidget *parent)
     btCancelar->setObjectName(QStringLiteral("btCancelar"));
     btCancelar->SetDefaultAction(daCancel);
     btCancelar->SetModalResult(2);
-    connect(btContinuar, &TznButton::clicked, this, [this] {
+    kit::Ligar(btContinuar, &TznButton::clicked, this, [this] {
         if (!validar())
             setResult(0);
     });
@@ -174,7 +175,7 @@ TAdicionarContaForm::TAdicionarContaForm(QWidget *parent)
     }
     m_campos->Texto(edtNome, QStringLiteral("NOME"));
     m_campos->Dinheiro(edtLimite, QStringLiteral("LIMITE"));
-    connect(cbTipoConta, &QComboBox::currentIndexChanged, this, [this] { aplicarTipo(); });
+    kit::Ligar(cbTipoConta, &QComboBox::currentIndexChanged, this, [this] { aplicarTipo(); });
 }
 
 TAdicionarContaForm::~TAdicionarContaForm() = default;
@@ -189,23 +190,25 @@ int TAdicionarContaForm::subTipo() const
 void TAdicionarContaForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    // Only the first showing prepares the row; a window shown again keeps what the user did.
-    if (FMostrado)
-        return;
-    FMostrado = true;
-    TDataSet &conta = *ContaData->qrConta;
-    int tipo = FTipo;
-    if (tipo < 0 && cbTipoConta->count() > 0)
-        tipo = cbTipoConta->itemData(0).toInt();
-    if (tipo >= 0) {
-        if (conta.state() != dsEdit && conta.state() != dsInsert)
-            conta.edit();
-        conta.fieldByName(QStringLiteral("TIPOCONTA_ID")).setAsInteger(tipo);
-    }
-    m_campos->Carregar();
-    aplicarTipo();
-    if (FTipo >= 0)
-        cbBanco->setFocus();
+    kit::Protegido([&] {
+        // Only the first showing prepares the row; a window shown again keeps what the user did.
+        if (FMostrado)
+            return;
+        FMostrado = true;
+        TDataSet &conta = *ContaData->qrConta;
+        int tipo = FTipo;
+        if (tipo < 0 && cbTipoConta->count() > 0)
+            tipo = cbTipoConta->itemData(0).toInt();
+        if (tipo >= 0) {
+            if (conta.state() != dsEdit && conta.state() != dsInsert)
+                conta.edit();
+            conta.fieldByName(QStringLiteral("TIPOCONTA_ID")).setAsInteger(tipo);
+        }
+        m_campos->Carregar();
+        aplicarTipo();
+        if (FTipo >= 0)
+            cbBanco->setFocus();
+    });
 }
 
 void TAdicionarContaForm::aplicarTipo()

@@ -1,4 +1,5 @@
 #include "accounts/ui/TAdicionarFaturaForm.h"
+#include "base/Protegido.h"
 
 #include "accounts/TContaData.h"
 #include "accounts/TFaturaContaData.h"
@@ -30,7 +31,7 @@ TAdicionarFaturaForm::TAdicionarFaturaForm(QWidget *parent) : QDialog(parent)
     btAdicionar = new TznButton(QStringLiteral("Adicionar"), this);
     btAdicionar->setObjectName(QStringLiteral("btAdicionar"));
     btAdicionar->SetDefaultAction(daDefault);
-    connect(btAdicionar, &QAbstractButton::clicked, this, &TAdicionarFaturaForm::accept);
+    kit::Ligar(btAdicionar, &QAbstractButton::clicked, this, &TAdicionarFaturaForm::accept);
     btCancelar = new TznButton(QStringLiteral("Cancelar"), this);
     btCancelar->setObjectName(QStringLiteral("btCancelar"));
     btCancelar->SetDefaultAction(daCancel);

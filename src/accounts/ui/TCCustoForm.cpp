@@ -9,6 +9,7 @@
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
 #include "kit/kxControlsUtils.h"
+#include "base/Protegido.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -78,23 +79,23 @@ TCCustoForm::TCCustoForm(QWidget *parent) : QDialog(parent)
     if (!CategoriaAux->qrViewCCusto.active())
         CategoriaAux->qrViewCCusto.open();
 
-    connect(edtCCusto, &QLineEdit::textEdited, this, [](const QString &texto) {
+    kit::Ligar(edtCCusto, &QLineEdit::textEdited, this, [](const QString &texto) {
         EditarDataSet(cc());
         campo("CCUSTO").setAsString(texto);
     });
-    connect(chkInativo, &QCheckBox::toggled, this, [this](bool marcado) {
+    kit::Ligar(chkInativo, &QCheckBox::toggled, this, [this](bool marcado) {
         if (m_carregando)
             return;
         EditarDataSet(cc());
         campo("INATIVO").setAsInteger(marcado ? 1 : 0);
     });
-    connect(lkpCCustoPai, &TkxDBExtLookupComboBox::EditValueChanged, this, [this](const QVariant &v) {
+    kit::Ligar(lkpCCustoPai, &TkxDBExtLookupComboBox::EditValueChanged, this, [this](const QVariant &v) {
         if (m_carregando)
             return;
         EditarDataSet(cc());
         campo("CCUSTO_ID").setValue(v);
     });
-    connect(btnSalvar, &QAbstractButton::clicked, this, &TCCustoForm::btnSalvarClick);
+    kit::Ligar(btnSalvar, &QAbstractButton::clicked, this, &TCCustoForm::btnSalvarClick);
 }
 
 TCCustoForm::~TCCustoForm()
@@ -112,8 +113,10 @@ int TCCustoForm::ShowCCusto(bool)
 void TCCustoForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    kit::Protegido([&] {
+        if (!event->spontaneous())
+            FormShow();
+    });
 }
 
 void TCCustoForm::FormShow()

@@ -6,6 +6,7 @@
 #include "data/DataSet.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/kxTreeList.h"
+#include "base/Protegido.h"
 
 #include <QTreeWidget>
 
@@ -64,7 +65,7 @@ void TCategoriaAuxViews::ConfigurarLkpPlanoConta(TkxDBExtLookupComboBox *aContro
     };
     if (RecusarRaizes && !aControle->property("talvoroLkpPlanoConta").toBool()) {
         aControle->setProperty("talvoroLkpPlanoConta", true);
-        QObject::connect(aControle, &TkxDBExtLookupComboBox::EditValueChanged, aControle,
+        kit::Ligar(aControle, &TkxDBExtLookupComboBox::EditValueChanged, aControle,
                          [aControle] { lkpPlanoContaPropertiesValidate(aControle); });
     }
 }

@@ -14,6 +14,7 @@
 #include "kit/TznButton.h"
 #include "kit/kxControlsUtils.h"
 #include "base/kxDialogs.h"
+#include "base/Protegido.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -111,7 +112,7 @@ TContaForm::TContaForm(QWidget *parent)
     btAjustarSaldo = nomeado(new TznButton(QStringLiteral("S"), this), "btAjustarSaldo");
     btAjustarSaldo->setToolTip(QStringLiteral("Alterar Saldo Inicial"));
     btAjustarSaldo->setFixedWidth(24);
-    connect(btAjustarSaldo, &TznButton::clicked, this, [this] { ajustarSaldo(); });
+    kit::Ligar(btAjustarSaldo, &TznButton::clicked, this, [this] { ajustarSaldo(); });
 
     // The page of the account's kind.
     pcTipos = nomeado(new QStackedWidget(this), "pcTipos");
@@ -221,7 +222,7 @@ TContaForm::TContaForm(QWidget *parent)
 
     btAdicionarAnexo = nomeado(new TznButton(QStringLiteral("Adicionar Anexo"), this), "btAdicionarAnexo");
     btAdicionarAnexo->setVisible(AnexosData != nullptr);
-    connect(btAdicionarAnexo, &TznButton::clicked, this, [this] {
+    kit::Ligar(btAdicionarAnexo, &TznButton::clicked, this, [this] {
         try {
             AdicionarAnexo();
         } catch (const std::exception &e) {
@@ -234,7 +235,7 @@ TContaForm::TContaForm(QWidget *parent)
     btCancelar = nomeado(new TznButton(QStringLiteral("Cancelar"), this), "btCancelar");
     btCancelar->SetDefaultAction(daCancel);
     btCancelar->SetModalResult(2);
-    connect(btSalvar, &TznButton::clicked, this, [this] {
+    kit::Ligar(btSalvar, &TznButton::clicked, this, [this] {
         if (!validar())
             setResult(0);
     });
@@ -414,13 +415,15 @@ void TContaForm::ajustarSaldo()
 void TContaForm::showEvent(QShowEvent *event)
 {
     TCommonForm::showEvent(event);
-    // Only the first showing prepares the row; a window shown again keeps what the user did.
-    if (FMostrado)
-        return;
-    FMostrado = true;
-    prepararTipo();
-    m_campos->Carregar();
-    atualizarSaldo();
+    kit::Protegido([&] {
+        // Only the first showing prepares the row; a window shown again keeps what the user did.
+        if (FMostrado)
+            return;
+        FMostrado = true;
+        prepararTipo();
+        m_campos->Carregar();
+        atualizarSaldo();
+    });
 }
 
 bool TContaForm::validar()

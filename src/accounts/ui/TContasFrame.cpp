@@ -25,6 +25,7 @@
 #include "base/znDialogs.h"
 #include "kit/znFilterEdit.h"
 #include "base/znMemIniFileUtils.h"
+#include "base/Protegido.h"
 
 #include <QAction>
 #include <QApplication>
@@ -148,7 +149,7 @@ TContasFrame::TContasFrame(QWidget *AnOwner, QWidget *AParent) : TModelFrame(AnO
     ligarAcoesFatura();
     spContas->setStretchFactor(0, 0);
     spContas->setStretchFactor(1, 1);
-    connect(spContas, &QSplitter::splitterMoved, this, [this] { ajustarColunaSaldo(); });
+    kit::Ligar(spContas, &QSplitter::splitterMoved, this, [this] { ajustarColunaSaldo(); });
 }
 
 TContasFrame::~TContasFrame() = default;
@@ -165,7 +166,7 @@ QAction *TContasFrame::acao(const QString &aTexto, const QString &aDica, const Q
         addAction(a);
     }
     if (aSlot)
-        connect(a, &QAction::triggered, this, [this, aSlot] { executar([this, aSlot] { (this->*aSlot)(); }); });
+        kit::Ligar(a, &QAction::triggered, this, [this, aSlot] { executar([this, aSlot] { (this->*aSlot)(); }); });
     else
         kit::DefinirExiste(a, [] { return false; });
     return a;
@@ -210,11 +211,11 @@ void TContasFrame::montarContas()
     mnContasEncerradas->setProperty("Tag", 1);
     for (QAction *a : {mnContas, mnContasOcultas, mnContasEncerradas}) {
         a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, a] {
+        kit::Ligar(a, &QAction::triggered, this, [this, a] {
             executar([this, a] { AplicarFiltroConta(a->property("Tag").toInt()); });
         });
     }
-    connect(btFiltroConta, &QAbstractButton::clicked, this, [this] {
+    kit::Ligar(btFiltroConta, &QAbstractButton::clicked, this, [this] {
         pmFiltroConta->popup(btFiltroConta->mapToGlobal(QPoint(0, btFiltroConta->height())));
     });
     btAgrupar = botaoFiltro(pnContas, QStringLiteral("Agrupar"), QStringLiteral("Agrupar Contas"), 0,
@@ -228,9 +229,9 @@ void TContasFrame::montarContas()
         a->setCheckable(true);
         a->setProperty("Tag", i);
         mnAgrupar << a;
-        connect(a, &QAction::triggered, this, [this, i] { executar([this, i] { AplicarAgrupamento(i); }); });
+        kit::Ligar(a, &QAction::triggered, this, [this, i] { executar([this, i] { AplicarAgrupamento(i); }); });
     }
-    connect(btAgrupar, &QAbstractButton::clicked, this, [this] {
+    kit::Ligar(btAgrupar, &QAbstractButton::clicked, this, [this] {
         pmAgrupar->popup(btAgrupar->mapToGlobal(QPoint(0, btAgrupar->height())));
     });
     barra->addWidget(btFiltroConta);
@@ -276,7 +277,7 @@ void TContasFrame::montarContas()
     tbvListConta->SetModel(FContaModel);
     tbvListConta->EndUpdate();
     // The name takes what the balance and the warning leave.
-    connect(tbvListConta, &kit::GridView::LayoutChanged, this, [this] {
+    kit::Ligar(tbvListConta, &kit::GridView::LayoutChanged, this, [this] {
         QHeaderView *h = tbvListConta->Tree()->header();
         if (h->count() > 0)
             h->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -318,7 +319,7 @@ void TContasFrame::montarContas()
     pmContas->addAction(actEditarConta);
     pmContas->addSeparator();
     pmContas->addAction(actApagarConta);
-    connect(tree, &QWidget::customContextMenuRequested, this,
+    kit::Ligar(tree, &QWidget::customContextMenuRequested, this,
             [this, tree](const QPoint &p) { pmContas->popup(tree->viewport()->mapToGlobal(p)); });
 
     auto *pnTotal = new QFrame(pnContas);
@@ -336,8 +337,8 @@ void TContasFrame::montarContas()
     lt->addWidget(lbSaldoTotal);
     lay->addWidget(pnTotal);
 
-    connect(tbvListConta, &kit::GridView::FocusedRecordChanged, this, [this] { contaFocadaMudou(); });
-    connect(tbvListConta, &kit::GridView::RecordDoubleClicked, this, [this] {
+    kit::Ligar(tbvListConta, &kit::GridView::FocusedRecordChanged, this, [this] { contaFocadaMudou(); });
+    kit::Ligar(tbvListConta, &kit::GridView::RecordDoubleClicked, this, [this] {
         if (!FAbrindoConta && !FAtualizandoLancs)
             executar([this] { EditarConta(); });
     });
@@ -395,12 +396,12 @@ void TContasFrame::montarLancamentos()
         TznButton *bt = botaoFiltro(pnFiltros, textos.at(tag), dicas.at(tag), tag, nomes.at(tag));
         btPeriodos << bt;
         fl->addWidget(bt);
-        connect(bt, &QAbstractButton::clicked, this, [this, tag] { executar([this, tag] { ClicarPeriodo(tag); }); });
+        kit::Ligar(bt, &QAbstractButton::clicked, this, [this, tag] { executar([this, tag] { ClicarPeriodo(tag); }); });
     }
     btPersonalizado = botaoFiltro(pnFiltros, QStringLiteral("..."), QStringLiteral("Personalizado..."), 6,
                                   QStringLiteral("btPersonalizado"));
     fl->addWidget(btPersonalizado);
-    connect(btPersonalizado, &QAbstractButton::clicked, this, [this] { executar([this] { ClicarPersonalizado(); }); });
+    kit::Ligar(btPersonalizado, &QAbstractButton::clicked, this, [this] { executar([this] { ClicarPersonalizado(); }); });
 
     filtros->addWidget(fl->parentWidget());
     fl = grupo("pnExibir");
@@ -419,14 +420,14 @@ void TContasFrame::montarLancamentos()
                                      QStringLiteral("btNaoReconciliados"));
     for (TznButton *bt : {btCompensados, btCancelados, btNaoCompensados}) {
         fl->addWidget(bt);
-        connect(bt, &QAbstractButton::clicked, this, [this, bt] {
+        kit::Ligar(bt, &QAbstractButton::clicked, this, [this, bt] {
             executar([this, bt] { ClicarFiltroStatus(bt->property("Tag").toInt()); });
         });
     }
     fl->addSpacing(6);
     for (TznButton *bt : {btReconciliados, btNaoReconciliados}) {
         fl->addWidget(bt);
-        connect(bt, &QAbstractButton::clicked, this, [this, bt] {
+        kit::Ligar(bt, &QAbstractButton::clicked, this, [this, bt] {
             executar([this, bt] { ClicarFiltroReconciliado(bt->property("Tag").toInt()); });
         });
     }
@@ -483,7 +484,7 @@ void TContasFrame::montarColunasLancamentos()
     // A statement read on demand: once its last row is there, the summary and the totals
     // are the rows' own.
     if (LancamentoData)
-        connect(&LancamentoData->qrListLancamentos, &TDataSet::fetchFinished, this, [this] {
+        kit::Ligar(&LancamentoData->qrListLancamentos, &TDataSet::fetchFinished, this, [this] {
             if (FAtualizandoLancs)
                 return;
             atualizarResumo();
@@ -591,7 +592,7 @@ void TContasFrame::montarColunasLancamentos()
     vazio->setAlignment(Qt::AlignCenter);
     corTexto(vazio, CorCinza);
     vazio->hide();
-    connect(g, &kit::GridView::LayoutChanged, this, [this, vazio, tree] {
+    kit::Ligar(g, &kit::GridView::LayoutChanged, this, [this, vazio, tree] {
         vazio->setGeometry(0, 0, tree->viewport()->width(), 60);
         vazio->setVisible(tbvListLancamentos->LoadedRecordCount() == 0);
     });
@@ -696,16 +697,16 @@ void TContasFrame::ligarAcoes()
     actEditar = acao(QStringLiteral("Editar"), QStringLiteral("Editar Lançamento"), QKeySequence(Qt::CTRL | Qt::Key_E),
                      nullptr);
     actEditar->setIcon(contas::IconeBotao(QStringLiteral("E"), CorBotaoAtivo));
-    connect(actEditar, &QAction::triggered, this, [this] { executar([this] { EditarLancamento(false); }); });
+    kit::Ligar(actEditar, &QAction::triggered, this, [this] { executar([this] { EditarLancamento(false); }); });
     actEditarM = acao(QStringLiteral("Editar M"), QString(), QKeySequence(Qt::CTRL | Qt::Key_O), nullptr);
-    connect(actEditarM, &QAction::triggered, this, [this] { executar([this] { EditarLancamento(true); }); });
+    kit::Ligar(actEditarM, &QAction::triggered, this, [this] { executar([this] { EditarLancamento(true); }); });
 
     // Marking.
     pmMarcar = new QMenu(this);
     pmMarcar->setObjectName(QStringLiteral("pmMarcar"));
     auto item = [this](QMenu *aMenu, const QString &aTexto, int aMarca, int aAcao) {
         QAction *a = aMenu->addAction(aTexto);
-        connect(a, &QAction::triggered, this, [this, aMarca, aAcao] { executar([this, aMarca, aAcao] { Marcar(aMarca, aAcao); }); });
+        kit::Ligar(a, &QAction::triggered, this, [this, aMarca, aAcao] { executar([this, aMarca, aAcao] { Marcar(aMarca, aAcao); }); });
         return a;
     };
     auto subMenu = [this, &item](const QString &aTexto, int aMarca, QAction *&todos, QAction *&nenhum) {
@@ -722,7 +723,7 @@ void TContasFrame::ligarAcoes()
     actCanceladoSub = pmMarcar->addMenu(subMenu(QStringLiteral("Cancelado"), 1, actCanceladoTodos, actCanceladoNenhum));
     pmMarcar->addSeparator();
     actEstornar = pmMarcar->addAction(QStringLiteral("Estonar Lançamento"));
-    connect(actEstornar, &QAction::triggered, this, [this] { executar([this] { EstornarLancamento(); }); });
+    kit::Ligar(actEstornar, &QAction::triggered, this, [this] { executar([this] { EstornarLancamento(); }); });
     pmMarcar->addSeparator();
     actReconciliado = item(pmMarcar, QStringLiteral("Reconciliado"), 2, 0);
     actReconciliado->setCheckable(true);
@@ -759,7 +760,7 @@ void TContasFrame::ligarAcoes()
     actExportarPersonalizado = pmExportar->addAction(QStringLiteral("Personalizado"));
     actSemClassificacao = new QAction(QStringLiteral("Lançamentos sem Classificação"), this);
     actSemClassificacao->setCheckable(true);
-    connect(actSemClassificacao, &QAction::triggered, this,
+    kit::Ligar(actSemClassificacao, &QAction::triggered, this,
             [this](bool on) { executar([this, on] { AlternarSemClassificacao(on); }); });
     pmFerramentas->addAction(actAgendarReceber);
     pmFerramentas->addAction(actAgendarPagar);
@@ -837,13 +838,13 @@ void TContasFrame::ligarAcoes()
     pmLancamentos->addSeparator();
     pmLancamentos->addAction(actApagar);
     QTreeView *tree = tbvListLancamentos->Tree();
-    connect(tree, &QWidget::customContextMenuRequested, this,
+    kit::Ligar(tree, &QWidget::customContextMenuRequested, this,
             [this, tree](const QPoint &p) { pmLancamentos->popup(tree->viewport()->mapToGlobal(p)); });
 
-    connect(tbvListLancamentos, &kit::GridView::FocusedRecordChanged, this, [this] { lancamentoFocadoMudou(); });
-    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { atualizarSelecao(); });
-    connect(tbvListLancamentos, &kit::GridView::LayoutChanged, this, [this] { atualizarSelecao(); });
-    connect(tbvListLancamentos, &kit::GridView::RecordDoubleClicked, this, [this] {
+    kit::Ligar(tbvListLancamentos, &kit::GridView::FocusedRecordChanged, this, [this] { lancamentoFocadoMudou(); });
+    kit::Ligar(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { atualizarSelecao(); });
+    kit::Ligar(tbvListLancamentos, &kit::GridView::LayoutChanged, this, [this] { atualizarSelecao(); });
+    kit::Ligar(tbvListLancamentos, &kit::GridView::RecordDoubleClicked, this, [this] {
         if (actEditar->isVisible() && actEditar->isEnabled())
             executar([this] { EditarLancamento(false); });
     });
@@ -853,7 +854,9 @@ void TContasFrame::ligarAcoes()
 void TContasFrame::showEvent(QShowEvent *event)
 {
     TModelFrame::showEvent(event);
-    aplicarLarguraContas();
+    kit::Protegido([&] {
+        aplicarLarguraContas();
+    });
 }
 
 void TContasFrame::resizeEvent(QResizeEvent *event)
@@ -892,12 +895,7 @@ kit::GridView *TContasFrame::GetDxTableView() { return tbvListLancamentos; }
 
 void TContasFrame::executar(const std::function<void()> &anAcao)
 {
-    try {
-        anAcao();
-    } catch (const EAbort &) {
-    } catch (const std::exception &e) {
-        MostrarErro(QString::fromUtf8(e.what()));
-    }
+    kit::Protegido(anAcao);
 }
 
 void TContasFrame::Open()

@@ -1,6 +1,7 @@
 // The card-invoice side of the accounts screen: the invoice filters, the invoice panel with
 // its menu, the invoice toolbar and the invoice operations.
 #include "accounts/ui/TContasFrame.h"
+#include "base/Protegido.h"
 
 #include "accounts/TContaData.h"
 #include "accounts/TFaturaContaData.h"
@@ -95,7 +96,7 @@ void TContasFrame::montarFaturas()
                                  QStringLiteral("btFaturasPagas"));
     for (TznButton *bt : {btFaturasAbertas, btFaturasFechadas, btFaturasPagas}) {
         fl->addWidget(bt);
-        connect(bt, &QAbstractButton::clicked, this, [this, bt] {
+        kit::Ligar(bt, &QAbstractButton::clicked, this, [this, bt] {
             executar([this, bt] { ClicarFiltroFatura(bt->property("Tag").toInt()); });
         });
     }
@@ -186,11 +187,11 @@ void TContasFrame::montarFaturas()
         bt->setFocusPolicy(Qt::NoFocus);
         bl->addWidget(bt);
     }
-    connect(btFecharFatura, &QAbstractButton::clicked, this, [this] { executar([this] { FecharFatura(); }); });
-    connect(btPagarFatura, &QAbstractButton::clicked, this, [this] { executar([this] { PagarFatura(); }); });
+    kit::Ligar(btFecharFatura, &QAbstractButton::clicked, this, [this] { executar([this] { FecharFatura(); }); });
+    kit::Ligar(btPagarFatura, &QAbstractButton::clicked, this, [this] { executar([this] { PagarFatura(); }); });
     pl->addWidget(pnBotoesFatura);
 
-    connect(lkpFatura, &QComboBox::activated, this, [this](int i) {
+    kit::Ligar(lkpFatura, &QComboBox::activated, this, [this](int i) {
         if (FAbrindoFatura || FAtualizandoLancs || !CanExecOperation() || i < 0)
             return;
         const int id = lkpFatura->itemData(i).toInt();
@@ -240,7 +241,7 @@ void TContasFrame::ligarAcoesFatura()
     pmFatura->addAction(actPagarFatura);
     pmFatura->addSeparator();
     pmFatura->addAction(actReabrirFatura);
-    connect(pnFatura, &QWidget::customContextMenuRequested, this,
+    kit::Ligar(pnFatura, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { pmFatura->popup(pnFatura->mapToGlobal(p)); });
 
     QToolBar *tb = FaturaToolBar;

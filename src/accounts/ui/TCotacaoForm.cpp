@@ -7,6 +7,7 @@
 #include "kit/TznButton.h"
 #include "base/kxDialogs.h"
 #include "kit/CampoValidado.h"
+#include "base/Protegido.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -102,7 +103,7 @@ TCotacaoForm::TCotacaoForm(QWidget *parent) : QDialog(parent)
     layout->addLayout(botoes);
     setMinimumWidth(420);
 
-    connect(btOk, &QAbstractButton::clicked, this, &TCotacaoForm::btOkClick);
+    kit::Ligar(btOk, &QAbstractButton::clicked, this, &TCotacaoForm::btOkClick);
 }
 
 int TCotacaoForm::LerCotacao(int aMoedaId, const QString &aTituloMov, bool &AtualizarMoeda, Money &Cotacao)

@@ -5,6 +5,7 @@
 #include "data/DB.Utils.h"
 #include "base/Gateway.h"
 #include "kit/TznButton.h"
+#include "base/Protegido.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -105,18 +106,18 @@ TFrequenciaForm::TFrequenciaForm(QWidget *parent) : QDialog(parent)
     layout->addWidget(rodape);
 
     // The edits write into the dataset as the user types, like bound controls.
-    connect(edtFrequencia, &QLineEdit::textEdited, this, [](const QString &texto) {
+    kit::Ligar(edtFrequencia, &QLineEdit::textEdited, this, [](const QString &texto) {
         EditarDataSet(freq());
         campo("NOME").setAsString(texto);
     });
-    connect(edtPeriodo, &QLineEdit::textEdited, this, [](const QString &texto) {
+    kit::Ligar(edtPeriodo, &QLineEdit::textEdited, this, [](const QString &texto) {
         EditarDataSet(freq());
         if (texto.isEmpty())
             campo("FREQUENCIA").clear();
         else
             campo("FREQUENCIA").setAsInteger(texto.toInt());
     });
-    connect(cbTipo, &QComboBox::currentIndexChanged, this, [this](int i) {
+    kit::Ligar(cbTipo, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (m_carregando || i < 0)
             return;
         EditarDataSet(freq());
@@ -135,12 +136,14 @@ int TFrequenciaForm::ShowFrequencia(bool)
 void TFrequenciaForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    m_carregando = true;
-    edtFrequencia->setText(campo("NOME").asString());
-    edtPeriodo->setText(campo("FREQUENCIA").isNull() ? QString() : QString::number(campo("FREQUENCIA").asInteger()));
-    cbTipo->setCurrentIndex(cbTipo->findData(campo("TIPO").asInteger()));
-    m_carregando = false;
-    edtFrequencia->setFocus();
+    kit::Protegido([&] {
+        if (event->spontaneous())
+            return;
+        m_carregando = true;
+        edtFrequencia->setText(campo("NOME").asString());
+        edtPeriodo->setText(campo("FREQUENCIA").isNull() ? QString() : QString::number(campo("FREQUENCIA").asInteger()));
+        cbTipo->setCurrentIndex(cbTipo->findData(campo("TIPO").asInteger()));
+        m_carregando = false;
+        edtFrequencia->setFocus();
+    });
 }

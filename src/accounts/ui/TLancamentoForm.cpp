@@ -21,6 +21,7 @@
 #include "kit/TznButton.h"
 #include "kit/kxControlsUtils.h"
 #include "base/kxDialogs.h"
+#include "base/Protegido.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -290,21 +291,21 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
     kit::LigarMemo(mmObservacoes, q, QStringLiteral("OBSERVACOES"));
     kit::LigarData(edtCompensacao, q, QStringLiteral("COMPENSACAO"));
 
-    connect(data, &kit::DBLink::Written, this, [this] { edtDataPropertiesEditValueChanged(); });
-    connect(conta, &kit::DBLink::Written, this, [this] { lkpContaExit(); });
-    connect(btnSalvar, &QAbstractButton::clicked, this, [this] { btnSalvarClick(); });
-    connect(btRateio, &QAbstractButton::clicked, this, [this] { btRateioClick(); });
-    connect(btMudarTipo, &QAbstractButton::clicked, this, [this] { btMudarTipoClick(); });
-    connect(btMudarTipoMenu, &QAbstractButton::clicked, this,
+    kit::Ligar(data, &kit::DBLink::Written, this, [this] { edtDataPropertiesEditValueChanged(); });
+    kit::Ligar(conta, &kit::DBLink::Written, this, [this] { lkpContaExit(); });
+    kit::Ligar(btnSalvar, &QAbstractButton::clicked, this, [this] { btnSalvarClick(); });
+    kit::Ligar(btRateio, &QAbstractButton::clicked, this, [this] { btRateioClick(); });
+    kit::Ligar(btMudarTipo, &QAbstractButton::clicked, this, [this] { btMudarTipoClick(); });
+    kit::Ligar(btMudarTipoMenu, &QAbstractButton::clicked, this,
             [this] { pmnMudarTipo->popup(btMudarTipoMenu->mapToGlobal(QPoint(0, btMudarTipoMenu->height()))); });
-    connect(MudarParaReceita1, &QAction::triggered, this, [this] { btMudarTipoClick(); });
-    connect(MudarParaDespesa1, &QAction::triggered, this, [this] { btMudarTipoClick(); });
-    connect(Mudarparatransferncia1, &QAction::triggered, this, [this] { Mudarparatransferncia1Click(); });
-    connect(btAddPlanConta, &QAbstractButton::clicked, this, [this] { btAddPlanContaClick(); });
-    connect(btCotacao, &QAbstractButton::clicked, this, [this] { btCotacaoClick(); });
-    connect(btAddAnexo, &QAbstractButton::clicked, this, [this] { btAddAnexoClick(); });
-    connect(btOpenCliList, &QAbstractButton::clicked, this, [this] { btOpenCliListClick(); });
-    connect(btSelCliente, &QAbstractButton::clicked, this, [this] { btSelClienteClick2(); });
+    kit::Ligar(MudarParaReceita1, &QAction::triggered, this, [this] { btMudarTipoClick(); });
+    kit::Ligar(MudarParaDespesa1, &QAction::triggered, this, [this] { btMudarTipoClick(); });
+    kit::Ligar(Mudarparatransferncia1, &QAction::triggered, this, [this] { Mudarparatransferncia1Click(); });
+    kit::Ligar(btAddPlanConta, &QAbstractButton::clicked, this, [this] { btAddPlanContaClick(); });
+    kit::Ligar(btCotacao, &QAbstractButton::clicked, this, [this] { btCotacaoClick(); });
+    kit::Ligar(btAddAnexo, &QAbstractButton::clicked, this, [this] { btAddAnexoClick(); });
+    kit::Ligar(btOpenCliList, &QAbstractButton::clicked, this, [this] { btOpenCliListClick(); });
+    kit::Ligar(btSelCliente, &QAbstractButton::clicked, this, [this] { btSelClienteClick2(); });
     edtCliente->installEventFilter(this);
     mmObservacoes->installEventFilter(this);
 
@@ -442,8 +443,10 @@ void TLancamentoForm::lkpContaExit()
 void TLancamentoForm::showEvent(QShowEvent *event)
 {
     TCommonForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    kit::Protegido([&] {
+        if (!event->spontaneous())
+            FormShow();
+    });
 }
 
 void TLancamentoForm::FormShow()
@@ -685,7 +688,7 @@ void TLancamentoForm::MudarTipo(int aNovoTipo)
         TCategoriaAuxViews::PrepareKXLookupComboBox(lkpPlanoConta, Despesa());
     VerTipo();
     lbCliente->setText(Despesa() ? QStringLiteral("Pago para") : QStringLiteral("Recebido de"));
-    QApplication::processEvents();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TLancamentoForm::btMudarTipoClick()
@@ -882,17 +885,19 @@ bool TLancamentoForm::eventFilter(QObject *watched, QEvent *event)
             && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason) {
             QTimer::singleShot(0, this, [this] {
                 if (edtCliente->hasFocus())
-                    btOpenCliListClick();
+                    kit::Protegido([this] { btOpenCliListClick(); });
             });
         } else if (event->type() == QEvent::FocusOut) {
-            ChecarCliente();
+            kit::Protegido([this] { ChecarCliente(); });
         } else if (event->type() == QEvent::KeyPress && ClienteData) {
             auto *k = static_cast<QKeyEvent *>(event);
             const QString t = k->text();
             if (t.size() == 1 && t[0].isPrint()) {
-                if (!TClienteDataViews::GoClienteEditKeyPress(edtCliente, t[0], btSelCliente))
-                    TClienteDataViews::SelClienteList(edtCliente, btOpenCliList, btSelCliente, [this] { ChecarCliente(); }, 0,
-                                                QStringLiteral("Cliente_ID"));
+                kit::Protegido([&] {
+                    if (!TClienteDataViews::GoClienteEditKeyPress(edtCliente, t[0], btSelCliente))
+                        TClienteDataViews::SelClienteList(edtCliente, btOpenCliList, btSelCliente,
+                                                          [this] { ChecarCliente(); }, 0, QStringLiteral("Cliente_ID"));
+                });
                 return true;
             }
         }

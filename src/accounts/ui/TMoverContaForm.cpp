@@ -9,6 +9,7 @@
 #include "kit/TznButton.h"
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
+#include "base/Protegido.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -56,7 +57,7 @@ TMoverContaForm::TMoverContaForm(QWidget *parent) : QDialog(parent)
         lkpContaPara->setItemData(r, view.valueAt(r, fMoeda), Qt::UserRole + 1);
     }
     lkpContaPara->setCurrentIndex(-1);
-    connect(lkpContaPara, &QComboBox::currentIndexChanged, this, [this](int i) {
+    kit::Ligar(lkpContaPara, &QComboBox::currentIndexChanged, this, [this](int i) {
         mtbTemp->edit();
         if (i < 0)
             mtbTemp->fieldByName(QStringLiteral("ContaId")).clear();
@@ -72,7 +73,7 @@ TMoverContaForm::TMoverContaForm(QWidget *parent) : QDialog(parent)
     btCancelar->setObjectName(QStringLiteral("btCancelar"));
     btCancelar->SetModalResult(2);
     btCancelar->SetDefaultAction(daCancel);
-    connect(btMover, &QAbstractButton::clicked, this, &TMoverContaForm::accept);
+    kit::Ligar(btMover, &QAbstractButton::clicked, this, &TMoverContaForm::accept);
 
     auto *form = new QFormLayout;
     form->addRow(lbContaDe, lkpContaDe);

@@ -1,4 +1,5 @@
 #include "accounts/ui/TPagarFaturaForm.h"
+#include "base/Protegido.h"
 
 #include "accounts/TContaData.h"
 #include "accounts/TFaturaContaData.h"
@@ -161,16 +162,16 @@ TPagarFaturaForm::TPagarFaturaForm(QWidget *parent) : QDialog(parent)
 
     btPagar = new TznButton(QStringLiteral("Pagar esta fatura"), this);
     btPagar->setObjectName(QStringLiteral("btPagar"));
-    connect(btPagar, &QAbstractButton::clicked, this, &TPagarFaturaForm::MostrarPagamento);
+    kit::Ligar(btPagar, &QAbstractButton::clicked, this, &TPagarFaturaForm::MostrarPagamento);
     btConfirmar = new TznButton(QStringLiteral("Confirmar Pagamento"), this);
     btConfirmar->setObjectName(QStringLiteral("btConfirmar"));
     btConfirmar->SetDefaultAction(daDefault);
-    connect(btConfirmar, &QAbstractButton::clicked, this, &TPagarFaturaForm::ConfirmarPagamento);
+    kit::Ligar(btConfirmar, &QAbstractButton::clicked, this, &TPagarFaturaForm::ConfirmarPagamento);
     btFechar = new TznButton(QStringLiteral("Fechar"), this);
     btFechar->setObjectName(QStringLiteral("btFechar"));
     btFechar->SetDefaultAction(daCancel);
     btFechar->SetModalResult(2);
-    connect(btDataVenc, &QAbstractButton::clicked, this, [this] {
+    kit::Ligar(btDataVenc, &QAbstractButton::clicked, this, [this] {
         if (memPgto->state() == dsBrowse)
             memPgto->edit();
         campo(*memPgto, "Data").setAsDate(FVencimento);

@@ -12,6 +12,7 @@
 #include "kit/TznButton.h"
 #include "kit/kxControlsUtils.h"
 #include "base/kxDialogs.h"
+#include "base/Protegido.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -98,26 +99,26 @@ TPlanContaForm::TPlanContaForm(QWidget *parent) : QDialog(parent)
     if (!CategoriaAux->qrViewPlanConta.active())
         CategoriaAux->qrViewPlanConta.open();
 
-    connect(edtPlanConta, &QLineEdit::textEdited, this, [](const QString &texto) {
+    kit::Ligar(edtPlanConta, &QLineEdit::textEdited, this, [](const QString &texto) {
         EditarDataSet(plan());
         campo("PLANCONTA").setAsString(texto);
     });
-    connect(chkInativo, &QCheckBox::toggled, this, [this](bool marcado) {
+    kit::Ligar(chkInativo, &QCheckBox::toggled, this, [this](bool marcado) {
         if (m_carregando)
             return;
         EditarDataSet(plan());
         campo("INATIVO").setAsInteger(marcado ? 1 : 0);
     });
-    connect(lkpPlanContaPai, &TkxDBExtLookupComboBox::EditValueChanged, this, [this](const QVariant &v) {
+    kit::Ligar(lkpPlanContaPai, &TkxDBExtLookupComboBox::EditValueChanged, this, [this](const QVariant &v) {
         if (m_carregando)
             return;
         EditarDataSet(plan());
         campo("PLANCONTA_ID").setValue(v);
     });
     for (QRadioButton *rb : {rbReceita, rbDespesa, rbSubCategoria})
-        connect(rb, &QRadioButton::clicked, this, &TPlanContaForm::rbReceitaClick);
+        kit::Ligar(rb, &QRadioButton::clicked, this, &TPlanContaForm::rbReceitaClick);
     // Runs before the button's result closes the window; setting the result to 0 keeps it open.
-    connect(btnSalvar, &QAbstractButton::clicked, this, &TPlanContaForm::btnSalvarClick);
+    kit::Ligar(btnSalvar, &QAbstractButton::clicked, this, &TPlanContaForm::btnSalvarClick);
 }
 
 TPlanContaForm::~TPlanContaForm()
@@ -134,8 +135,10 @@ int TPlanContaForm::ShowPlanConta(bool)
 void TPlanContaForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    kit::Protegido([&] {
+        if (!event->spontaneous())
+            FormShow();
+    });
 }
 
 void TPlanContaForm::FormShow()

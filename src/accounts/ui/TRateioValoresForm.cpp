@@ -9,6 +9,7 @@
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
 #include "base/kxDialogs.h"
+#include "base/Protegido.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -166,16 +167,16 @@ TRateioValoresForm::TRateioValoresForm(QWidget *parent) : QDialog(parent)
     kit::LigarValor(cedValor, mtbRateioTemp, QStringLiteral("Valor"));
     kit::LigarTexto(edtNumeroDoc, mtbRateioTemp, QStringLiteral("NumeroDoc"));
 
-    connect(btAdicionar, &QAbstractButton::clicked, this, [this] { btAdicionarClick(); });
-    connect(btDescartar, &QAbstractButton::clicked, this, [this] { btDescartarClick(); });
-    connect(btEditarRateio, &QAbstractButton::clicked, this, [this] {
+    kit::Ligar(btAdicionar, &QAbstractButton::clicked, this, [this] { btAdicionarClick(); });
+    kit::Ligar(btDescartar, &QAbstractButton::clicked, this, [this] { btDescartarClick(); });
+    kit::Ligar(btEditarRateio, &QAbstractButton::clicked, this, [this] {
         const int row = tbvRateio->currentRow() >= 0 ? tbvRateio->currentRow() : 0;
         if (QTableWidgetItem *it = tbvRateio->item(row, colPlanConta))
             EditarLinha(it->data(Qt::UserRole).toInt(), nullptr);
     });
-    connect(btLimpar, &QAbstractButton::clicked, this, [this] { btLimparClick(); });
-    connect(btOK, &QAbstractButton::clicked, this, [this] { btOKClick(); });
-    connect(tbvRateio, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
+    kit::Ligar(btLimpar, &QAbstractButton::clicked, this, [this] { btLimparClick(); });
+    kit::Ligar(btOK, &QAbstractButton::clicked, this, [this] { btOKClick(); });
+    kit::Ligar(tbvRateio, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
         QTableWidgetItem *it = tbvRateio->item(row, colPlanConta);
         if (!it)
             return;
@@ -217,24 +218,26 @@ int TRateioValoresForm::EditarRateio(TDataSet &aDataSource, const QString &anOri
 void TRateioValoresForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (event->spontaneous())
-        return;
-    const bool semLinhas = FDataSet->isEmpty();
-    ExibirDetalhe(semLinhas);
-    // This edition shows no cost centres: the description takes their place.
-    lkpCCusto->hide();
-    lbCCusto->hide();
-    tbvRateio->setColumnHidden(colCCusto, true);
-    lbPlanoConta->setText(TermoCategoria);
-    lbLancamento->setText(QStringLiteral("Total do ") + FOrigem);
-    lbTitle->setText(QStringLiteral("Valores do Rateio do ") + FOrigem);
-    if (CategoriaAux)
-        TCategoriaAuxViews::PrepareKXLookupComboBox(lkpPlanoConta, FDespesa);
-    if (TField *f = mtbRateioTemp.active() ? mtbRateioTemp.findField(QStringLiteral("PlanContaId")) : nullptr)
-        if (!f->isNull())
-            lkpPlanoConta->SetEditValue(f->asInteger());
-    if (pnRateioDetalhe->isVisible())
-        lkpPlanoConta->setFocus();
+    kit::Protegido([&] {
+        if (event->spontaneous())
+            return;
+        const bool semLinhas = FDataSet->isEmpty();
+        ExibirDetalhe(semLinhas);
+        // This edition shows no cost centres: the description takes their place.
+        lkpCCusto->hide();
+        lbCCusto->hide();
+        tbvRateio->setColumnHidden(colCCusto, true);
+        lbPlanoConta->setText(TermoCategoria);
+        lbLancamento->setText(QStringLiteral("Total do ") + FOrigem);
+        lbTitle->setText(QStringLiteral("Valores do Rateio do ") + FOrigem);
+        if (CategoriaAux)
+            TCategoriaAuxViews::PrepareKXLookupComboBox(lkpPlanoConta, FDespesa);
+        if (TField *f = mtbRateioTemp.active() ? mtbRateioTemp.findField(QStringLiteral("PlanContaId")) : nullptr)
+            if (!f->isNull())
+                lkpPlanoConta->SetEditValue(f->asInteger());
+        if (pnRateioDetalhe->isVisible())
+            lkpPlanoConta->setFocus();
+    });
 }
 
 void TRateioValoresForm::ExibirDetalhe(bool aExibir)
@@ -295,8 +298,8 @@ void TRateioValoresForm::PreencherGrade()
         btApagar->setFixedSize(24, 20);
         bl->addWidget(btEditar);
         bl->addWidget(btApagar);
-        connect(btEditar, &QAbstractButton::clicked, this, [this, id] { EditarLinha(id, nullptr); });
-        connect(btApagar, &QAbstractButton::clicked, this, [this, id] { ApagarLinha(id); });
+        kit::Ligar(btEditar, &QAbstractButton::clicked, this, [this, id] { EditarLinha(id, nullptr); });
+        kit::Ligar(btApagar, &QAbstractButton::clicked, this, [this, id] { ApagarLinha(id); });
         tbvRateio->setCellWidget(i, colBotoes, botoes);
     }
 }
@@ -427,16 +430,18 @@ bool TRateioValoresForm::FocoNoDetalhe() const
 
 void TRateioValoresForm::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter || event->key() == Qt::Key_Escape) {
-        if (FocoNoDetalhe()) {
-            enter ? btAdicionarClick() : btDescartarClick();
-        } else if (enter) {
-            btOKClick();
-        } else {
-            done(2);
+    kit::Protegido([&] {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter || event->key() == Qt::Key_Escape) {
+            if (FocoNoDetalhe()) {
+                enter ? btAdicionarClick() : btDescartarClick();
+            } else if (enter) {
+                btOKClick();
+            } else {
+                done(2);
+            }
+            return;
         }
-        return;
-    }
-    QDialog::keyPressEvent(event);
+        QDialog::keyPressEvent(event);
+    });
 }

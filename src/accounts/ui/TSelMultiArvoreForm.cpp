@@ -4,6 +4,7 @@
 #include "kit/TImagensDm.h"
 #include "kit/TznButton.h"
 #include "kit/kxTreeList.h"
+#include "base/Protegido.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -166,10 +167,10 @@ TSelMultiArvoreForm::TSelMultiArvoreForm(const QString &aNomeArvore, QWidget *pa
     externo->setContentsMargins(1, 1, 1, 1);
     externo->addWidget(painel);
 
-    connect(btSelAll, &QToolButton::clicked, this, [this] { btSelAllClick(2); });
-    connect(btUnselAll, &QToolButton::clicked, this, [this] { btSelAllClick(1); });
+    kit::Ligar(btSelAll, &QToolButton::clicked, this, [this] { btSelAllClick(2); });
+    kit::Ligar(btUnselAll, &QToolButton::clicked, this, [this] { btSelAllClick(1); });
     // Runs before the button's result closes the window.
-    connect(btConfirmar, &QAbstractButton::clicked, this, &TSelMultiArvoreForm::btConfirmarClick);
+    kit::Ligar(btConfirmar, &QAbstractButton::clicked, this, &TSelMultiArvoreForm::btConfirmarClick);
 }
 
 TSelMultiArvoreForm::~TSelMultiArvoreForm()
@@ -192,8 +193,10 @@ int TSelMultiArvoreForm::Executar(TSelMultiArvoreForm &aForm, int aLeft, int aTo
 void TSelMultiArvoreForm::showEvent(QShowEvent *event)
 {
     TActivePanelForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    kit::Protegido([&] {
+        if (!event->spontaneous())
+            FormShow();
+    });
 }
 
 void TSelMultiArvoreForm::FormShow()

@@ -5,6 +5,7 @@
 #include "data/DataSet.h"
 #include "base/Gateway.h"
 #include "kit/TznButton.h"
+#include "base/Protegido.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -42,8 +43,8 @@ TSelMultiContaForm::TSelMultiContaForm(QWidget *parent) : TActivePanelForm(paren
     tvContas->setItemsExpandable(false);
     tvContas->setRootIsDecorated(false);
     lbTexto->setBuddy(tvContas);
-    connect(tvContas, &QTreeWidget::itemChanged, this, &TSelMultiContaForm::aoMudarItem);
-    connect(tvContas, &QTreeWidget::currentItemChanged, this,
+    kit::Ligar(tvContas, &QTreeWidget::itemChanged, this, &TSelMultiContaForm::aoMudarItem);
+    kit::Ligar(tvContas, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *atual, QTreeWidgetItem *) { aoFocar(atual); });
 
     auto botao = [this](const QString &texto, const char *nome, int modal) {
@@ -57,8 +58,8 @@ TSelMultiContaForm::TSelMultiContaForm(QWidget *parent) : TActivePanelForm(paren
     btAplicar = botao(QStringLiteral("Aplicar"), "btAplicar", 1);
     btCancelar = botao(QStringLiteral("Cancelar"), "btCancelar", 2);
     btCancelar->SetDefaultAction(daCancel);
-    connect(btMarcarTodos, &TznButton::clicked, this, [this] { marcar(1); });
-    connect(btDesmarcarTodos, &TznButton::clicked, this, [this] { marcar(0); });
+    kit::Ligar(btMarcarTodos, &TznButton::clicked, this, [this] { marcar(1); });
+    kit::Ligar(btDesmarcarTodos, &TznButton::clicked, this, [this] { marcar(0); });
 
     auto *marcadores = new QHBoxLayout;
     marcadores->addWidget(btMarcarTodos);

@@ -1,4 +1,5 @@
 #include "accounts/ui/TSelecionarFaturaForm.h"
+#include "base/Protegido.h"
 
 #include "accounts/TContaData.h"
 #include "accounts/TFaturaContaData.h"
@@ -23,11 +24,11 @@ TSelecionarFaturaForm::TSelecionarFaturaForm(QWidget *parent) : QDialog(parent)
     lstFaturas = new QListWidget(this);
     lstFaturas->setObjectName(QStringLiteral("lstFaturas"));
     lstFaturas->setMinimumHeight(160);
-    connect(lstFaturas, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    kit::Ligar(lstFaturas, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
     btSelecionar = new TznButton(QStringLiteral("Selecionar"), this);
     btSelecionar->setObjectName(QStringLiteral("btSelecionar"));
     btSelecionar->SetDefaultAction(daDefault);
-    connect(btSelecionar, &QAbstractButton::clicked, this, &TSelecionarFaturaForm::accept);
+    kit::Ligar(btSelecionar, &QAbstractButton::clicked, this, &TSelecionarFaturaForm::accept);
     btCancelar = new TznButton(QStringLiteral("Cancelar"), this);
     btCancelar->setObjectName(QStringLiteral("btCancelar"));
     btCancelar->SetDefaultAction(daCancel);

@@ -6,6 +6,7 @@
 #include "base/Gateway.h"
 #include "kit/TImagensDm.h"
 #include "kit/TznButton.h"
+#include "base/Protegido.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -87,8 +88,8 @@ TAtualizacaoAvisoForm::TAtualizacaoAvisoForm(const QString &aVersao, TznUpdatePr
     }
     }
 
-    connect(btDownload, &QAbstractButton::clicked, this, &TAtualizacaoAvisoForm::irParaDownload);
-    connect(btFechar, &QAbstractButton::clicked, this, &TAtualizacaoAvisoForm::segundoBotao);
+    kit::Ligar(btDownload, &QAbstractButton::clicked, this, &TAtualizacaoAvisoForm::irParaDownload);
+    kit::Ligar(btFechar, &QAbstractButton::clicked, this, &TAtualizacaoAvisoForm::segundoBotao);
 }
 
 void TAtualizacaoAvisoForm::irParaDownload()

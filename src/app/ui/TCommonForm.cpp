@@ -1,6 +1,7 @@
 #include "app/ui/TCommonForm.h"
 
 #include "app/ui/TDropTarget.h"
+#include "base/Protegido.h"
 
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -58,8 +59,10 @@ TCommonForm::~TCommonForm()
 void TCommonForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        AtualizarAnexos();
+    kit::Protegido([&] {
+        if (!event->spontaneous())
+            AtualizarAnexos();
+    });
 }
 
 void TCommonForm::AtualizarAnexos()

@@ -10,6 +10,7 @@
 #include "kit/DBControls.h"
 #include "kit/DesktopGateway.h"
 #include "kit/TznButton.h"
+#include "base/Protegido.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -43,7 +44,7 @@ public:
     MarcadorLink(QCheckBox *aCheck, TDataSet &aDataSet, const QString &aCampo)
         : DBLink(aCheck, &aDataSet, aCampo), m_check(aCheck)
     {
-        connect(aCheck, &QCheckBox::clicked, this, [this](bool marcado) { Write(marcado ? 1 : 0); });
+        kit::Ligar(aCheck, &QCheckBox::clicked, this, [this](bool marcado) { Write(marcado ? 1 : 0); });
         Refresh();
     }
 
@@ -61,7 +62,7 @@ public:
     GrupoLink(QGroupBox *aBox, QButtonGroup *aGrupo, TDataSet &aDataSet, const QString &aCampo)
         : DBLink(aBox, &aDataSet, aCampo), m_grupo(aGrupo)
     {
-        connect(aGrupo, &QButtonGroup::idClicked, this, [this](int id) { Write(id); });
+        kit::Ligar(aGrupo, &QButtonGroup::idClicked, this, [this](int id) { Write(id); });
         Refresh();
     }
 
@@ -202,7 +203,7 @@ TConfigComForm::TConfigComForm(const TConfigModules &aConfigModules, QWidget *pa
     btAlterarPasta = new TznButton(QStringLiteral("Alterar..."), gbArquivoDados);
     btAlterarPasta->setObjectName(QStringLiteral("btAlterarPasta"));
     btAlterarPasta->setToolTip(QStringLiteral("Alterar a pasta do arquivo de dados"));
-    connect(btAlterarPasta, &QAbstractButton::clicked, this, [this] { btAlterarPastaClick(); });
+    kit::Ligar(btAlterarPasta, &QAbstractButton::clicked, this, [this] { btAlterarPastaClick(); });
     {
         auto *linha = new QHBoxLayout;
         linha->addWidget(edtPastaDB, 1);
@@ -231,8 +232,8 @@ TConfigComForm::TConfigComForm(const TConfigModules &aConfigModules, QWidget *pa
     const bool protegido = !config.isEmpty() && config.fieldByName(QStringLiteral("TIPO_ACESSO")).asInteger() == 1;
     ckProtegerAcesso->setChecked(protegido);
     btAlterarSenha->setVisible(protegido);
-    connect(ckProtegerAcesso, &QCheckBox::clicked, this, [this](bool marcado) { ckProtegerAcessoClick(marcado); });
-    connect(btAlterarSenha, &QAbstractButton::clicked, this, [this] { ConfigData->AlterarSenha(this); });
+    kit::Ligar(ckProtegerAcesso, &QCheckBox::clicked, this, [this](bool marcado) { ckProtegerAcessoClick(marcado); });
+    kit::Ligar(btAlterarSenha, &QAbstractButton::clicked, this, [this] { ConfigData->AlterarSenha(this); });
     {
         auto *l = new QVBoxLayout(tsGeral);
         l->addWidget(gbAparencia);
@@ -389,7 +390,7 @@ TConfigComForm::TConfigComForm(const TConfigModules &aConfigModules, QWidget *pa
     btMais = new TznButton(QStringLiteral("Mais..."), this);
     btMais->setObjectName(QStringLiteral("btMais"));
     btMais->hide();
-    connect(btMais, &QAbstractButton::clicked, this, [this] { TConfigEForm::ShowConfigExtras(this); });
+    kit::Ligar(btMais, &QAbstractButton::clicked, this, [this] { TConfigEForm::ShowConfigExtras(this); });
     btOK = TznButton::DialogButton(this, QStringLiteral("btOK"), QStringLiteral("OK"), kit::mrOk, daDefault);
     btCancelar = TznButton::DialogButton(this, QStringLiteral("btCancelar"), QStringLiteral("Cancelar"), kit::mrCancel,
                                          daCancel);

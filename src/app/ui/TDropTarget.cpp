@@ -3,6 +3,7 @@
 #include "app/ui/IDragDrop.h"
 #include "data/Abort.h"
 #include "base/kxDialogs.h"
+#include "base/Protegido.h"
 
 #include <QApplication>
 #include <QDropEvent>
@@ -53,18 +54,20 @@ bool TDropTarget::eventFilter(QObject *watched, QEvent *event)
         const QStringList names = FileNames(e->mimeData());
         if (names.isEmpty() && widget != FHandle)
             return false;   // not files: the control decides
-        try {
-            FDragDrop->DragEnter();
-            FDropAllowed = !names.isEmpty() && FDragDrop->DropAllowed(names);
-        } catch (...) {
-            FDropAllowed = false;
-        }
+        // No dialog in the middle of a drag: a failure refuses the drop and goes to the log.
+        FDropAllowed = false;
+        kit::Protegido(
+            [&] {
+                FDragDrop->DragEnter();
+                FDropAllowed = !names.isEmpty() && FDragDrop->DropAllowed(names);
+            },
+            kit::TFalha::Registrar);
         if (FDropAllowed) {
             e->setDropAction(Qt::CopyAction);
             e->accept();
         } else {
             // A refused drag gets no leave event, so the notice ends here.
-            try { FDragDrop->DragLeave(); } catch (...) {}
+            kit::Protegido([this] { FDragDrop->DragLeave(); }, kit::TFalha::Registrar);
             e->ignore();
         }
         return true;
@@ -82,7 +85,7 @@ bool TDropTarget::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::DragLeave:
         if (FDropAllowed) {
-            try { FDragDrop->DragLeave(); } catch (...) {}
+            kit::Protegido([this] { FDragDrop->DragLeave(); }, kit::TFalha::Registrar);
         }
         FDropAllowed = false;
         return false;
@@ -97,14 +100,7 @@ bool TDropTarget::eventFilter(QObject *watched, QEvent *event)
         if (names.isEmpty())
             return true;
         // Nothing may cross the event loop; a failure is told, never hidden.
-        try {
-            FDragDrop->Drop(names);
-        } catch (const EAbort &) {
-        } catch (const std::exception &ex) {
-            MostrarErro(QString::fromUtf8(ex.what()));
-        } catch (...) {
-            MostrarErro(QStringLiteral("Não foi possível adicionar os arquivos."));
-        }
+        kit::Protegido([&] { FDragDrop->Drop(names); });
         return true;
     }
     default:

@@ -6,6 +6,7 @@
 #include "kit/TznButton.h"
 #include "base/znDialogs.h"
 #include "base/kxDialogs.h"
+#include "base/Protegido.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +62,7 @@ TLoginSenhaForm::TLoginSenhaForm(TConfereSenha aConfere, QWidget *parent)
 
     btContinuar = TznButton::DialogButton(this, QStringLiteral("btContinuar"), QStringLiteral("Continuar >"), kit::mrOk, daDefault, 100);
     btSair = TznButton::DialogButton(this, QStringLiteral("btSair"), QStringLiteral("Sair"), kit::mrCancel, daCancel);
-    connect(btContinuar, &TznButton::clicked, this, &TLoginSenhaForm::btContinuarClick);
+    kit::Ligar(btContinuar, &TznButton::clicked, this, &TLoginSenhaForm::btContinuarClick);
 
     auto *fields = new QVBoxLayout;
     fields->addWidget(lbMensagem);

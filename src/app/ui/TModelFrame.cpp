@@ -5,20 +5,21 @@
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
 #include "base/znDateUtils.h"
+#include "base/Protegido.h"
 
 #include <QLayout>
 
 TModelFrame::TModelFrame(QWidget *AnOwner) : QFrame(nullptr), FOwner(AnOwner)
 {
     if (AnOwner)
-        connect(AnOwner, &QObject::destroyed, this, [this] { if (!parent()) delete this; });
+        kit::Ligar(AnOwner, &QObject::destroyed, this, [this] { if (!parent()) delete this; });
 }
 
 TModelFrame::TModelFrame(QWidget *AnOwner, QWidget *AParent) : QFrame(AParent), FOwner(AnOwner)
 {
     // The owner frees the frame even while it is detached from any parent.
     if (AnOwner && AnOwner != AParent)
-        connect(AnOwner, &QObject::destroyed, this, [this] { if (!parent()) delete this; });
+        kit::Ligar(AnOwner, &QObject::destroyed, this, [this] { if (!parent()) delete this; });
     initDefaults();
 }
 
@@ -147,12 +148,15 @@ void TModelFrame::ConfigurarPainelDetalhes(TznButton *aFecharBt, TznButton *aAbr
     FFecharDetBt = aFecharBt;
     if (aFecharBt) {
         aFecharBt->move(0, 0);
-        connect(aFecharBt, &QAbstractButton::clicked, this, &TModelFrame::FecharPainelDetalhes, Qt::UniqueConnection);
+        // Configured again, connected once (a guarded slot cannot be a unique connection).
+        disconnect(aFecharBt, &QAbstractButton::clicked, this, nullptr);
+        kit::Ligar(aFecharBt, &QAbstractButton::clicked, this, &TModelFrame::FecharPainelDetalhes);
     }
     FAbrirDetBt = aAbrirBt;
     if (aAbrirBt) {
         aAbrirBt->move(5, 8);
-        connect(aAbrirBt, &QAbstractButton::clicked, this, &TModelFrame::AbrirPainelDetalhes, Qt::UniqueConnection);
+        disconnect(aAbrirBt, &QAbstractButton::clicked, this, nullptr);
+        kit::Ligar(aAbrirBt, &QAbstractButton::clicked, this, &TModelFrame::AbrirPainelDetalhes);
     }
     FBkDetPanel = aBkDetPanel;
     if (aBkDetPanel && FBkDetPanelWidth == -1)

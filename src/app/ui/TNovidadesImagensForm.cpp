@@ -7,6 +7,7 @@
 #include "base/Gateway.h"
 #include "kit/TznButton.h"
 #include "kit/znColors.h"
+#include "base/Protegido.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -213,8 +214,8 @@ TNovidadesImagensForm::TNovidadesImagensForm(QWidget *anOwner)
     btFechar = NovoBotaoDialogo(this, QStringLiteral("Fechar"), QStringLiteral("btFechar"), 2, true);
     barra->addWidget(btFechar);
 
-    connect(btAnterior, &QAbstractButton::clicked, this, [this] { IrParaSlide(m_atual - 1); });
-    connect(btProximo, &QAbstractButton::clicked, this, [this] { IrParaSlide(m_atual + 1); });
+    kit::Ligar(btAnterior, &QAbstractButton::clicked, this, [this] { IrParaSlide(m_atual - 1); });
+    kit::Ligar(btProximo, &QAbstractButton::clicked, this, [this] { IrParaSlide(m_atual + 1); });
     IrParaSlide(0);
 }
 

@@ -6,6 +6,7 @@
 #include "base/kxDialogs.h"
 #include "base/znDateUtils.h"
 #include "kit/CampoValidado.h"
+#include "base/Protegido.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -104,20 +105,20 @@ TSelPeriodoForm::TSelPeriodoForm(QWidget *parent) : TActivePanelForm(parent)
     outer->setContentsMargins(1, 1, 1, 1);
     outer->addWidget(panel);
 
-    connect(calDataDe, &QCalendarWidget::selectionChanged, this, &TSelPeriodoForm::dataDeEscolhida);
-    connect(calDataAte, &QCalendarWidget::selectionChanged, this, &TSelPeriodoForm::dataAteEscolhida);
-    connect(edDataDe, &QLineEdit::textEdited, this, [this] { edicaoDigitada(edDataDe, calDataDe); });
-    connect(edDataAte, &QLineEdit::textEdited, this, [this] { edicaoDigitada(edDataAte, calDataAte); });
+    kit::Ligar(calDataDe, &QCalendarWidget::selectionChanged, this, &TSelPeriodoForm::dataDeEscolhida);
+    kit::Ligar(calDataAte, &QCalendarWidget::selectionChanged, this, &TSelPeriodoForm::dataAteEscolhida);
+    kit::Ligar(edDataDe, &QLineEdit::textEdited, this, [this] { edicaoDigitada(edDataDe, calDataDe); });
+    kit::Ligar(edDataAte, &QLineEdit::textEdited, this, [this] { edicaoDigitada(edDataAte, calDataAte); });
     // A typed date that does not exist gives way to the calendar's, and the hint says so.
     for (auto [edit, calendario] : {std::pair{edDataDe, calDataDe}, std::pair{edDataAte, calDataAte}})
-        connect(edit, &QLineEdit::editingFinished, this, [edit, calendario] {
+        kit::Ligar(edit, &QLineEdit::editingFinished, this, [edit, calendario] {
             if (BrFormat::parseDate(edit->text()).isValid())
                 return;
             kit::AvisarCampo(edit, kit::AvisoDataInvalida(edit->text()));
             edit->setText(BrFormat::formatDate(calendario->selectedDate()));
         });
     // Runs before the button hands its modal result to the window.
-    connect(btAplicar, &QAbstractButton::clicked, this, &TSelPeriodoForm::aplicarClick);
+    kit::Ligar(btAplicar, &QAbstractButton::clicked, this, &TSelPeriodoForm::aplicarClick);
 }
 
 void TSelPeriodoForm::showEvent(QShowEvent *event)

@@ -5,6 +5,7 @@
 #include "kit/TznButton.h"
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
+#include "base/Protegido.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -96,7 +97,7 @@ TSenhaForm::TSenhaForm(QWidget *AOwner, bool Alterar, TConfereSenha aConfere)
 
     btOK = TznButton::DialogButton(this, QStringLiteral("btOK"), QStringLiteral("OK"), kit::mrOk, daDefault);
     btCancelar = TznButton::DialogButton(this, QStringLiteral("btCancelar"), QStringLiteral("Cancelar"), kit::mrCancel, daCancel);
-    connect(btOK, &TznButton::clicked, this, &TSenhaForm::btOKClick);
+    kit::Ligar(btOK, &TznButton::clicked, this, &TSenhaForm::btOKClick);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

@@ -12,6 +12,7 @@
 #include "kit/TznButton.h"
 #include "base/kxDialogs.h"
 #include "base/kxWindows.h"
+#include "base/Protegido.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -110,11 +111,11 @@ TSobreForm::TSobreForm(QWidget *anOwner)
     lbVersao->setText(QStringLiteral("Versão: ") + ProgramFileVersion());
 
     auto *atalho = new QShortcut(QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::Key_I), this);
-    connect(atalho, &QShortcut::activated, this, &TSobreForm::AlternarDetalhes);
-    connect(btVerificar, &QAbstractButton::clicked, this, &TSobreForm::verificar);
-    connect(btTermo, &QAbstractButton::clicked, this, [] { TTermoUsoFrm::MostrarTermo(); });
-    connect(btAvisoTerceiros, &QAbstractButton::clicked, this, [] { TAvisoTercFrm::MostrarTermo(); });
-    connect(btSuporte, &QAbstractButton::clicked, this, [] {
+    kit::Ligar(atalho, &QShortcut::activated, this, &TSobreForm::AlternarDetalhes);
+    kit::Ligar(btVerificar, &QAbstractButton::clicked, this, &TSobreForm::verificar);
+    kit::Ligar(btTermo, &QAbstractButton::clicked, this, [] { TTermoUsoFrm::MostrarTermo(); });
+    kit::Ligar(btAvisoTerceiros, &QAbstractButton::clicked, this, [] { TAvisoTercFrm::MostrarTermo(); });
+    kit::Ligar(btSuporte, &QAbstractButton::clicked, this, [] {
         const QString pagina = PaginaSuporte();
         if (!pagina.isEmpty())
             kit::Gateway::OpenUrl(QUrl(pagina));

@@ -5,6 +5,7 @@
 #include "kit/TImagensDm.h"
 #include "kit/TWqColorUtil.h"
 #include "base/kxWindows.h"
+#include "base/Protegido.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ public:
         setObjectName(QStringLiteral("aiIndicador"));
         setFixedSize(6 * 4 + 5 * 6, 8);
         m_timer.setInterval(120);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+        kit::Ligar(&m_timer, &QTimer::timeout, this, [this] {
             m_step = (m_step + 1) % 6;
             update();
         });
@@ -162,7 +163,8 @@ void TSplashForm::ShowSplash()
     CentralizarJanela(g_splash, nullptr);
     g_splash->show();
     g_splash->repaint();
-    QApplication::processEvents();
+    // Painted before the data file is opened and brought up to date: no user input yet.
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TSplashForm::CloseSplash()

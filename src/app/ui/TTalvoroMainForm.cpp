@@ -24,6 +24,7 @@
 #include "kit/znColors.h"
 #include "base/znDialogs.h"
 #include "base/znMemIniFileUtils.h"
+#include "base/Protegido.h"
 
 #include <QAction>
 #include <QApplication>
@@ -250,7 +251,7 @@ TTalvoroMainForm::TTalvoroMainForm(QWidget *parent)
     // 7. Texts from the edition's words.
     ajustarTextos();
 
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    kit::Ligar(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         FActive = state == Qt::ApplicationActive;
         AtualizarCorTitulo();
     });
@@ -350,17 +351,17 @@ void TTalvoroMainForm::criarControles()
     tmNovasTarefas = new QTimer(this);
     tmNovasTarefas->setObjectName(QStringLiteral("tmNovasTarefas"));
     tmNovasTarefas->setInterval(10000);
-    connect(tmNovasTarefas, &QTimer::timeout, this, &TTalvoroMainForm::VerNovasTarefas);
+    kit::Ligar(tmNovasTarefas, &QTimer::timeout, this, &TTalvoroMainForm::VerNovasTarefas);
     tmNovidades = new QTimer(this);
     tmNovidades->setObjectName(QStringLiteral("tmNovidades"));
     tmNovidades->setInterval(1000);
-    connect(tmNovidades, &QTimer::timeout, this, [this] {
+    kit::Ligar(tmNovidades, &QTimer::timeout, this, [this] {
         tmNovidades->stop();
         executar([] { TNovidadesImagensForm::VerNovidades(true); });
     });
 
     auto *ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
-    connect(ctrlF, &QShortcut::activated, this, [this] {
+    kit::Ligar(ctrlF, &QShortcut::activated, this, [this] {
         if (edtPesquisa->isEnabled())
             edtPesquisa->setFocus(Qt::ShortcutFocusReason);
     });
@@ -436,7 +437,7 @@ void TTalvoroMainForm::criarBarraLateral()
     auto modulo = [this](QWidget *p, const char *name, const QString &caption, int id, int icone) {
         TznButton *bt = novoBotaoLateral(p, QString::fromLatin1(name), caption, id, icone);
         FBotoesModulo.insert(id, bt);
-        connect(bt, &QAbstractButton::clicked, this, [this, bt] { executar([this, bt] { SelecionarModulo(bt, -1); }); });
+        kit::Ligar(bt, &QAbstractButton::clicked, this, [this, bt] { executar([this, bt] { SelecionarModulo(bt, -1); }); });
         return bt;
     };
     modulo(pnSideBarFin, "btResumo", QStringLiteral("Resumo Financeiro"), 1, 2);
@@ -471,13 +472,13 @@ void TTalvoroMainForm::criarBarraLateral()
     for (auto it = FBotoesModulo.begin(); it != FBotoesModulo.end(); ++it)
         it.value()->setEnabled(LigacoesPrincipal().Modulos.value(it.key()).Valida());
 
-    connect(btAbrirMenu, &QAbstractButton::clicked, this, [this] { AlternarPainelNavegacao(false); });
-    connect(btAjuda, &QAbstractButton::clicked, this, [this] { mostrarMenuLateral(btAjuda, pmnAjuda); });
-    connect(btFerramentas, &QAbstractButton::clicked, this,
+    kit::Ligar(btAbrirMenu, &QAbstractButton::clicked, this, [this] { AlternarPainelNavegacao(false); });
+    kit::Ligar(btAjuda, &QAbstractButton::clicked, this, [this] { mostrarMenuLateral(btAjuda, pmnAjuda); });
+    kit::Ligar(btFerramentas, &QAbstractButton::clicked, this,
             [this] { mostrarMenuLateral(btFerramentas, pmnFerramentas); });
-    connect(btConfiguracoes, &QAbstractButton::clicked, this,
+    kit::Ligar(btConfiguracoes, &QAbstractButton::clicked, this,
             [this] { mostrarMenuLateral(btConfiguracoes, pmnConfig); });
-    connect(btSair, &QAbstractButton::clicked, this, [this] { executar([this] { Sair(); }); });
+    kit::Ligar(btSair, &QAbstractButton::clicked, this, [this] { executar([this] { Sair(); }); });
 }
 
 void TTalvoroMainForm::criarBarraTitulo()
@@ -560,10 +561,10 @@ void TTalvoroMainForm::criarBarraTitulo()
     estadoPesquisa(true);
     // The search needs its results frame.
     edtPesquisa->setEnabled(LigacoesPrincipal().PesquisaFrame.Valida());
-    connect(btPesquisar, &QAbstractButton::clicked, this, [this] { executar([this] { AbrirPesquisa(); }); });
+    kit::Ligar(btPesquisar, &QAbstractButton::clicked, this, [this] { executar([this] { AbrirPesquisa(); }); });
 
     btTarefas->setEnabled(LigacoesPrincipal().TarefasFrame.Valida());
-    connect(btTarefas, &QAbstractButton::clicked, this, [this] {
+    kit::Ligar(btTarefas, &QAbstractButton::clicked, this, [this] {
         executar([this] {
             if (btTarefas->Down())
                 FecharTarefas();
@@ -571,7 +572,7 @@ void TTalvoroMainForm::criarBarraTitulo()
                 AbrirTarefas();
         });
     });
-    connect(btCriar, &QAbstractButton::clicked, this, &TTalvoroMainForm::mostrarMenuCriar);
+    kit::Ligar(btCriar, &QAbstractButton::clicked, this, &TTalvoroMainForm::mostrarMenuCriar);
 }
 
 QAction *TTalvoroMainForm::novaAcao(QMenu *aMenu, const QString &aName, const QString &aCaption,
@@ -579,7 +580,7 @@ QAction *TTalvoroMainForm::novaAcao(QMenu *aMenu, const QString &aName, const QS
 {
     QAction *acao = aMenu->addAction(aCaption);
     acao->setObjectName(aName);
-    connect(acao, &QAction::triggered, this, [this, anAction] { executar(anAction); });
+    kit::Ligar(acao, &QAction::triggered, this, [this, anAction] { executar(anAction); });
     return acao;
 }
 
@@ -1083,32 +1084,28 @@ void TTalvoroMainForm::VersionLoaded(const TznVersionInfo &NewVersion, TznUpdate
 
 void TTalvoroMainForm::fecharJanela()
 {
-    // Each step on its own: a failure neither stops the others nor keeps the window open.
-    try {
-        delete FPesquisaFrm;
-    } catch (...) {
-    }
+    // Each step on its own: a failure neither stops the others nor keeps the window open. No
+    // dialog while the window closes (a signal may be ending the program): the log says it.
+    kit::Protegido([this] { delete FPesquisaFrm; }, kit::TFalha::Registrar);
     FPesquisaFrm = nullptr;
     for (const QMetaObject *classe : std::as_const(FOrdemFrames)) {
         TModelFrame *frame = FFramesList.value(classe);
-        try {
-            frame->CloseFrame();
-        } catch (...) {
-        }
+        kit::Protegido([frame] { frame->CloseFrame(); }, kit::TFalha::Registrar);
         delete frame;
     }
     FFramesList.clear();
     FOrdemFrames.clear();
     FFrame = nullptr;
-    try {
-        const QString programa = GetAppPath() + NomeProgramaBackupAuto;
-        if (Settings && QFileInfo(programa).isFile())
-            kit::Gateway::StartProgram(programa,
-                                       {QStringLiteral("-db"), Settings->DatabaseName(), QStringLiteral("-dir"),
-                                        Settings->BackupAutoPath()},
-                                       GetAppPath());
-    } catch (...) {
-    }
+    kit::Protegido(
+        [] {
+            const QString programa = GetAppPath() + NomeProgramaBackupAuto;
+            if (Settings && QFileInfo(programa).isFile())
+                kit::Gateway::StartProgram(programa,
+                                           {QStringLiteral("-db"), Settings->DatabaseName(), QStringLiteral("-dir"),
+                                            Settings->BackupAutoPath()},
+                                           GetAppPath());
+        },
+        kit::TFalha::Registrar);
 }
 
 void TTalvoroMainForm::closeEvent(QCloseEvent *event)
@@ -1117,7 +1114,7 @@ void TTalvoroMainForm::closeEvent(QCloseEvent *event)
         FFechado = true;
         tmNovasTarefas->stop();
         tmNovidades->stop();
-        salvarPosicao();
+        kit::Protegido([this] { salvarPosicao(); }, kit::TFalha::Registrar);
         fecharJanela();
     }
     event->accept();
@@ -1165,12 +1162,7 @@ void TTalvoroMainForm::salvarPosicao()
 
 void TTalvoroMainForm::executar(const std::function<void()> &anAction)
 {
-    try {
-        anAction();
-    } catch (const EAbort &) {
-    } catch (const std::exception &e) {
-        MostrarErro(QString::fromUtf8(e.what()));
-    }
+    kit::Protegido(anAction);
 }
 
 void TTalvoroMainForm::changeEvent(QEvent *event)

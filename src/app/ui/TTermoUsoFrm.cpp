@@ -5,6 +5,7 @@
 
 #include "base/Gateway.h"
 #include "kit/TznButton.h"
+#include "base/Protegido.h"
 
 #include <QFile>
 #include <QTextBrowser>
@@ -27,7 +28,7 @@ TTermoUsoFrm::TTermoUsoFrm(QWidget *anOwner)
     reTermo->document()->setDocumentMargin(16);
     // Links leave through the gateway; the box itself never follows one.
     reTermo->setOpenLinks(false);
-    connect(reTermo, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { kit::Gateway::OpenUrl(url); });
+    kit::Ligar(reTermo, &QTextBrowser::anchorClicked, this, [](const QUrl &url) { kit::Gateway::OpenUrl(url); });
     root->addWidget(reTermo, 1);
 
     QBoxLayout *barra = nullptr;

@@ -4,6 +4,7 @@
 #include "kit/TznButton.h"
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
+#include "base/Protegido.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,7 +48,7 @@ TVerSenhaForm::TVerSenhaForm(QWidget *parent)
 
     btOK = TznButton::DialogButton(this, QStringLiteral("btOK"), QStringLiteral("OK"), kit::mrOk, daDefault);
     btCancelar = TznButton::DialogButton(this, QStringLiteral("btCancelar"), QStringLiteral("Cancelar"), kit::mrCancel, daCancel);
-    connect(btOK, &TznButton::clicked, this, &TVerSenhaForm::btOKClick);
+    kit::Ligar(btOK, &TznButton::clicked, this, &TVerSenhaForm::btOKClick);
 
     auto *fields = new QVBoxLayout;
     fields->addWidget(lbMensagem);

@@ -5,6 +5,7 @@
 #include "data/Abort.h"
 #include "data/TextFile.h"
 #include "kit/TznButton.h"
+#include "base/Protegido.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -84,9 +85,9 @@ TAnexoPreviewForm::TAnexoPreviewForm(TDataSet &aSource, int anAnexoID, QWidget *
         sbImagem->setWidget(imgAnexo);
         sbImagem->setAlignment(Qt::AlignCenter);
         v->addWidget(sbImagem, 1);
-        connect(menos, &TznButton::clicked, this, [this] { ZoomImagem(false); });
-        connect(mais, &TznButton::clicked, this, [this] { ZoomImagem(true); });
-        connect(ajustar, &TznButton::clicked, this, [this] { AjustarImagem(); });
+        kit::Ligar(menos, &TznButton::clicked, this, [this] { ZoomImagem(false); });
+        kit::Ligar(mais, &TznButton::clicked, this, [this] { ZoomImagem(true); });
+        kit::Ligar(ajustar, &TznButton::clicked, this, [this] { AjustarImagem(); });
     }
     pcPreview->addWidget(tsImagem);
 
@@ -113,18 +114,18 @@ TAnexoPreviewForm::TAnexoPreviewForm(TDataSet &aSource, int anAnexoID, QWidget *
         pnPdf->setObjectName(QStringLiteral("pnPdf"));
         (new QVBoxLayout(pnPdf))->setContentsMargins(0, 0, 0, 0);
         v->addWidget(pnPdf, 1);
-        connect(menos, &TznButton::clicked, this, [this] { ZoomPdf(false); });
-        connect(mais, &TznButton::clicked, this, [this] { ZoomPdf(true); });
-        connect(altura, &TznButton::clicked, this, [this] {
+        kit::Ligar(menos, &TznButton::clicked, this, [this] { ZoomPdf(false); });
+        kit::Ligar(mais, &TznButton::clicked, this, [this] { ZoomPdf(true); });
+        kit::Ligar(altura, &TznButton::clicked, this, [this] {
             if (pdfView)
                 pdfView->setZoomMode(QPdfView::ZoomMode::FitInView);
         });
-        connect(largura, &TznButton::clicked, this, [this] {
+        kit::Ligar(largura, &TznButton::clicked, this, [this] {
             if (pdfView)
                 pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
         });
-        connect(anterior, &TznButton::clicked, this, [this] { MudarPagina(-1); });
-        connect(proxima, &TznButton::clicked, this, [this] { MudarPagina(1); });
+        kit::Ligar(anterior, &TznButton::clicked, this, [this] { MudarPagina(-1); });
+        kit::Ligar(proxima, &TznButton::clicked, this, [this] { MudarPagina(1); });
     }
     pcPreview->addWidget(tsPDF);
 
@@ -153,7 +154,7 @@ TAnexoPreviewForm::TAnexoPreviewForm(TDataSet &aSource, int anAnexoID, QWidget *
     barra->addStretch(1);
     barra->addWidget(btFechar);
     layout->addLayout(barra);
-    connect(btSalvarAnexo, &TznButton::clicked, this, [this] {
+    kit::Ligar(btSalvarAnexo, &TznButton::clicked, this, [this] {
         try {
             if (AnexosData)
                 AnexosData->SalvarAnexo(FSource, FAnexoID);
@@ -162,7 +163,7 @@ TAnexoPreviewForm::TAnexoPreviewForm(TDataSet &aSource, int anAnexoID, QWidget *
             MostrarErro(QString::fromUtf8(e.what()));
         }
     });
-    connect(btFechar, &TznButton::clicked, this, &QDialog::accept);
+    kit::Ligar(btFechar, &TznButton::clicked, this, &QDialog::accept);
 
     carregar();
 }
@@ -244,7 +245,7 @@ void TAnexoPreviewForm::carregarPdf()
     pdfView->setDocument(FPdf);
     pdfView->setZoomMode(QPdfView::ZoomMode::Custom);
     pdfView->setZoomFactor(1.0);
-    connect(pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this] { atualizarPagina(); });
+    kit::Ligar(pdfView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this, [this] { atualizarPagina(); });
     atualizarPagina();
     pcPreview->setCurrentWidget(tsPDF);
 }

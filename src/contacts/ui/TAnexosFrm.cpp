@@ -6,6 +6,7 @@
 #include "contacts/TAnexosData.h"
 #include "data/Abort.h"
 #include "kit/TImagensDm.h"
+#include "base/Protegido.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -116,17 +117,17 @@ TAnexosFrm::TAnexosFrm(QWidget *anOwner, const QString &aTableName, int aRelID, 
     tamanhos->addAction(actIconesGrandes);
     tamanhos->addAction(actIconesPequenos);
 
-    connect(pmAnexos, &QMenu::aboutToShow, this, [this] { AtualizarMenu(); });
-    connect(lvAnexos, &QWidget::customContextMenuRequested, this,
+    kit::Ligar(pmAnexos, &QMenu::aboutToShow, this, [this] { AtualizarMenu(); });
+    kit::Ligar(lvAnexos, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { pmAnexos->popup(lvAnexos->viewport()->mapToGlobal(p)); });
-    connect(lvAnexos, &QListWidget::itemActivated, this, [this] { Visualizar(); });
-    connect(actVisualizar, &QAction::triggered, this, [this] { Visualizar(); });
-    connect(actAbrir, &QAction::triggered, this, [this] { Abrir(); });
-    connect(actSalvarComo, &QAction::triggered, this, [this] { SalvarComo(); });
-    connect(actRemover, &QAction::triggered, this, [this] { RemoverAnexos(); });
-    connect(actIconesGrandes, &QAction::triggered, this, [this] { UsarIconesGrandes(true); });
-    connect(actIconesPequenos, &QAction::triggered, this, [this] { UsarIconesGrandes(false); });
-    connect(btOcultarAviso, &QToolButton::clicked, this, [this] { OcultarAviso(); });
+    kit::Ligar(lvAnexos, &QListWidget::itemActivated, this, [this] { Visualizar(); });
+    kit::Ligar(actVisualizar, &QAction::triggered, this, [this] { Visualizar(); });
+    kit::Ligar(actAbrir, &QAction::triggered, this, [this] { Abrir(); });
+    kit::Ligar(actSalvarComo, &QAction::triggered, this, [this] { SalvarComo(); });
+    kit::Ligar(actRemover, &QAction::triggered, this, [this] { RemoverAnexos(); });
+    kit::Ligar(actIconesGrandes, &QAction::triggered, this, [this] { UsarIconesGrandes(true); });
+    kit::Ligar(actIconesPequenos, &QAction::triggered, this, [this] { UsarIconesGrandes(false); });
+    kit::Ligar(btOcultarAviso, &QToolButton::clicked, this, [this] { OcultarAviso(); });
 
     UsarIconesGrandes(true);
     colorir(this, Qt::white);

@@ -8,6 +8,7 @@
 #include "data/TDataSetModel.h"
 #include "kit/TImagensDm.h"
 #include "kit/TznButton.h"
+#include "base/Protegido.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -79,10 +80,10 @@ TAnexosTableFrm::TAnexosTableFrm(QWidget *anOwner, const QString &aTableName, in
     btAdicionar->setEnabled(aPodeEditar);
     btApagar->setEnabled(aPodeEditar);
 
-    connect(btAdicionar, &TznButton::clicked, this, [this] { Adicionar(); });
-    connect(btVisualizar, &TznButton::clicked, this, [this] { Visualizar(); });
-    connect(btApagar, &TznButton::clicked, this, [this] { Apagar(); });
-    connect(grdAnexos, &QTableView::doubleClicked, this, [this] { Visualizar(); });
+    kit::Ligar(btAdicionar, &TznButton::clicked, this, [this] { Adicionar(); });
+    kit::Ligar(btVisualizar, &TznButton::clicked, this, [this] { Visualizar(); });
+    kit::Ligar(btApagar, &TznButton::clicked, this, [this] { Apagar(); });
+    kit::Ligar(grdAnexos, &QTableView::doubleClicked, this, [this] { Visualizar(); });
 }
 
 void TAnexosTableFrm::CarregarAnexos()
@@ -105,7 +106,7 @@ void TAnexosTableFrm::CarregarAnexos()
     grdAnexos->setItemDelegateForColumn(icone, new IconeDelegate(grdAnexos));
     grdAnexos->horizontalHeader()->moveSection(grdAnexos->horizontalHeader()->visualIndex(icone), 0);
     grdAnexos->setColumnWidth(icone, 24);
-    connect(grdAnexos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    kit::Ligar(grdAnexos->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [q](const QModelIndex &atual) {
                 if (atual.isValid() && q->active() && q->currentRow() != atual.row())
                     q->moveTo(atual.row());

@@ -4,6 +4,7 @@
 #include "app/App.Consts.h"
 #include "kit/TznButton.h"
 #include "base/kxWindows.h"
+#include "base/Protegido.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,20 +55,20 @@ TSelClienteListForm::TSelClienteListForm(QWidget *parent) : TActivePanelForm(par
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(300);
-    connect(m_timer, &QTimer::timeout, this, [this] {
+    kit::Ligar(m_timer, &QTimer::timeout, this, [this] {
         pesquisar();
         m_timer->setInterval(400);
     });
-    connect(edtPesquisa, &QLineEdit::textChanged, this, [this] { textoMudou(); });
+    kit::Ligar(edtPesquisa, &QLineEdit::textChanged, this, [this] { textoMudou(); });
     edtPesquisa->installEventFilter(this);
-    connect(lstClientes, &QListWidget::itemClicked, this, [this] { escolherLinha(); });
-    connect(lstClientes, &QListWidget::currentRowChanged, this, [this](int row) {
+    kit::Ligar(lstClientes, &QListWidget::itemClicked, this, [this] { escolherLinha(); });
+    kit::Ligar(lstClientes, &QListWidget::currentRowChanged, this, [this](int row) {
         if (ClienteData && row >= 0)
             ClienteData->qrSelClienteFin.moveTo(row);
         btEscolher->setEnabled(row >= 0);
     });
-    connect(btEscolher, &QAbstractButton::clicked, this, [this] { escolherLinha(); });
-    connect(btPesquisaAvancada, &QAbstractButton::clicked, this, [this] { done(4); });
+    kit::Ligar(btEscolher, &QAbstractButton::clicked, this, [this] { escolherLinha(); });
+    kit::Ligar(btPesquisaAvancada, &QAbstractButton::clicked, this, [this] { done(4); });
 }
 
 void TSelClienteListForm::textoMudou()

@@ -11,6 +11,7 @@
 #include "kit/DesktopGateway.h"
 #include "kit/TznButton.h"
 #include "kit/kxControlsUtils.h"
+#include "base/Protegido.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -124,7 +125,7 @@ TTarefaForm::TTarefaForm(QWidget *parent) : QDialog(parent)
     layout->addLayout(botoes);
 
     // Cut before the row gets it: the column holds 300 characters.
-    connect(mmObservacoes, &QPlainTextEdit::textChanged, this, [this] {
+    kit::Ligar(mmObservacoes, &QPlainTextEdit::textChanged, this, [this] {
         const QString t = mmObservacoes->toPlainText();
         if (t.size() <= MaxObservacoes)
             return;
@@ -137,14 +138,14 @@ TTarefaForm::TTarefaForm(QWidget *parent) : QDialog(parent)
     kit::LigarData(edtConclusao, q, QStringLiteral("CONCLUSAO"));
     kit::LigarLista(cbStatus, q, QStringLiteral("STATUS"));
     kit::LigarMemo(mmObservacoes, q, QStringLiteral("OBSERVACOES"));
-    connect(&q, &TDataSet::fieldChanged, this, [this](TField *f) {
+    kit::Ligar(&q, &TDataSet::fieldChanged, this, [this](TField *f) {
         if (f && f->fieldName().compare(QLatin1String("CRIADO"), Qt::CaseInsensitive) == 0)
             mostrarCriado();
     });
 
-    connect(btOK, &QAbstractButton::clicked, this, &TTarefaForm::btOKClick);
-    connect(btConcluir, &QAbstractButton::clicked, this, &TTarefaForm::btConcluirClick);
-    connect(btRecusar, &QAbstractButton::clicked, this, &TTarefaForm::btRecusarClick);
+    kit::Ligar(btOK, &QAbstractButton::clicked, this, &TTarefaForm::btOKClick);
+    kit::Ligar(btConcluir, &QAbstractButton::clicked, this, &TTarefaForm::btConcluirClick);
+    kit::Ligar(btRecusar, &QAbstractButton::clicked, this, &TTarefaForm::btRecusarClick);
 }
 
 TTarefaForm::~TTarefaForm() = default;
@@ -159,8 +160,10 @@ int TTarefaForm::ShowTarefa(bool Novo)
 void TTarefaForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
+    kit::Protegido([&] {
+        if (!event->spontaneous())
+            FormShow();
+    });
 }
 
 void TTarefaForm::FormShow()

@@ -10,6 +10,7 @@
 #include "data/TIBQuery.h"
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
+#include "base/Protegido.h"
 
 #include <QHBoxLayout>
 #include <QHash>
@@ -198,7 +199,7 @@ TTarefasFrame::TTarefasFrame(QWidget *AnOwner, QWidget *AParent) : TModelFrame(A
         if (h->count() > 1)
             h->setSectionResizeMode(h->count() - 1, QHeaderView::Stretch);
     };
-    connect(tbvTarefas, &kit::GridView::LayoutChanged, this, esticar);
+    kit::Ligar(tbvTarefas, &kit::GridView::LayoutChanged, this, esticar);
     esticar();
     tbvTarefas->SetContentStyleHandler([this](int row, const kit::GridColumn *) -> std::optional<kit::CellStyle> {
         if (!TarefasData)
@@ -230,21 +231,21 @@ TTarefasFrame::TTarefasFrame(QWidget *AnOwner, QWidget *AParent) : TModelFrame(A
     });
     lay->addWidget(tbvTarefas, 1);
 
-    connect(btNovo, &QAbstractButton::clicked, this, [this] { executar([this] { btNovoClick(); }); });
-    connect(btEditar, &QAbstractButton::clicked, this, [this] { executar([this] { btEditarClick(); }); });
-    connect(btApagar, &QAbstractButton::clicked, this, [this] { executar([this] { btApagarClick(); }); });
-    connect(btExibirConcluidos, &QAbstractButton::clicked, this,
+    kit::Ligar(btNovo, &QAbstractButton::clicked, this, [this] { executar([this] { btNovoClick(); }); });
+    kit::Ligar(btEditar, &QAbstractButton::clicked, this, [this] { executar([this] { btEditarClick(); }); });
+    kit::Ligar(btApagar, &QAbstractButton::clicked, this, [this] { executar([this] { btApagarClick(); }); });
+    kit::Ligar(btExibirConcluidos, &QAbstractButton::clicked, this,
             [this] { executar([this] { btExibirConcluidosClick(); }); });
-    connect(tbvTarefas, &kit::GridView::RecordDoubleClicked, this, [this] {
+    kit::Ligar(tbvTarefas, &kit::GridView::RecordDoubleClicked, this, [this] {
         if (btEditar->isEnabled())
             executar([this] { btEditarClick(); });
     });
     if (TarefasData) {
         TDataSet *lista = TarefasData->qrListTarefas;
-        connect(lista, &TDataSet::resetDone, this, [this] { atualizarBotoes(); });
-        connect(lista, &TDataSet::currentRowChanged, this, [this] { atualizarBotoes(); });
-        connect(lista, &TDataSet::rowInserted, this, [this] { atualizarBotoes(); });
-        connect(lista, &TDataSet::rowRemoved, this, [this] { atualizarBotoes(); });
+        kit::Ligar(lista, &TDataSet::resetDone, this, [this] { atualizarBotoes(); });
+        kit::Ligar(lista, &TDataSet::currentRowChanged, this, [this] { atualizarBotoes(); });
+        kit::Ligar(lista, &TDataSet::rowInserted, this, [this] { atualizarBotoes(); });
+        kit::Ligar(lista, &TDataSet::rowRemoved, this, [this] { atualizarBotoes(); });
     }
     atualizarBotoes();
 }
@@ -280,12 +281,7 @@ int TTarefasFrame::TarefaFocada() const
 
 void TTarefasFrame::executar(const std::function<void()> &aAcao)
 {
-    try {
-        aAcao();
-    } catch (const EAbort &) {
-    } catch (const std::exception &e) {
-        MostrarErro(QString::fromUtf8(e.what()));
-    }
+    kit::Protegido(aAcao);
     atualizarBotoes();
 }
 
