@@ -1,4 +1,5 @@
 #include "contacts/ui/TEnviarEmailForm.h"
+#include "base/Protegido.h"
 
 #include "app/TContaEmail.h"
 #include "base/CursorOcupado.h"
@@ -52,7 +53,7 @@ QComboBox *listaEnderecos(const QString &aNome, const QString &aPlaceholder, QWi
 // slipped in after it.
 void manterEmUmaLinha(QLineEdit *aEdit)
 {
-    QObject::connect(aEdit, &QLineEdit::textChanged, aEdit, [aEdit](const QString &texto) {
+    kit::Ligar(aEdit, &QLineEdit::textChanged, aEdit, [aEdit](const QString &texto) {
         if (!texto.contains(QLatin1Char('\n')) && !texto.contains(QLatin1Char('\r')))
             return;
         const int cursor = aEdit->cursorPosition();
@@ -133,7 +134,7 @@ TEnviarEmailForm::TEnviarEmailForm(QWidget *parent) : QDialog(parent)
     manterEmUmaLinha(cbPara->lineEdit());
     manterEmUmaLinha(cbCC->lineEdit());
     manterEmUmaLinha(edtAssunto);
-    connect(btEnviar, &QAbstractButton::clicked, this, &TEnviarEmailForm::btEnviarClick);
+    kit::Ligar(btEnviar, &QAbstractButton::clicked, this, &TEnviarEmailForm::btEnviarClick);
 }
 
 TEnviarEmailForm::~TEnviarEmailForm() = default;
