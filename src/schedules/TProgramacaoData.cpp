@@ -10,6 +10,7 @@
 #include "data/Abort.h"
 #include "data/CondicaoSQL.h"
 #include "data/DB.Utils.h"
+#include "data/MoneyRound.h"
 #include "data/Relogio.h"
 #include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
@@ -1369,26 +1370,7 @@ int TProgramacaoData::TipoVencimento(const QDate &aVencimento)
 }
 
 namespace {
-// The quotient of two amounts in 1/10,000 units, to 4 decimals with halves to even.
-Money round4(__int128 aNumerador, __int128 aDenominador)
-{
-    if (aDenominador < 0) {
-        aNumerador = -aNumerador;
-        aDenominador = -aDenominador;
-    }
-    __int128 q = aNumerador / aDenominador;
-    const __int128 r = aNumerador % aDenominador;
-    const __int128 dobro = 2 * (r < 0 ? -r : r);
-    if (dobro > aDenominador || (dobro == aDenominador && q % 2 != 0))
-        q += aNumerador < 0 ? -1 : 1;
-    return Money::fromRaw(qint64(q));
-}
-
-// aValor x aPercentual / 100.
-Money percentual(Money aValor, Money aPercentual)
-{
-    return round4(__int128(aValor.raw()) * aPercentual.raw(), __int128(Money::Scale) * 100);
-}
+Money percentual(Money aValor, Money aPercentual) { return PercentualDe(aValor, aPercentual); }
 } // namespace
 
 Money TProgramacaoData::CalcularJuros(const QDate &aVencimento, const QDate &aDataPagamento, Money aValor,

@@ -35,6 +35,7 @@
 #include "data/DB.Backup.h"
 #include "data/THIBQuery.h"
 #include "kit/TResourcesData.h"
+#include "reports/TOrcamentoData.h"
 #include "schedules/TAgendamentosController.h"
 #include "schedules/TProgramacaoData.h"
 
@@ -60,6 +61,7 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TFaturaContaData"), [](QObject *o) -> QObject * { return new TFaturaContaData(o); }},
         {QStringLiteral("TAnexosData"), [](QObject *o) -> QObject * { return new TAnexosData(o); }},
         {QStringLiteral("TEnderecosData"), [](QObject *o) -> QObject * { return new TEnderecosData(o); }},
+        {QStringLiteral("TOrcamentoData"), [](QObject *o) -> QObject * { return new TOrcamentoData(o); }},
     };
 }
 

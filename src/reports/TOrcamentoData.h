@@ -1,0 +1,100 @@
+#pragma once
+// The data module of budgets: a named run of twelve months (PLAN_ORCAMENTO) with, for each
+// chosen chart item, one amount per month (PLAN_ORC_PCONTA); the grid the budget editor
+// shows (mdtOrcamento) with its roll-up along the chart tree, a total per root, the result
+// and the running balance; repeating a value over the months or growing it by a percentage.
+
+#include "data/DataSet.h"
+#include "data/Money.h"
+#include "data/TIBQuery.h"
+#include "data/TUpdateSQL.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QVariantList>
+#include <functional>
+
+// The budget dialog, installed by the screen tier (tests install stand-ins): edits the
+// budget of qrPlanOrc and its items in qrPOrcPContaEdit (both open on the budget when it is
+// called; on save it calls DeletePOrcPConta and InsertUpdatePOrcPConta) and returns the
+// modal result (1 saved). A missing dialog counts as cancelled.
+struct TDialogosOrcamento
+{
+    std::function<int(bool Novo)> EditOrcamento;
+};
+
+// mdtOrcamento.IsTotal.
+enum TLinhaOrcamento { loComum = 0, loTotalRaiz = 1, loResultadoFinal = 2, loSaldoAcumulado = 3 };
+
+class TOrcamentoData : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TOrcamentoData(QObject *parent = nullptr);
+    ~TOrcamentoData() override;
+
+    // A new budget through the dialog: true when saved; IdPlanOrc is its id, -1 when not saved.
+    bool NovoOrcamento(int &IdPlanOrc);
+    // The budget through the dialog: true when saved, Inativado whether it is now inactive;
+    // false without a dialog when there is no such budget.
+    bool EditarOrcamento(int anId, bool &Inativado, bool UpdateView);
+    // The budget with its items, in one transaction. A failure is shown, rolled back and
+    // answers false.
+    bool ApagarOrcamento(int anId, bool UpdateView);
+    // Loads qrPlanOrcSel and builds the grid of that budget (nothing for an id of 0 or less).
+    void AbrirOrcamento(int aPlanOrcId);
+    // The budget's rows of the listed items in qrPOrcPContaEdit: new ones start at 0, all
+    // get their month dates from anInicio. Nothing is written until the dialog's caller saves.
+    void InsertUpdatePOrcPConta(int anOrcId, const QList<int> &aPContaList, const QDate &anInicio);
+    void DeletePOrcPConta(const QList<int> &aPContaList);
+    // Fills months of the grid's current row from aValor: anOrigem -1 all months, k (1..12)
+    // from month k to the end growing or shrinking by anAcrescimo percent a month, 100 + k
+    // from month k back to the first. Other origins change nothing. The row is saved.
+    void RepetirValor(Money aValor, int anOrigem, Money anAcrescimo);
+    // Whether any active budget exists.
+    bool TemOrcamento();
+
+    // The chart items of one parent (none: the roots) that the budget's check tree shows:
+    // active items by kind and name, each with whether the budget holds it.
+    struct ItemPlanConta
+    {
+        int Id;
+        QString Nome;
+        int Tipo;
+        bool NoOrcamento;
+    };
+    QList<ItemPlanConta> ItensPlanConta(int aPlanOrcId, int aPaiId);
+
+    static void SetDialogos(const TDialogosOrcamento &aDialogos);
+    static const TDialogosOrcamento &Dialogos();
+
+    TIBQuery qrViewPlanOrc;
+    TIBQuery qrPlanOrcInativos;
+    TIBQuery qrPlanOrc;
+    TUpdateSQL updPlanOrc;
+    TIBQuery qrPlanOrcSel;
+    TIBQuery qrPOrcPConta;
+    TIBQuery qrPOrcPContaEdit;
+    TUpdateSQL updPOrcPConta;
+    TIBQuery qrRootOrcPC;
+    TDataSet mdtOrcamento;
+
+private:
+    void MontarOrcamento(int aPlanOrcId);
+    void AdicionarLinhaOrc(int anOrcId, int anId, int aPaiId, const QString &aNome, int aTipo, int aNivel,
+                           int anIsTotal, const QVariantList &aValores);
+    bool AdicionarFilhosOrc(int anOrcId, int aPaiId, int aNivel);
+    void GravarLinhaOrc(int anOrcId, int anId);
+    void CalcTotaisOrcamento();
+    void salvarLinha();
+    void abrirEdicao(int anId);
+    void descartarEdicao();
+    bool editar(bool Novo, bool &Inativado, bool UpdateView, int anId);
+
+    bool FPreparing = false;
+    bool FCalcTotal = false;
+};
+
+// The one global instance (set while a TOrcamentoData exists).
+extern TOrcamentoData *OrcamentoData;
