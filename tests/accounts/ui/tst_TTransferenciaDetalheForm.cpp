@@ -27,8 +27,12 @@ using kittest::Find;
 
 namespace {
 
+// Leaving a field needs a window that really has the focus: a dialog just shown may not be
+// active yet on a slow run.
 void digitar(QLineEdit *e, const QString &texto)
 {
+    e->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(e->window()));
     e->setFocus();
     e->selectAll();
     QTest::keyClicks(e, texto);
