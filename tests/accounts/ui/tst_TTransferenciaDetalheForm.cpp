@@ -34,6 +34,8 @@ void digitar(QLineEdit *e, const QString &texto)
     e->window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(e->window()));
     e->setFocus();
+    // The focus-in moves the cursor; select only after it arrived, or the text is appended.
+    QTRY_VERIFY(e->hasFocus());
     e->selectAll();
     QTest::keyClicks(e, texto);
     QTest::keyClick(e, Qt::Key_Tab);
