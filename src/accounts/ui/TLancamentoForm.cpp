@@ -1,4 +1,5 @@
 #include "accounts/ui/TLancamentoForm.h"
+#include "accounts/ui/ConfirmarDataDistante.h"
 #include "accounts/TCategoriaAux.h"
 #include "accounts/ui/TCategoriaAuxViews.h"
 #include "accounts/TCategoriaData.h"
@@ -45,16 +46,6 @@ const QString MsgReceitaPositiva =
     QStringLiteral("Você colocou um valor positivo para uma receita. Deseja continuar mesmo assim?");
 const QString MsgDespesaNegativa =
     QStringLiteral("Você colocou um valor negativo para uma despesa. Deseja continuar mesmo assim?");
-
-// A date 63 days or more away from today, in either direction, asks whether to go on.
-bool ConfirmarDataDistante(const QDate &aData)
-{
-    if (qAbs(aData.daysTo(QDate::currentDate())) < 63)
-        return true;
-    return ConfirmarPadraoNao(QStringLiteral("%1 está distante do período atual.\r\nTem certeza que quer continuar?")
-                                  .arg(QStringLiteral("Data do Lançamento")))
-        != 7;
-}
 
 bool nuloOuZero(const TField &f) { return f.isNull() || f.asInteger() <= 0; }
 

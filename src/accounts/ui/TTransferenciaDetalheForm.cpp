@@ -1,4 +1,5 @@
 #include "accounts/ui/TTransferenciaDetalheForm.h"
+#include "accounts/ui/ConfirmarDataDistante.h"
 
 #include "accounts/ConversaoMoeda.h"
 #include "accounts/TConta.h"
@@ -37,16 +38,6 @@ const QString MsgValor = QStringLiteral("O valor do recebimento não pode ser ze
 const QString MsgData = QStringLiteral("A Data informada está inválida. Por favor, entre com uma data válida.");
 const QString MsgFaturaOrigem = QStringLiteral("Escolha a Fatura do Cartão de origem:");
 const QString NotaCotacao = QStringLiteral("> Cotação utilizada: ");
-
-// A date 63 days or more away from today, in either direction, asks whether to go on.
-bool ConfirmarDataDistante(const QDate &aData)
-{
-    if (qAbs(aData.daysTo(QDate::currentDate())) < 63)
-        return true;
-    return ConfirmarPadraoNao(QStringLiteral("%1 está distante do período atual.\r\nTem certeza que quer continuar?")
-                                  .arg(QStringLiteral("Data do Lançamento")))
-        != 7;
-}
 
 QLabel *rotulo(const QString &texto, QWidget *buddy, QWidget *parent)
 {
