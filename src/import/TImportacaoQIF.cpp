@@ -33,6 +33,7 @@ TImportacaoQIF::~TImportacaoQIF() = default;
 void TImportacaoQIF::IniciarLog()
 {
     FLog.reset();
+    FLogPendente.clear();
     FArquivoLog.clear();
     const QString nome = QStringLiteral("QIF-Log_") + Relogio::Agora().toString(QStringLiteral("yyyyMMdd-HHmmss"))
                          + QStringLiteral(".log");
@@ -47,10 +48,18 @@ void TImportacaoQIF::Log(const QString &aLinha)
 {
     if (!FLog)
         return;
-    const QByteArray bytes = (aLinha + u'\n').toUtf8();
-    // Unbuffered: each line reaches the file as it is logged.
-    if (FLog->write(bytes) != bytes.size())
+    FLogPendente += aLinha.toUtf8();
+    FLogPendente += '\n';
+}
+
+void TImportacaoQIF::GravarLog()
+{
+    if (!FLog || FLogPendente.isEmpty())
+        return;
+    // Unbuffered file: what was logged so far is in the file once this returns.
+    if (FLog->write(FLogPendente) != FLogPendente.size())
         FLog.reset();  // a full disk ends the log, not the import
+    FLogPendente.clear();
 }
 
 void TImportacaoQIF::LerLinhas()
@@ -67,7 +76,13 @@ void TImportacaoQIF::LerLinhas()
     FCCusto = &ds.fieldByName(QStringLiteral("CCusto"));
     FDebito = false;
 
+    FHoje = Relogio::Hoje();  // once: asking the clock reads the time zone file every time
     IniciarLog();
+    // A reading error leaves through here too: its record's lines still reach the log.
+    struct GravarAoSair {
+        TImportacaoQIF *leitor;
+        ~GravarAoSair() { leitor->GravarLog(); }
+    } gravarAoSair{this};
     Log(QStringLiteral("QIF log:"));
     const int n = int(Strings.size());
     int i = 0;
@@ -81,8 +96,10 @@ void TImportacaoQIF::LerLinhas()
         i = LerRegistros(i + 1);
         Log(QStringLiteral("> Count: ") + QString::number(i));
         Log(QStringLiteral("> FCount: ") + QString::number(n));
+        GravarLog();
     }
     Log(QStringLiteral("> End. "));
+    GravarLog();
     FLog.reset();
 }
 
@@ -157,6 +174,7 @@ int TImportacaoQIF::LerRegistros(int aInicio)
         }
         if (!divide)
             ds.post();
+        GravarLog();
         if (j < n && Codigo(Strings.at(j)) == u'^')
             ++j;
         else
@@ -224,7 +242,7 @@ QDate TImportacaoQIF::LerDataQif(int aLinha, const QString &aValor)
         auto semBrancos = [](QString s) { return s.remove(u' '); };
         const QString dataEx = semBrancos(partes.at(1)) + u'/' + semBrancos(partes.at(0)) + u'/' + partes.at(2).trimmed();
         Log(QStringLiteral("> DataEx:") + dataEx);
-        d = BrFormat::parseDate(dataEx, Relogio::Hoje());
+        d = BrFormat::parseDate(dataEx, FHoje);
     }
     if (!d.isValid())
         ErroData(aLinha, aValor.trimmed());

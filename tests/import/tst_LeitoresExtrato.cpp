@@ -37,6 +37,7 @@ private slots:
     void importDumpProgram();
     void qifLog();
     void qifWithoutLog();
+    void qifLogKeepsTheFailingRecord();
 
 private:
     QString fixtureDir() const { return QStringLiteral(TALVORO_TESTS_DIR "/import/extratos"); }
@@ -336,6 +337,23 @@ void tst_LeitoresExtrato::qifWithoutLog()
     QCOMPARE(r->GetDataSet()->recordCount(), 9);
     QCOMPARE(r->ArquivoLog(), QString());
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{"extrato.qif"});
+}
+
+// The log is written a record at a time; a reading error still leaves the lines that led
+// to it in the file.
+void tst_LeitoresExtrato::qifLogKeepsTheFailingRecord()
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath(QStringLiteral("extrato.qif"));
+    QVERIFY(QFile::copy(QDir(fixtureDir()).filePath(QStringLiteral("qif_data_invalida.qif")), path));
+    Relogio::Fixar(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    std::unique_ptr<TImportacaoQIF> r(LeitoresExtrato::NovoLeitorQIF());
+    r->FileName = path;
+    QVERIFY_THROWS_EXCEPTION(EImportacao, r->Import());
+    Relogio::Soltar();
+    const QStringList expected{"QIF log:", "> !Type:Bank", "> LC:D01/15/2024", "> DataEx:15/01/2024",
+                               "> LC:T-1.00", "> LC:D13/15/2024", "> DataEx:15/13/2024"};
+    QCOMPARE(TextFile::readLines(tmp.filePath(QStringLiteral("QIF-Log_20240305-140709.log"))), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_LeitoresExtrato)
