@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -64,6 +66,33 @@ TVersionNumber versaoDoArquivo(fb::Database &aDb, bool &aTem)
     return v;
 }
 
+const QString PadraoTrabalho = QStringLiteral(".talvoro-restauracao-");
+const QString TravaTrabalho = QStringLiteral("restauracao.lock");
+
+// Work folders of restores killed halfway: their lock's owner is gone (a folder whose lock
+// was never made is old). One still held belongs to a restore that is running.
+void limparTrabalhosAbandonados(const QString &aPasta)
+{
+    const QDir pasta(aPasta);
+    const QStringList nomes = pasta.entryList({PadraoTrabalho + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &nome : nomes) {
+        QDir trabalho(pasta.filePath(nome));
+        const QString caminhoTrava = trabalho.filePath(TravaTrabalho);
+        bool abandonado = false;
+        if (QFileInfo::exists(caminhoTrava)) {
+            QLockFile trava(caminhoTrava);
+            trava.setStaleLockTime(0);  // only a dead owner makes it stale
+            abandonado = trava.tryLock(0);
+            if (abandonado)
+                trava.unlock();
+        } else {
+            abandonado = QFileInfo(trabalho.path()).lastModified().secsTo(QDateTime::currentDateTime()) > 3600;
+        }
+        if (abandonado)
+            trabalho.removeRecursively();
+    }
+}
+
 } // namespace
 
 TBackup::TBackup(QObject *AOwner) : QObject(AOwner) {}
@@ -114,10 +143,15 @@ bool TBackup::Restore(const QString &aBackupFile, const QString &aDatabaseName)
     if (!QFileInfo(pasta).isDir() && !QDir().mkpath(pasta))
         throw fb::Error(MsgCopiarRestaurado);
 
+    limparTrabalhosAbandonados(pasta);
     // A private work folder beside the data file: the new file is renamed into place on
-    // the same disk, and no one else reads it meanwhile.
-    QTemporaryDir trabalho(QDir(pasta).filePath(QStringLiteral(".talvoro-restauracao-XXXXXX")));
+    // the same disk, and no one else reads it meanwhile. Its lock tells a later restore
+    // whether the folder's owner still runs.
+    QTemporaryDir trabalho(QDir(pasta).filePath(PadraoTrabalho + QStringLiteral("XXXXXX")));
     if (!trabalho.isValid())
+        throw fb::Error(MsgCopiarRestaurado);
+    QLockFile trava(trabalho.filePath(TravaTrabalho));
+    if (!trava.tryLock(0))
         throw fb::Error(MsgCopiarRestaurado);
     const QString novo = trabalho.filePath(QFileInfo(destino).fileName());
     servico.restore(aBackupFile, novo, opcoes);

@@ -11,6 +11,7 @@
 #include "data/fb/FbTransaction.h"
 
 #include <QCryptographicHash>
+#include <QLockFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -372,10 +373,17 @@ void tst_TBackup::killedRestoreLeavesWorkingFile()
             db.attach(m_file->path());
             db.executeImmediate(QStringLiteral("delete from T where ID > 200"));
         }
-        // A work folder a killed restore leaves behind is private and does no harm; clear it.
-        for (const QString &s : sobras(m_file->folder(), {"talvoro-fin.zndb", "maior.dbak"}))
-            QDir(m_file->folder() + QLatin1Char('/') + s).removeRecursively();
     }
+
+    // The next restore clears the work folders the killed ones left, but not one whose
+    // restore still runs (its lock held, here by this process).
+    const QString vivo = m_file->folder() + QStringLiteral("/.talvoro-restauracao-vivo");
+    QVERIFY(QDir().mkpath(vivo));
+    QLockFile trava(vivo + QStringLiteral("/restauracao.lock"));
+    QVERIFY(trava.tryLock(0));
+    QVERIFY(b.Restore(dbak, m_file->path()));
+    QCOMPARE(contarLinhas(m_file->path()), 8000);
+    QCOMPARE(sobras(m_file->folder(), {"talvoro-fin.zndb", "maior.dbak"}), QStringList{".talvoro-restauracao-vivo"});
 }
 
 // The same program doubles as the child process: it holds the data file (attached, or the
