@@ -271,6 +271,11 @@ void TCategoriaData::configurarCatalogo(TIBQuery &aQuery, int aIndex)
     FUpdCatalogos.push_back(std::move(upd));
     aQuery.beforePost = [this](TDataSet &ds) { GerarIDeDatas(ds); };
     aQuery.afterOpen = [legendas](TDataSet &ds) {
+        // A column without a grid caption (the key, the stamps, the words of a currency) is
+        // not shown in the catalogue grids.
+        for (int i = 0; i < ds.fieldCount(); ++i)
+            if (!ds.field(i).isCalculated())
+                ds.field(i).setVisible(!legendas.value(ds.field(i).fieldName().toUpper()).isEmpty());
         for (auto it = legendas.begin(); it != legendas.end(); ++it)
             if (TField *f = ds.findField(it.key()); f && !it.value().isEmpty())
                 f->setDisplayLabel(it.value());

@@ -17,6 +17,7 @@
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
 #include "accounts/TContasController.h"
+#include "accounts/ui/TCategoriaFrame.h"
 #include "accounts/ui/TContasFrame.h"
 #include "accounts/TFaturaContaData.h"
 #include "accounts/TLancamentoData.h"
@@ -89,5 +90,6 @@ inline void LigarJanelaPrincipal()
     };
     l.Comandos[TComandoPrincipal::Configuracoes] = [] { return ConfigData && ConfigData->EditarConfig(); };
     l.Modulos[11] = ClasseDeFrame<TContasFrame>();
+    l.Modulos[14] = ClasseDeFrame<TCategoriaFrame>();
     l.TarefasFrame = ClasseDeFrame<TTarefasFrame>();
 }
