@@ -556,6 +556,9 @@ bool FormularioEdicao::Fechar()
 
 void FormularioEdicao::fechar()
 {
+    // An editor still focused is left while the row it shows is still there.
+    if (QWidget *focado = QApplication::focusWidget(); focado && isAncestorOf(focado))
+        focado->clearFocus();
     hide();
     limpar();
     m_ds = nullptr;
