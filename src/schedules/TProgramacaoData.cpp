@@ -341,7 +341,8 @@ TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
         if (F(ds, "NUMERO").isNull() || F(ds, "NUMERO").asInteger() == 0)
             setInt(ds, "NUMERO", ProximoNumero());
         novoIdSeFaltar(ds);
-        SetCriadoAtualizado(ds);
+        if (!FCarimbosDados)
+            SetCriadoAtualizado(ds);
     };
     qrProgramacao.onCalcFields = [this](TDataSet &ds) { programacaoCalcFields(ds); };
 

@@ -26,6 +26,13 @@ enum TTipoVencimento { tvVencido = 0, tvHoje = 1, tvEstaSemana = 2, tvEsteMes = 
 // stand-ins). Each returns the modal result (1 confirmed); a missing one counts as cancelled.
 struct TDialogosProgramacao
 {
+    // Writes what the editor holds; run as the editor's confirmation, so that a failure
+    // (thrown) keeps the editor open for another try.
+    using TGravar = std::function<void()>;
+    // The schedule editor on qrProgramacao's current row (qrProgramacaoDiv and qrParcela
+    // open on it): 1 confirmed, 2 cancelled, 4 open the installment's parent, 5 the group.
+    std::function<int(bool Novo, bool OrigemBoleto, bool PodeVerOrigem, bool PodeEditGrupo, const TGravar &aGravar)>
+        EditorProgramacao;
 };
 
 class TProgramacaoData : public QObject
@@ -37,6 +44,32 @@ public:
 
     static void SetDialogos(const TDialogosProgramacao &aDialogos);
     static const TDialogosProgramacao &Dialogos();
+
+    // A new payable (receivable) through the editor, saved with its occurrences in one
+    // transaction; the new id, or -1 when the editor was cancelled.
+    int NovaContaPagar();
+    int NovaContaReceber();
+    // The editor on a schedule; anOcorrencia is the occurrence the user opened (a later one
+    // of a repeating schedule asks first). The editor's result, 2 when the user declined.
+    int EditarProgramacao(int anId, const QDate &anOcorrencia, bool OrigemBoleto, bool PodeEditGrupo);
+    // The editor on the row already in qrProgramacao; the caller applies the query.
+    int EditarProgDeOrigem();
+    // A copy of the schedule through the editor (as a new one); true when it was saved.
+    bool DuplicarProgramacao(int anIdParaCopiar);
+    // Appends a schedule to qrProgramacao without a dialog, with its occurrences; the new
+    // id. The caller applies the query.
+    int AddProgramacao(int Origem, int OrigemID, int ProgTipo, int ContaID, int ClienteID, int PlanContaID,
+                       int CCustoID, int TipoDocId, const QString &Descricao, const QString &NumDoc,
+                       const QDate &Emissao, const QDate &Vencimento, const QDate &Competencia, Money Valor,
+                       int NumParcela, int RespId, bool BaixaAuto, int aTipoPagId, const QString &aTipoDesc,
+                       int aTipoTPagNfe, const QString &aContaNome, Money aCotacao);
+    // Ten example schedules of the template data file.
+    void CriarProgExemplo();
+    // Cancels the schedule (status 2), its open bank slips and its occurrences, in one
+    // transaction.
+    bool CancelarAgendamento(int aProgId);
+    // The quote a new schedule of the account takes: its currency's, 1 for the default one.
+    Money CotacaoPadrao(int aContaId);
 
     // Open items of the accounts (an empty list matches no row), of the payee when it is
     // 0 or more; each keeps the current row when it is still listed.
@@ -180,6 +213,18 @@ public:
     TUpdateSQL upHistoricoTransf;
 
 private:
+    int NovaProgramacao(int aTipo, int aContaId);
+    // Runs the editor with the save as its confirmation; whether it was saved.
+    bool EditarEGravar(bool Novo, bool OrigemBoleto, bool PodeEditGrupo, const TDialogosProgramacao::TGravar &aGravar,
+                       int *aResultado = nullptr);
+    // Writes the edited schedule, its split lines, installments and attachments and its
+    // occurrences in one transaction. A new row's ATUALIZADO is its CRIADO.
+    void GravarProgramacao(bool Novo);
+    void AtualizarCacheDe(TDataSet &aProg);
+    void GravarRateioParcelas();
+    void AtualizarProgramacaoPai();
+    void FecharEdicao();
+    QList<TDataSet *> DataSetsDaProgramacao();
     void AbrirLista(const QString &aCondicao);
     void AdicionarLinhaResumo(TDataSet &aTabela);
     void SomarCartoesNasFaturas(TDataSet &aTabela);
@@ -192,6 +237,8 @@ private:
     void historicoCalcFields(TDataSet &ds);
 
     bool FExecutandoQr = false;
+    // The save stamps CRIADO and ATUALIZADO itself (a new row's are equal).
+    bool FCarimbosDados = false;
     bool FBaixaAutoExecutada = false;
     Money FSaldoProjetado;
     Money FSaldoAntesProjetado;

@@ -4,10 +4,15 @@
 #include "accounts/TCentroDeCusto.h"
 #include "accounts/TPlanoDeConta.h"
 #include "data/DataSet.h"
+#include "kit/DBControls.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/kxTreeList.h"
 #include "base/Protegido.h"
 
+#include <QComboBox>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTreeWidget>
 
 namespace {
@@ -162,4 +167,37 @@ void TCategoriaAuxViews::LerCCustosItens(const QList<int> *anIds, QTreeWidget *a
         QTreeWidgetItem *no = adicionarNo(aTreeView, aNode, obj->Nome(), estado, obj);
         LerCCustosItens(anIds, aTreeView, no, obj, aObjetos);
     }
+}
+
+void TCategoriaAuxViews::PrepararLkpBanco(QComboBox *aCombo, TDataSet &aView)
+{
+    auto *modelo = new QStandardItemModel(0, 2, aCombo);
+    modelo->setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Nome")});
+    if (aView.active()) {
+        const int colId = aView.fieldByName(QStringLiteral("ID")).index();
+        const int colCod = aView.fieldByName(QStringLiteral("COD_COMP")).index();
+        const int colNome = aView.fieldByName(QStringLiteral("NOME")).index();
+        for (int i = 0; i < aView.recordCount(); ++i) {
+            auto *cod = new QStandardItem(aView.valueAt(i, colCod).toString());
+            auto *nome = new QStandardItem(aView.valueAt(i, colNome).toString());
+            nome->setData(aView.valueAt(i, colId).toInt(), Qt::UserRole);
+            modelo->appendRow({cod, nome});
+        }
+    }
+    auto *grade = new QTableView(aCombo);
+    grade->setObjectName(QStringLiteral("tvBancos"));
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setShowGrid(false);
+    grade->verticalHeader()->hide();
+    grade->horizontalHeader()->setStretchLastSection(true);
+    aCombo->blockSignals(true);
+    aCombo->setModel(modelo);
+    aCombo->setView(grade);
+    aCombo->setModelColumn(1);
+    aCombo->setCurrentIndex(-1);
+    aCombo->blockSignals(false);
+    grade->setMinimumWidth(360);
+    grade->resizeColumnToContents(0);
+    if (kit::DBLink *link = kit::DBLink::Of(aCombo))
+        link->Refresh();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TCentroDeCusto;
@@ -29,6 +30,10 @@ public:
     static void PrepararLookup(TkxDBExtLookupComboBox *aControle, TDataSet &aView);
     // The two roots (and no value) are refused in a category combo: the combo is emptied.
     static void lkpPlanoContaPropertiesValidate(TkxDBExtLookupComboBox *aControle);
+
+    // The bank lookup (tvBancos): a drop-down grid of the banks' codes and names over an
+    // open qrViewBanco, showing the name; each item's key is the bank's ID.
+    static void PrepararLkpBanco(QComboBox *aCombo, TDataSet &aView);
 
     // Picker trees: the active items under aPai (the top level when null), checked when no
     // id list is given or their id is in it. The item objects go to aObjetos.

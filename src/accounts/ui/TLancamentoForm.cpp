@@ -1,5 +1,5 @@
 #include "accounts/ui/TLancamentoForm.h"
-#include "accounts/ui/ConfirmarDataDistante.h"
+#include "schedules/ui/ConfirmarDataDistante.h"
 #include "accounts/TCategoriaAux.h"
 #include "accounts/ui/TCategoriaAuxViews.h"
 #include "accounts/TCategoriaData.h"

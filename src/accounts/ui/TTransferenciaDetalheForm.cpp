@@ -1,5 +1,5 @@
 #include "accounts/ui/TTransferenciaDetalheForm.h"
-#include "accounts/ui/ConfirmarDataDistante.h"
+#include "schedules/ui/ConfirmarDataDistante.h"
 
 #include "accounts/ConversaoMoeda.h"
 #include "accounts/TConta.h"

@@ -12,6 +12,7 @@
 #include "app/ui/TVerSenhaForm.h"
 #include "contacts/ui/InstalarDialogosContatos.h"
 #include "kit/DesktopGateway.h"
+#include "schedules/ui/InstalarDialogosProgramacao.h"
 
 #include <QApplication>
 
@@ -43,4 +44,5 @@ void InstalarTelas()
     InstalarDialogosBackup();
     InstalarDialogosContas();
     InstalarDialogosContatos();
+    InstalarDialogosProgramacao();
 }

@@ -83,6 +83,11 @@ inline void LigarJanelaPrincipal()
     l.Comandos[TComandoPrincipal::NovaDespesa] = [] {
         return LancamentoData && LancamentoData->NovaDespesa(-1, -1) > 0;
     };
+    // "Novo item": a scheduled payable or receivable with no account.
+    l.Comandos[TComandoPrincipal::NovaContaPagar] = [] { return ProgramacaoData && ProgramacaoData->NovaContaPagar() > 0; };
+    l.Comandos[TComandoPrincipal::NovaContaReceber] = [] {
+        return ProgramacaoData && ProgramacaoData->NovaContaReceber() > 0;
+    };
     l.Comandos[TComandoPrincipal::NovaConta] = [] { return ContaData && ContaData->AdicionarConta(QString(), false) > 0; };
     // A new transfer with no account: the editor asks both.
     l.Comandos[TComandoPrincipal::NovaTransferencia] = [] {

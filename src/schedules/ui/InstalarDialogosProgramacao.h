@@ -1,0 +1,4 @@
+#pragma once
+// The schedules subsystem's dialogs behind TProgramacaoData.
+
+void InstalarDialogosProgramacao();
