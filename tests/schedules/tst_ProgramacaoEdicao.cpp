@@ -7,6 +7,7 @@
 
 #include "accounts/TFrequencia.h"
 #include "data/DB.Utils.h"
+#include "data/TransacaoUnica.h"
 #include "schedules/TznAgendamento.h"
 
 #include <QTest>
@@ -41,6 +42,7 @@ private slots:
     void copiaDeParcela();
     void cancelarAgendamento();
     void exemplos();
+    void adicionarSemDialogo();
 
 private:
     void editor(const TEditor &e) { TrocarDialogo<TProgramacaoData>(&TDialogosProgramacao::EditorProgramacao, e); }
@@ -268,6 +270,26 @@ void tst_ProgramacaoEdicao::exemplos()
     QCOMPARE(r[4][0].toString(), QStringLiteral("TV por assinatura"));
     QCOMPARE(r[4][7], QVariant());
     QCOMPARE(r.last().mid(0, 4), (QVariantList{QStringLiteral("Salário"), 0, 4, QDate(2024, 5, 15)}));
+}
+
+// A schedule appended by another routine (no editor): the caller applies it; its quote is
+// the account currency's when none is given, and its occurrence is already there.
+void tst_ProgramacaoEdicao::adicionarSemDialogo()
+{
+    const int usd = d->moeda(QStringLiteral("US$"), 5.25);
+    const int conta = d->conta(QStringLiteral("Dólares"), 1, usd);
+    TProgramacaoData &p = *d->prog;
+    p.qrProgramacao.open();
+    const int id = p.AddProgramacao(7, 99, taCReceber, conta, -1, -1, -1, -1, QStringLiteral("Venda"),
+                                    QStringLiteral("NF 1"), QDate(2024, 5, 1), QDate(2024, 6, 1), QDate(2024, 5, 1),
+                                    Money::fromInt(300), 1, -1, true, -1, QString(), 0, QStringLiteral("Dólares"),
+                                    Money());
+    GravarDataSet(p.qrProgramacao);
+    QCOMPARE(d->rows(QStringLiteral("select ORIGEM, ORIGEM_ID, TIPO, CONTA_ID, CLIENTE_ID, VALOR, VENCIMENTO, STATUS,"
+                                    " FREQUENCIA_ID, BAIXA_AUTOMATICA, COTACAO, NUMERO from PROGRAMACAO where ID = :id"),
+                     {{QStringLiteral("id"), id}}),
+             (QList<QVariantList>{{7, 99, 0, conta, QVariant(), 300.0, QDate(2024, 6, 1), 0, 1, 1, 5.25, 1}}));
+    QCOMPARE(cacheDe(id), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ProgramacaoEdicao)
