@@ -315,6 +315,8 @@ TLancamentoData::TLancamentoData(QObject *parent) : QObject(parent)
     mtbDespesa.addField(QStringLiteral("Numero"), ftString, 20);
     mtbDespesa.addField(QStringLiteral("NoParcelas"), ftInteger);
     mtbDespesa.addField(QStringLiteral("Cli_NomeStr"), ftString, 100);
+
+    PrepararRelatorios();
 }
 
 TLancamentoData::~TLancamentoData()

@@ -16,6 +16,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ILancObserver;
 class TBaixaAg;
@@ -158,6 +159,53 @@ public:
     };
     TAssociacaoFatura AssociacaoFatura(int aContaId);
 
+    // Reports and trees. A list of ids left empty (std::nullopt) filters nothing; an empty
+    // list matches nothing; an id below 0 means any. Detail rows carry VALOR converted by
+    // COTACAO into the default currency; the trees add VALOR as stored. Cancelled
+    // transactions stay out of the trees and their details, not out of the payee lists.
+    using TListaIds = std::optional<QList<int>>;
+    // Incomes and expenses by payee (qrLancPorCliente), by payee name and date.
+    void AbrirRelLancamentos(const QDate &De, const QDate &Ate, int aTipo, const TListaIds &aContasId,
+                             int aClienteId);
+    // The category tree in mdtRelPlanConta (each node's income and expense with those of the
+    // nodes below it); with Analitico the rows it counts in qrLancPorPlanConta.
+    void AbrirRelLancPorPlanConta(const QDate &De, const QDate &Ate, int aTipo, const TListaIds &aContasId,
+                                  int aClienteId, const TListaIds &aPlanContasId, const TListaIds &aCCustosId,
+                                  bool RemoveZeros, bool Analitico);
+    // The cost-centre tree in mdtRelCCusto; with Analitico the rows it counts in
+    // qrLancPorCCustos. UsarRetiradas is accepted and not used.
+    void AbrirRelLancPorCCustos(const QDate &De, const QDate &Ate, int aTipo, const TListaIds &aContasId,
+                                int aClienteId, const TListaIds &aPlanContasId, const TListaIds &aCCustosId,
+                                bool RemoverZeros, bool Analitico, bool UsarRetiradas);
+    // A payee's rows of the list view up to Ate (a transfer twice), by date; an invalid De
+    // sets no lower bound.
+    void AbrirResLancamentos(const QDate &De, const QDate &Ate, int anIDCliente);
+    // A payee's transactions, newest first, and the close that leaves the view empty.
+    void AbrirViewLancDeCliente(int aClienteID);
+    void FecharViewLancamentos();
+    // The incomes and expenses of one category (anorigem 0) or cost centre (otherwise) in
+    // the period, by date; split lines are not looked at.
+    void FiltrarLancDeCategoria(int anorigem, int aCategoriaId, const QDate &De, const QDate &Ate);
+    void FecharLancDeCategoria();
+    // The payee as the reports show it: the name, else the company name, else "(Não informado)".
+    static QString FavorecidoStr(const QString &aNome, const QString &aRazaoSocial);
+
+    THIBQuery qrLancPorCliente;
+    THIBQuery qrLancPorPlanConta;
+    THIBQuery qrLancPorCCustos;
+    // The chart and the cost centres with each item's own income and expense; the roots are
+    // the rows without a parent.
+    THIBQuery qrRootPlanConta;
+    THIBQuery qrRootCCusto;
+    THIBQuery qrResLancamentos;
+    THIBQuery qrViewLancamentos;
+    THIBQuery qrLancPorCategoria;
+    TDataSet mdtRelPlanConta;
+    TDataSet mdtRelCCusto;
+    // Each node of the last tree with its own sums, before the roll-up.
+    TDataSet mdtPlanContaTree;
+    TDataSet mdtCCustoTree;
+
     // The dialogs this module opens, installed by the screen tier (tests install stand-ins).
     using TGravar = std::function<void()>;
     static void SetDialogos(const TDialogosLancamento &aDialogos);
@@ -174,6 +222,27 @@ public:
 
 private:
     QString FErroTransfFatura;
+    // The filter of a report tree.
+    struct TFiltroRel
+    {
+        QDate De, Ate;
+        int Tipo = -1;
+        TListaIds Contas;
+        int Cliente = -1;
+        TListaIds PlanContas, CCustos;
+    };
+    // Condition texts of the reports (ids, dates and constants only). aDiv: the category and
+    // cost-centre lists apply to the split line's columns.
+    static QString CondicaoContas(const TListaIds &aContasId, int aTipo, int aClienteId);
+    static QString CondicaoPlanContaData(const TFiltroRel &aFiltro, bool aDiv);
+    static QString CondicaoPlanContaVenc(const TFiltroRel &aFiltro, bool aDiv);
+    static QString CondicaoCCustoData(const TFiltroRel &aFiltro, bool aDiv);
+    static QString CondicaoCCustoVenc(const TFiltroRel &aFiltro, bool aDiv);
+    static void DefinirCondicoes(THIBQuery &aQuery, const TFiltroRel &aFiltro, bool aCCusto);
+    void PrepararRelatorios();
+    void MontarArvore(THIBQuery &aSomas, TDataSet &aArvore, TDataSet &aCopia, bool aCCusto,
+                      const TFiltroRel &aFiltro, bool RemoverZeros);
+
     int AdicionarLancamento(int aTipo, int aContaId, int aFaturaId, int aTipoOrigem, int anIdOrigem, Money aValor,
                             const QString &aDescricao, int aContaTransfId, int aPlanContaId, int aCCustoId);
     void NotificarObservadores(int aTipo);

@@ -1,0 +1,739 @@
+// The transaction reports of TLancamentoData: by payee, the category and cost-centre trees
+// with their detail, and the small lists of a payee's or a category's transactions.
+//
+// Each tree and its detail count the same items, each once: a transaction (income or
+// expense) on its own category or cost centre, and every split line on the line's. An item
+// is income or expense by its effective type; an income is in the period by its date, an
+// expense by its date unless it is on a card invoice, where the invoice decides (due date
+// with UsarVencFatResDesp, closed invoices only with UsarFatFechadaRel). Roots follow the
+// same rule as every other node.
+#include "accounts/TLancamentoData.h"
+#include "accounts/TCategoriaAux.h"
+#include "app/TConfigData.h"
+#include "base/kxFuncAuxUtils.h"
+#include "data/CondicaoSQL.h"
+#include "data/DB.Utils.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString FmtArvore = QStringLiteral("#,#,#,#,0.00;(#,#,#,#,0.00)");
+const QString FmtDespesaArvore = QStringLiteral("(#,#,#,#,0.00)");
+const QString FmtDetalhe = QStringLiteral("#,#,#,#0.00;(#,#,#,#0.00)");
+const QString MsgNaoInformado = QStringLiteral("(Não informado)");
+const QString CondicaoNenhum = QStringLiteral("lanc.id = -1");
+
+// The effective type of a split line in the category tree: the transaction's, flipped for a
+// negative line (a negative line of an expense is income).
+const QString TipoDaLinha = QStringLiteral("iif(ld.VALOR < 0, 1 - lanc.TIPO, lanc.TIPO)");
+// Amounts summed exactly, in 1/10,000 units.
+QString emUnidades(const QString &aValor)
+{
+    return QStringLiteral("cast(round(") + aValor + QStringLiteral(" * 10000, 0) as bigint)");
+}
+
+// What one tree counts, as four selections of (CAT, E, V, ...): transactions judged by date,
+// expenses on an invoice judged by it, and the same for split lines. aColunas gives each
+// selection's columns after the joins named in aJuntar.
+struct Selecoes
+{
+    QString transacaoData, transacaoVenc, linhaData, linhaVenc;
+};
+
+Selecoes selecoesPlanConta(const QString &aColTransacao, const QString &aColLinha, const QString &aJuntarTransacao,
+                           const QString &aJuntarLinha)
+{
+    const QString base = QStringLiteral("from LANCAMENTOS lanc\n");
+    const QString fatura = QStringLiteral("join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID\n");
+    const QString linhas = QStringLiteral("from LANCAMENTOS_DIV ld\njoin LANCAMENTOS lanc on lanc.ID = ld.LANCAMENTO_ID\n");
+    const QString vivo = QStringLiteral("lanc.STATUS <> 2 and lanc.TIPO in (0, 1)");
+    Selecoes s;
+    s.transacaoData = QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + base + aJuntarTransacao
+        + QStringLiteral("where ") + vivo
+        + QStringLiteral(" and lanc.PLANCONTA_ID is not null and (lanc.TIPO = 0 or lanc.FATURA_ID is null)\n"
+                         "  and %Condition1 \n");
+    s.transacaoVenc = QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + base + fatura
+        + aJuntarTransacao + QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO = 1 and lanc.PLANCONTA_ID is not null\n"
+                                            "  and %ConditionVenc \n");
+    s.linhaData = QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + linhas + aJuntarLinha
+        + QStringLiteral("where ") + vivo + QStringLiteral(" and ld.PLANCONTA_ID is not null and (") + TipoDaLinha
+        + QStringLiteral(" = 0 or lanc.FATURA_ID is null)\n  and %ConditionDiv \n");
+    s.linhaVenc = QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + linhas + fatura + aJuntarLinha
+        + QStringLiteral("where ") + vivo + QStringLiteral(" and ld.PLANCONTA_ID is not null and ") + TipoDaLinha
+        + QStringLiteral(" = 1\n  and %ConditionDVenc \n");
+    return s;
+}
+
+// Cost centres: a split line is income or expense by its category's type.
+Selecoes selecoesCCusto(const QString &aColTransacao, const QString &aColLinha, const QString &aJuntarTransacao,
+                        const QString &aJuntarLinha)
+{
+    const QString base = QStringLiteral("from LANCAMENTOS lanc\n");
+    const QString fatura = QStringLiteral("join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID\n");
+    const QString linhas = QStringLiteral("from LANCAMENTOS_DIV ld\njoin LANCAMENTOS lanc on lanc.ID = ld.LANCAMENTO_ID\n"
+                                          "join PLAN_CONTA lpc on lpc.ID = ld.PLANCONTA_ID\n");
+    Selecoes s;
+    s.transacaoData = QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + base + aJuntarTransacao
+        + QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO in (0, 1) and lanc.CCUSTO_ID is not null\n"
+                         "  and (lanc.TIPO = 0 or lanc.FATURA_ID is null) and %Condition1 \n");
+    s.transacaoVenc = QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + base + fatura
+        + aJuntarTransacao + QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO = 1 and lanc.CCUSTO_ID is not null\n"
+                                            "  and %ConditionVenc \n");
+    s.linhaData = QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + linhas + aJuntarLinha
+        + QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO in (0, 1) and ld.CCUSTO_ID is not null\n"
+                         "  and (lpc.TIPO = 0 or (lpc.TIPO = 1 and lanc.FATURA_ID is null)) and %ConditionDiv \n");
+    s.linhaVenc = QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + linhas + fatura + aJuntarLinha
+        + QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO in (0, 1) and ld.CCUSTO_ID is not null\n"
+                         "  and lpc.TIPO = 1 and %ConditionDVenc \n");
+    return s;
+}
+
+QString uniao(const Selecoes &s)
+{
+    return s.transacaoData + QStringLiteral("union all\n") + s.transacaoVenc + QStringLiteral("union all\n")
+        + s.linhaData + QStringLiteral("union all\n") + s.linhaVenc;
+}
+
+// Every item of the chart (or every cost centre) with its own sums.
+QString sqlSomas(bool aCCusto)
+{
+    const QString v = emUnidades(QStringLiteral("lanc.VALOR")) + QStringLiteral(" as V");
+    const QString vLinha = emUnidades(QStringLiteral("abs(ld.VALOR)")) + QStringLiteral(" as V");
+    const Selecoes s = aCCusto
+        ? selecoesCCusto(QStringLiteral("lanc.CCUSTO_ID as CAT, lanc.TIPO as E, ") + v,
+                         QStringLiteral("ld.CCUSTO_ID as CAT, lpc.TIPO as E, ") + vLinha, QString(), QString())
+        : selecoesPlanConta(QStringLiteral("lanc.PLANCONTA_ID as CAT, lanc.TIPO as E, ") + v,
+                            QStringLiteral("ld.PLANCONTA_ID as CAT, ") + TipoDaLinha + QStringLiteral(" as E, ") + vLinha,
+                            QString(), QString());
+    const QString somas = QStringLiteral(
+        "left join (select k.CAT, sum(iif(k.E = 0, k.V, 0)) as RECEITA, sum(iif(k.E = 1, k.V, 0)) as DESPESA\n"
+        "  from (\n") + uniao(s) + QStringLiteral(") k group by k.CAT) s on s.CAT = item.ID\n");
+    if (aCCusto)
+        return QStringLiteral("select item.ID, item.CCUSTO as NOME, item.CCUSTO_ID as PAI, cast(-1 as smallint) as TIPO,\n"
+                              "  coalesce(item.INATIVO, 0) as INATIVO, s.RECEITA, s.DESPESA\n"
+                              "from CENTRO_CUSTO item\n")
+            + somas + QStringLiteral("order by item.CCUSTO collate PT_BR, item.ID");
+    return QStringLiteral("select item.ID, item.PLANCONTA as NOME, item.PLANCONTA_ID as PAI, item.TIPO,\n"
+                          "  coalesce(item.INATIVO, 0) as INATIVO, s.RECEITA, s.DESPESA\n"
+                          "from PLAN_CONTA item\n")
+        + somas + QStringLiteral("order by item.PLANCONTA collate PT_BR, item.ID");
+}
+
+const QString ColunasLanc = QStringLiteral(
+    "lanc.ID, lanc.DATA, lanc.DESCRICAO, lanc.NUMERO, lanc.STATUS, lanc.CONTA_ID, ct.NOME as CONTA_ORIGEM,\n"
+    "  lanc.CLIENTE_ID, cli.NOME as CLI_NOMEFANTASIA, cli.RAZAO_SOCIAL as CLI_RAZAOSOCIAL, lanc.FATURA_ID, lanc.COTACAO");
+const QString JuntarNomes = QStringLiteral("left join CONTA ct on ct.ID = lanc.CONTA_ID\n"
+                                           "left join CLIENTE cli on cli.ID = lanc.CLIENTE_ID\n");
+const QString ValorTransacao = QStringLiteral("lanc.VALOR * coalesce(lanc.COTACAO, 1) as VALOR");
+const QString ValorLinha = QStringLiteral("abs(ld.VALOR) * coalesce(lanc.COTACAO, 1) as VALOR");
+
+// The rows the category tree counts: a transaction row (TIPOREG 0) or a split-line row
+// (TIPOREG 1, DIV_ID the line), each with its category and its effective type.
+QString sqlDetalhePlanConta()
+{
+    const QString cat = QStringLiteral("pc.ID as PLANCONTA_ID, pc.PLANCONTA_ID as PLANCONTA_PCID, pc.PLANCONTA,"
+                                       " pc.TIPO as PLANCONTA_TIPO, pc.ROOT as PLANCONTA_ROOT,\n  ");
+    const Selecoes s = selecoesPlanConta(
+        cat + QStringLiteral("cast(0 as smallint) as TIPOREG, cast(null as integer) as DIV_ID, lanc.TIPO, ")
+            + ColunasLanc + QStringLiteral(", lanc.CCUSTO_ID, ") + ValorTransacao,
+        cat + QStringLiteral("cast(1 as smallint) as TIPOREG, ld.ID as DIV_ID, ") + TipoDaLinha + QStringLiteral(" as TIPO, ")
+            + ColunasLanc + QStringLiteral(", ld.CCUSTO_ID, ") + ValorLinha,
+        QStringLiteral("join PLAN_CONTA pc on pc.ID = lanc.PLANCONTA_ID\n") + JuntarNomes,
+        QStringLiteral("join PLAN_CONTA pc on pc.ID = ld.PLANCONTA_ID\n") + JuntarNomes);
+    return QStringLiteral("select r.* from (\n") + uniao(s)
+        + QStringLiteral(") r\norder by r.PLANCONTA collate PT_BR, r.PLANCONTA_ID, r.DATA, r.TIPO, r.ID, r.DIV_ID");
+}
+
+QString sqlDetalheCCusto()
+{
+    const QString cc = QStringLiteral("cc.ID as CCUSTO_ID, cc.CCUSTO_ID as CCUSTO_PCID, cc.CCUSTO,\n  ");
+    const Selecoes s = selecoesCCusto(
+        cc + QStringLiteral("cast(0 as smallint) as TIPOREG, cast(null as integer) as DIV_ID, lanc.TIPO, ")
+            + ColunasLanc + QStringLiteral(", lanc.PLANCONTA_ID, ") + ValorTransacao,
+        cc + QStringLiteral("cast(1 as smallint) as TIPOREG, ld.ID as DIV_ID, lpc.TIPO, ") + ColunasLanc
+            + QStringLiteral(", ld.PLANCONTA_ID, ") + ValorLinha,
+        QStringLiteral("join CENTRO_CUSTO cc on cc.ID = lanc.CCUSTO_ID\n") + JuntarNomes,
+        QStringLiteral("join CENTRO_CUSTO cc on cc.ID = ld.CCUSTO_ID\n") + JuntarNomes);
+    return QStringLiteral("select r.* from (\n") + uniao(s)
+        + QStringLiteral(") r\norder by r.CCUSTO collate PT_BR, r.CCUSTO_ID, r.TIPO, r.DATA, r.ID, r.DIV_ID");
+}
+
+// By payee: incomes by date, expenses by date or, on an invoice, by the invoice.
+const QString ColunasPorCliente = QStringLiteral(
+    "select lanc.ID, lanc.CONTA_ID, lanc.TIPO, lanc.DESCRICAO, lanc.PLANCONTA_ID, lanc.CCUSTO_ID, lanc.STATUS,\n"
+    "  lanc.CLIENTE_ID, lanc.FAVORECIDO, lanc.NUMERO, lanc.DATA, lanc.OBSERVACOES, lanc.FATURA_ID, lanc.COTACAO,\n"
+    "  lanc.VALOR * coalesce(lanc.COTACAO, 1) as VALOR, cli.NOME as CLI_NOMEFANTASIA,\n"
+    "  cli.RAZAO_SOCIAL as CLI_RAZAOSOCIAL, ct.NOME as CONTA_ORIGEM, pc.PLANCONTA_ID as PLANCONTA_PCID,\n"
+    "  pc.PLANCONTA\n"
+    "from LANCAMENTOS lanc\n");
+const QString NomesPorCliente = QStringLiteral("left join CLIENTE cli on cli.ID = lanc.CLIENTE_ID\n"
+                                               "left join CONTA ct on ct.ID = lanc.CONTA_ID\n"
+                                               "left join PLAN_CONTA pc on pc.ID = lanc.PLANCONTA_ID\n");
+const QString SqlLancPorCliente = QStringLiteral("select r.* from (\n") + ColunasPorCliente + NomesPorCliente
+    + QStringLiteral("where lanc.TIPO in (0, 1) and (lanc.TIPO = 0 or lanc.FATURA_ID is null) and %ConditionData \n"
+                     "  and %Condition1 \n"
+                     "union all\n")
+    + ColunasPorCliente + QStringLiteral("join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID\n") + NomesPorCliente
+    + QStringLiteral("where lanc.TIPO = 1 and %ConditionVenc \n  and %Condition1 \n"
+                     ") r\norder by r.CLI_NOMEFANTASIA collate PT_BR, r.DATA, r.ID");
+
+const QString SqlResLancamentos = QStringLiteral("select lanc.* from LANCAMENTOSLIST lanc\n"
+                                                 "where %Condition1 \n"
+                                                 "order by lanc.DATA, lanc.ID, lanc.TIPO");
+
+const QString SqlViewLancamentos = QStringLiteral(
+    "select lanc.*, cli.NOME as CLI_NOMEFANTASIA, cli.RAZAO_SOCIAL as CLI_RAZAOSOCIAL, ct.NOME as CONTA_ORIGEM,\n"
+    "  pc.PLANCONTA\n"
+    "from LANCAMENTOS lanc\n"
+    "left join CLIENTE cli on cli.ID = lanc.CLIENTE_ID\n"
+    "left join CONTA ct on ct.ID = lanc.CONTA_ID\n"
+    "left join PLAN_CONTA pc on pc.ID = lanc.PLANCONTA_ID\n"
+    "where %Condition1 \n"
+    "order by lanc.DATA desc, lanc.ID desc");
+
+const QString SqlLancPorCategoria = QStringLiteral(
+    "select lanc.ID, lanc.TIPO, lanc.DATA, lanc.DESCRICAO, lanc.NUMERO, lanc.VALOR, lanc.STATUS, lanc.CONTA_ID,\n"
+    "  lanc.CLIENTE_ID, lanc.PLANCONTA_ID, lanc.CCUSTO_ID, lanc.OBSERVACOES, cli.NOME as CLI_NOMEFANTASIA,\n"
+    "  cli.RAZAO_SOCIAL as CLI_RAZAOSOCIAL, ct.NOME as CONTA_ORIGEM\n"
+    "from LANCAMENTOS lanc\n"
+    "left join CLIENTE cli on cli.ID = lanc.CLIENTE_ID\n"
+    "left join CONTA ct on ct.ID = lanc.CONTA_ID\n"
+    "where lanc.TIPO in (0, 1) and %Condition1 \n"
+    "order by lanc.DATA, lanc.ID");
+
+QString periodo(const QString &aColuna, const QDate &De, const QDate &Ate)
+{
+    return QStringLiteral("( ( ") + aColuna + QStringLiteral(" >= ") + DataParaSQL(De) + QStringLiteral(") and ( ")
+        + aColuna + QStringLiteral(" <= ") + DataParaSQL(Ate) + QStringLiteral("))");
+}
+
+bool usarVencimento() { return ConfigData && ConfigData->UsarVencFatResDesp(); }
+bool soFaturasFechadas() { return ConfigData && ConfigData->UsarFatFechadaRel(); }
+
+// The category and cost-centre lists, on the split line's columns or the transaction's.
+QString listas(const TLancamentoData::TListaIds &aPlanContas, const TLancamentoData::TListaIds &aCCustos, bool aDiv)
+{
+    const QString t = aDiv ? QStringLiteral("ld") : QStringLiteral("lanc");
+    QString s;
+    if (aPlanContas)
+        s += QStringLiteral(" and ( ") + t + QStringLiteral(".PlanConta_ID in (") + ListaIdsParaSQL(*aPlanContas)
+            + QStringLiteral(")) ");
+    if (aCCustos)
+        s += QStringLiteral(" and ( ") + t + QStringLiteral(".CCusto_ID in (") + ListaIdsParaSQL(*aCCustos)
+            + QStringLiteral(")) ");
+    return s;
+}
+
+// The calculated columns of the report queries, each filled when the query has it. Fields
+// are found once per opening: by name for every row costs more than the rest.
+struct CamposRel
+{
+    bool lidos = false;
+    TField *tipo{}, *valor{}, *nome{}, *razao{}, *planConta{}, *cCusto{}, *tipoReg{}, *pcTipo{}, *pcRoot{};
+    TField *valorReal{}, *receita{}, *despesa{}, *favorecido{}, *planContaStr{}, *cCustoStr{}, *tipoRegStr{},
+        *tipoImg{}, *valorDisplay{};
+
+    void ler(TDataSet &ds)
+    {
+        auto f = [&](const char *n) { return ds.findField(QString::fromLatin1(n)); };
+        tipo = f("TIPO");
+        valor = f("VALOR");
+        nome = f("CLI_NOMEFANTASIA");
+        razao = f("CLI_RAZAOSOCIAL");
+        planConta = f("PLANCONTA_ID");
+        cCusto = f("CCUSTO_ID");
+        tipoReg = f("TIPOREG");
+        pcTipo = f("PLANCONTA_TIPO");
+        pcRoot = f("PLANCONTA_ROOT");
+        valorReal = f("ValorReal");
+        receita = f("Receita");
+        despesa = f("Despesa");
+        favorecido = f("FavorecidoStr");
+        planContaStr = f("PlanContaStr");
+        cCustoStr = f("CCustoStr");
+        tipoRegStr = f("TipoRegStr");
+        tipoImg = f("TipoImg");
+        valorDisplay = f("ValorDisplay");
+        lidos = true;
+    }
+
+    void calcular(TDataSet &ds)
+    {
+        if (!lidos)
+            ler(ds);
+        const int t = tipo ? tipo->asInteger() : 0;
+        const Money v = valor ? valor->asMoney() : Money();
+        const bool saida = t == 1 || t == 2;
+        if (valorReal)
+            valorReal->setAsMoney(saida ? -v : v);
+        if (receita && (t == 0 || t == 3))
+            receita->setAsMoney(v);
+        if (despesa && saida)
+            despesa->setAsMoney(-v);
+        if (valorDisplay)
+            valorDisplay->setAsMoney(t == 1 ? -v : v);
+        if (favorecido)
+            favorecido->setAsString(
+                TLancamentoData::FavorecidoStr(nome ? nome->asString() : QString(), razao ? razao->asString() : QString()));
+        if (planContaStr && planConta && !planConta->isNull() && CategoriaAux)
+            planContaStr->setAsString(CategoriaAux->GetPlanContaStr(planConta->asInteger()));
+        if (cCustoStr && cCusto && !cCusto->isNull() && CategoriaAux)
+            cCustoStr->setAsString(CategoriaAux->GetCCustoStr(cCusto->asInteger()));
+        if (tipoRegStr && tipoReg)
+            tipoRegStr->setAsString(tipoReg->asInteger() == 1 ? QStringLiteral("R") : QStringLiteral("L"));
+        if (tipoImg && pcTipo)
+            tipoImg->setAsInteger(pcTipo->asInteger() + (pcRoot && pcRoot->asInteger() == 1 ? 2 : 0));
+    }
+};
+
+void comCalculados(TDataSet &ds, const QStringList &aMoeda, const QStringList &aTexto, const QStringList &aInteiros = {})
+{
+    for (const QString &n : aMoeda)
+        ds.addCalcField(n, ftFloat).setDisplayFormat(FmtDetalhe);
+    for (const QString &n : aTexto)
+        ds.addCalcField(n, ftString, 255);
+    for (const QString &n : aInteiros)
+        ds.addCalcField(n, ftInteger);
+    auto campos = std::make_shared<CamposRel>();
+    ds.beforeOpen = [campos](TDataSet &) { campos->lidos = false; };
+    ds.onCalcFields = [campos](TDataSet &d) { campos->calcular(d); };
+}
+
+// The columns of a tree's memory table; aPai and aStr name the parent column and the
+// indented name, aOutro the column of the other dimension.
+void camposDaArvore(TDataSet &t, const QString &aNome, const QString &aPai, const QString &aStr,
+                    const QString &aOutro, const QString &aTipo)
+{
+    t.addField(QStringLiteral("ID"), ftInteger);
+    t.addField(aNome, ftString, 255);
+    t.addField(aPai, ftInteger);
+    t.addField(QStringLiteral("Nivel"), ftInteger);
+    t.addCalcField(aStr, ftString, 255);
+    t.addField(QStringLiteral("Total"), ftCurrency).setDisplayFormat(FmtArvore);
+    t.addField(QStringLiteral("Lanc_Id"), ftInteger);
+    t.addField(QStringLiteral("Conta_Id"), ftInteger);
+    t.addField(QStringLiteral("Descricao"), ftString, 100);
+    t.addField(aOutro, ftInteger);
+    t.addField(QStringLiteral("Cliente_Id"), ftInteger);
+    t.addField(QStringLiteral("Data"), ftDate);
+    t.addField(aTipo, ftInteger);
+    t.addField(QStringLiteral("Receita"), ftCurrency).setDisplayFormat(FmtArvore);
+    t.addField(QStringLiteral("Despesa"), ftCurrency).setDisplayFormat(FmtDespesaArvore);
+    t.addCalcField(QStringLiteral("Resultado"), ftCurrency).setDisplayFormat(FmtArvore);
+    t.addField(QStringLiteral("TemFilhos"), ftInteger);
+    t.addCalcField(QStringLiteral("Root"), ftInteger);
+    struct Campos
+    {
+        TField *nome, *pai, *nivel, *str, *receita, *despesa, *resultado, *root;
+    };
+    auto c = std::make_shared<Campos>(Campos{&t.fieldByName(aNome), &t.fieldByName(aPai),
+                                            &t.fieldByName(QStringLiteral("Nivel")), &t.fieldByName(aStr),
+                                            &t.fieldByName(QStringLiteral("Receita")),
+                                            &t.fieldByName(QStringLiteral("Despesa")),
+                                            &t.fieldByName(QStringLiteral("Resultado")),
+                                            &t.fieldByName(QStringLiteral("Root"))});
+    t.onCalcFields = [c](TDataSet &) {
+        c->str->setAsString(EspacosAEsquerda(c->nivel->asInteger() * 3, c->nome->asString()));
+        c->root->setAsInteger(c->pai->isNull() ? 1 : 0);
+        c->resultado->setAsMoney(c->receita->asMoney() - c->despesa->asMoney());
+    };
+}
+
+void camposDaCopia(TDataSet &t, const QString &aPai)
+{
+    t.addField(QStringLiteral("ID"), ftInteger);
+    t.addField(aPai, ftInteger);
+    t.addField(QStringLiteral("Nivel"), ftInteger);
+    t.addField(QStringLiteral("Receita"), ftCurrency);
+    t.addField(QStringLiteral("Despesa"), ftCurrency);
+}
+
+// Closes and refills a dataset with its views told once, at the end.
+template <typename F>
+void semControles(TDataSet &ds, F &&f)
+{
+    ds.disableControls();
+    try {
+        f();
+    } catch (...) {
+        ds.enableControls();
+        throw;
+    }
+    ds.enableControls();
+}
+
+} // namespace
+
+void TLancamentoData::PrepararRelatorios()
+{
+    qrLancPorCliente.setObjectName(QStringLiteral("qrLancPorCliente"));
+    qrLancPorCliente.setHSQL(SqlLancPorCliente);
+    qrLancPorCliente.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(FmtDetalhe);
+    comCalculados(qrLancPorCliente,
+                  {QStringLiteral("ValorReal"), QStringLiteral("Receita"), QStringLiteral("Despesa")},
+                  {QStringLiteral("FavorecidoStr"), QStringLiteral("PlanContaStr"), QStringLiteral("CCustoStr")});
+
+    qrRootPlanConta.setObjectName(QStringLiteral("qrRootPlanConta"));
+    qrRootPlanConta.setHSQL(sqlSomas(false));
+    qrRootCCusto.setObjectName(QStringLiteral("qrRootCCusto"));
+    qrRootCCusto.setHSQL(sqlSomas(true));
+
+    qrLancPorPlanConta.setObjectName(QStringLiteral("qrLancPorPlanConta"));
+    qrLancPorPlanConta.setHSQL(sqlDetalhePlanConta());
+    qrLancPorPlanConta.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(FmtDetalhe);
+    comCalculados(qrLancPorPlanConta,
+                  {QStringLiteral("ValorReal"), QStringLiteral("Receita"), QStringLiteral("Despesa")},
+                  {QStringLiteral("FavorecidoStr")}, {QStringLiteral("TipoImg")});
+
+    qrLancPorCCustos.setObjectName(QStringLiteral("qrLancPorCCustos"));
+    qrLancPorCCustos.setHSQL(sqlDetalheCCusto());
+    qrLancPorCCustos.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(FmtDetalhe);
+    comCalculados(qrLancPorCCustos,
+                  {QStringLiteral("ValorReal"), QStringLiteral("Receita"), QStringLiteral("Despesa")},
+                  {QStringLiteral("FavorecidoStr"), QStringLiteral("PlanContaStr"), QStringLiteral("TipoRegStr")});
+
+    qrResLancamentos.setObjectName(QStringLiteral("qrResLancamentos"));
+    qrResLancamentos.setHSQL(SqlResLancamentos);
+    qrResLancamentos.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(FmtDetalhe);
+    comCalculados(qrResLancamentos, {QStringLiteral("ValorReal")}, {});
+
+    qrViewLancamentos.setObjectName(QStringLiteral("qrViewLancamentos"));
+    qrViewLancamentos.setHSQL(SqlViewLancamentos);
+    qrViewLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(CondicaoNenhum);
+    qrViewLancamentos.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(FmtDetalhe);
+    comCalculados(qrViewLancamentos, {QStringLiteral("ValorReal")}, {});
+
+    qrLancPorCategoria.setObjectName(QStringLiteral("qrLancPorCategoria"));
+    qrLancPorCategoria.setHSQL(SqlLancPorCategoria);
+    qrLancPorCategoria.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(FmtDetalhe);
+    comCalculados(qrLancPorCategoria, {QStringLiteral("ValorDisplay")}, {QStringLiteral("FavorecidoStr")});
+
+    mdtRelPlanConta.setObjectName(QStringLiteral("mdtRelPlanConta"));
+    camposDaArvore(mdtRelPlanConta, QStringLiteral("PlanConta_Nome"), QStringLiteral("PlanConta_Id"),
+                   QStringLiteral("PlanContaStr"), QStringLiteral("CCusto_Id"), QStringLiteral("Tipo"));
+    mdtRelCCusto.setObjectName(QStringLiteral("mdtRelCCusto"));
+    camposDaArvore(mdtRelCCusto, QStringLiteral("CCusto_Nome"), QStringLiteral("CCusto_Id"),
+                   QStringLiteral("CCustoStr"), QStringLiteral("PlanConta_Id"), QStringLiteral("TipoLanc"));
+    mdtPlanContaTree.setObjectName(QStringLiteral("mdtPlanContaTree"));
+    camposDaCopia(mdtPlanContaTree, QStringLiteral("PlanConta_Id"));
+    mdtCCustoTree.setObjectName(QStringLiteral("mdtCCustoTree"));
+    camposDaCopia(mdtCCustoTree, QStringLiteral("CCusto_Id"));
+}
+
+QString TLancamentoData::FavorecidoStr(const QString &aNome, const QString &aRazaoSocial)
+{
+    const QString nome = aNome.trimmed();
+    if (!nome.isEmpty())
+        return nome;
+    const QString razao = aRazaoSocial.trimmed();
+    return razao.isEmpty() ? MsgNaoInformado : razao;
+}
+
+// ---------------------------------------------------------------------------------------
+// Conditions. The reports read transactions themselves (no outer join brings empty rows),
+// so a filter has no "or ... is null" alternative: that would let every transaction without
+// an account, type or payee through it.
+
+QString TLancamentoData::CondicaoContas(const TListaIds &aContasId, int aTipo, int aClienteId)
+{
+    QStringList partes;
+    if (aContasId)
+        partes << QStringLiteral("( lanc.Conta_ID in (") + ListaIdsParaSQL(*aContasId) + QStringLiteral("))");
+    if (aTipo >= 0)
+        partes << QStringLiteral("( lanc.Tipo = ") + QString::number(aTipo) + QStringLiteral(")");
+    if (aClienteId >= 0)
+        partes << QStringLiteral("( lanc.Cliente_ID = ") + QString::number(aClienteId) + QStringLiteral(")");
+    return partes.isEmpty() ? QStringLiteral("0=0") : partes.join(QStringLiteral(" and "));
+}
+
+QString TLancamentoData::CondicaoPlanContaData(const TFiltroRel &aFiltro, bool aDiv)
+{
+    return periodo(QStringLiteral("lanc.data"), aFiltro.De, aFiltro.Ate) + QStringLiteral(" and ")
+        + CondicaoContas(aFiltro.Contas, aFiltro.Tipo, aFiltro.Cliente) + listas(aFiltro.PlanContas, aFiltro.CCustos, aDiv);
+}
+
+QString TLancamentoData::CondicaoPlanContaVenc(const TFiltroRel &aFiltro, bool aDiv)
+{
+    QString s = usarVencimento() ? periodo(QStringLiteral("ft.vencimento"), aFiltro.De, aFiltro.Ate)
+                                 : periodo(QStringLiteral("lanc.data"), aFiltro.De, aFiltro.Ate);
+    if (soFaturasFechadas())
+        s += QStringLiteral(" and  ft.situacao <> 0");
+    return s + QStringLiteral(" and ") + CondicaoContas(aFiltro.Contas, aFiltro.Tipo, aFiltro.Cliente)
+        + listas(aFiltro.PlanContas, aFiltro.CCustos, aDiv);
+}
+
+// The cost-centre tree reads the same transactions and lines, so its conditions are the
+// category tree's (the lists on a split line's own columns there too).
+QString TLancamentoData::CondicaoCCustoData(const TFiltroRel &aFiltro, bool aDiv)
+{
+    return CondicaoPlanContaData(aFiltro, aDiv);
+}
+
+QString TLancamentoData::CondicaoCCustoVenc(const TFiltroRel &aFiltro, bool aDiv)
+{
+    return CondicaoPlanContaVenc(aFiltro, aDiv);
+}
+
+void TLancamentoData::DefinirCondicoes(THIBQuery &aQuery, const TFiltroRel &aFiltro, bool aCCusto)
+{
+    auto macro = [&](const char *n, const QString &v) { aQuery.MacroByName(QString::fromLatin1(n)).setValue(v); };
+    if (aCCusto) {
+        macro("Condition1", CondicaoCCustoData(aFiltro, false));
+        macro("ConditionDiv", CondicaoCCustoData(aFiltro, true));
+        macro("ConditionVenc", CondicaoCCustoVenc(aFiltro, false));
+        macro("ConditionDVenc", CondicaoCCustoVenc(aFiltro, true));
+    } else {
+        macro("Condition1", CondicaoPlanContaData(aFiltro, false));
+        macro("ConditionDiv", CondicaoPlanContaData(aFiltro, true));
+        macro("ConditionVenc", CondicaoPlanContaVenc(aFiltro, false));
+        macro("ConditionDVenc", CondicaoPlanContaVenc(aFiltro, true));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Reports
+
+void TLancamentoData::AbrirRelLancamentos(const QDate &De, const QDate &Ate, int aTipo, const TListaIds &aContasId,
+                                          int aClienteId)
+{
+    const QString data = periodo(QStringLiteral("lanc.data"), De, Ate);
+    const QString venc = usarVencimento()
+        ? QStringLiteral("(ft.vencimento >= ") + DataParaSQL(De) + QStringLiteral(" and ft.Vencimento <= ")
+            + DataParaSQL(Ate) + QStringLiteral(")")
+        : data;
+    semControles(qrLancPorCliente, [&] {
+        qrLancPorCliente.close();
+        qrLancPorCliente.MacroByName(QStringLiteral("ConditionData")).setValue(data);
+        qrLancPorCliente.MacroByName(QStringLiteral("ConditionVenc")).setValue(venc);
+        qrLancPorCliente.MacroByName(QStringLiteral("Condition1"))
+            .setValue(CondicaoContas(aContasId, aTipo, aClienteId));
+        qrLancPorCliente.open();
+    });
+}
+
+void TLancamentoData::MontarArvore(THIBQuery &aSomas, TDataSet &aArvore, TDataSet &aCopia, bool aCCusto,
+                                   const TFiltroRel &aFiltro, bool RemoverZeros)
+{
+    DefinirCondicoes(aSomas, aFiltro, aCCusto);
+    aSomas.close();
+    aSomas.open();
+    struct Item
+    {
+        int id;
+        QString nome;
+        QVariant pai;
+        int tipo;
+        bool inativo;
+        Money receita, despesa;
+    };
+    std::vector<Item> itens;
+    {
+        const TField &id = aSomas.fieldByName(QStringLiteral("ID"));
+        const TField &nome = aSomas.fieldByName(QStringLiteral("NOME"));
+        const TField &pai = aSomas.fieldByName(QStringLiteral("PAI"));
+        const TField &tipo = aSomas.fieldByName(QStringLiteral("TIPO"));
+        const TField &inativo = aSomas.fieldByName(QStringLiteral("INATIVO"));
+        const TField &receita = aSomas.fieldByName(QStringLiteral("RECEITA"));
+        const TField &despesa = aSomas.fieldByName(QStringLiteral("DESPESA"));
+        for (aSomas.first(); !aSomas.eof(); aSomas.next())
+            itens.push_back({id.asInteger(), nome.asString(), pai.value(), tipo.asInteger(), inativo.asInteger() != 0,
+                             Money::fromRaw(receita.isNull() ? 0 : receita.asLargeInt()),
+                             Money::fromRaw(despesa.isNull() ? 0 : despesa.asLargeInt())});
+    }
+    aSomas.close();
+
+    // The chart as a tree, children by name (the query's order). Categories: roots by id and
+    // only the listed items when a list is given; cost centres: the active roots by name,
+    // every item (the list filters the sums only).
+    const bool porLista = !aCCusto && aFiltro.PlanContas.has_value();
+    const QSet<int> listados = porLista ? QSet<int>(aFiltro.PlanContas->begin(), aFiltro.PlanContas->end()) : QSet<int>();
+    auto entra = [&](const Item &it) { return !porLista || listados.contains(it.id); };
+    QHash<int, std::vector<int>> filhos;
+    std::vector<int> raizes;
+    for (int i = 0; i < int(itens.size()); ++i) {
+        const Item &it = itens[size_t(i)];
+        if (it.pai.isNull() || !it.pai.isValid()) {
+            if (entra(it) && !(aCCusto && it.inativo))
+                raizes.push_back(i);
+        } else if (entra(it)) {
+            filhos[it.pai.toInt()].push_back(i);
+        }
+    }
+    if (!aCCusto)
+        std::stable_sort(raizes.begin(), raizes.end(),
+                         [&](int a, int b) { return itens[size_t(a)].id < itens[size_t(b)].id; });
+
+    struct Linha
+    {
+        int item;
+        int nivel;
+        int pai;  // row of the parent, -1 for a root
+        Money receita, despesa;
+    };
+    std::vector<Linha> linhas;
+    QSet<int> vistos;
+    std::function<void(int, int, int)> descer = [&](int i, int nivel, int linhaPai) {
+        const Item &it = itens[size_t(i)];
+        if (vistos.contains(it.id))
+            return;  // a parent chain that loops is written once
+        vistos.insert(it.id);
+        const int minha = int(linhas.size());
+        linhas.push_back({i, nivel, linhaPai, it.receita, it.despesa});
+        for (int f : filhos.value(it.id))
+            descer(f, nivel + 1, minha);
+    };
+    for (int r : raizes)
+        descer(r, 0, -1);
+
+    // The working copy with each node's own sums, then the roll-up into every ancestor.
+    aCopia.close();
+    aCopia.open();
+    const QString colPai = aCCusto ? QStringLiteral("CCusto_Id") : QStringLiteral("PlanConta_Id");
+    for (const Linha &l : linhas) {
+        const Item &it = itens[size_t(l.item)];
+        aCopia.append();
+        aCopia.fieldByName(QStringLiteral("ID")).setAsInteger(it.id);
+        if (l.pai >= 0)
+            aCopia.fieldByName(colPai).setAsInteger(itens[size_t(linhas[size_t(l.pai)].item)].id);
+        aCopia.fieldByName(QStringLiteral("Nivel")).setAsInteger(l.nivel);
+        aCopia.fieldByName(QStringLiteral("Receita")).setAsMoney(it.receita);
+        aCopia.fieldByName(QStringLiteral("Despesa")).setAsMoney(it.despesa);
+        aCopia.post();
+    }
+    aCopia.first();
+    for (const Linha &l : linhas)
+        for (int a = l.pai; a >= 0; a = linhas[size_t(a)].pai) {
+            linhas[size_t(a)].receita += itens[size_t(l.item)].receita;
+            linhas[size_t(a)].despesa += itens[size_t(l.item)].despesa;
+        }
+
+    std::vector<bool> temFilhos(linhas.size(), false);
+    for (const Linha &l : linhas)
+        if (l.pai >= 0)
+            temFilhos[size_t(l.pai)] = true;
+
+    const QString colNome = aCCusto ? QStringLiteral("CCusto_Nome") : QStringLiteral("PlanConta_Nome");
+    TField &fId = aArvore.fieldByName(QStringLiteral("ID"));
+    TField &fNome = aArvore.fieldByName(colNome);
+    TField &fPai = aArvore.fieldByName(colPai);
+    TField &fNivel = aArvore.fieldByName(QStringLiteral("Nivel"));
+    TField &fTipo = aArvore.fieldByName(aCCusto ? QStringLiteral("TipoLanc") : QStringLiteral("Tipo"));
+    TField &fReceita = aArvore.fieldByName(QStringLiteral("Receita"));
+    TField &fDespesa = aArvore.fieldByName(QStringLiteral("Despesa"));
+    TField &fTemFilhos = aArvore.fieldByName(QStringLiteral("TemFilhos"));
+    for (size_t k = 0; k < linhas.size(); ++k) {
+        const Linha &l = linhas[k];
+        if (RemoverZeros && l.receita == l.despesa)
+            continue;
+        const Item &it = itens[size_t(l.item)];
+        aArvore.append();
+        fId.setAsInteger(it.id);
+        fNome.setAsString(it.nome);
+        if (l.pai >= 0)
+            fPai.setAsInteger(itens[size_t(linhas[size_t(l.pai)].item)].id);
+        fNivel.setAsInteger(l.nivel);
+        fTipo.setAsInteger(aCCusto ? -1 : it.tipo);
+        fReceita.setAsMoney(l.receita);
+        fDespesa.setAsMoney(l.despesa);
+        fTemFilhos.setAsInteger(temFilhos[k] ? 1 : 0);
+        aArvore.post();
+    }
+    aArvore.first();
+}
+
+void TLancamentoData::AbrirRelLancPorPlanConta(const QDate &De, const QDate &Ate, int aTipo,
+                                               const TListaIds &aContasId, int aClienteId,
+                                               const TListaIds &aPlanContasId, const TListaIds &aCCustosId,
+                                               bool RemoveZeros, bool Analitico)
+{
+    const TFiltroRel filtro{De, Ate, aTipo, aContasId, aClienteId, aPlanContasId, aCCustosId};
+    semControles(mdtRelPlanConta, [&] {
+        mdtRelPlanConta.close();
+        mdtRelPlanConta.open();
+        MontarArvore(qrRootPlanConta, mdtRelPlanConta, mdtPlanContaTree, false, filtro, RemoveZeros);
+    });
+    semControles(qrLancPorPlanConta, [&] {
+        qrLancPorPlanConta.close();
+        if (Analitico) {
+            DefinirCondicoes(qrLancPorPlanConta, filtro, false);
+            qrLancPorPlanConta.open();
+        }
+    });
+}
+
+void TLancamentoData::AbrirRelLancPorCCustos(const QDate &De, const QDate &Ate, int aTipo, const TListaIds &aContasId,
+                                             int aClienteId, const TListaIds &aPlanContasId,
+                                             const TListaIds &aCCustosId, bool RemoverZeros, bool Analitico,
+                                             bool /*UsarRetiradas*/)
+{
+    const TFiltroRel filtro{De, Ate, aTipo, aContasId, aClienteId, aPlanContasId, aCCustosId};
+    semControles(mdtRelCCusto, [&] {
+        mdtRelCCusto.close();
+        mdtRelCCusto.open();
+        MontarArvore(qrRootCCusto, mdtRelCCusto, mdtCCustoTree, true, filtro, RemoverZeros);
+    });
+    semControles(qrLancPorCCustos, [&] {
+        qrLancPorCCustos.close();
+        if (Analitico) {
+            DefinirCondicoes(qrLancPorCCustos, filtro, true);
+            qrLancPorCCustos.open();
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------
+// The smaller lists
+
+void TLancamentoData::AbrirResLancamentos(const QDate &De, const QDate &Ate, int anIDCliente)
+{
+    // The platform's zero date stands for "no lower bound".
+    const QDate de = De.isValid() ? De : QDate(1899, 12, 30);
+    QString cond = QStringLiteral("( lanc.Data >= ") + DataParaSQL(de) + QStringLiteral(" and ")
+        + QStringLiteral("  lanc.Data <= ") + DataParaSQL(Ate) + QStringLiteral(" ) ");
+    if (anIDCliente >= 0)
+        cond += QStringLiteral(" and lanc.Cliente_ID = ") + QString::number(anIDCliente);
+    semControles(qrResLancamentos, [&] {
+        qrResLancamentos.close();
+        qrResLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(cond);
+        qrResLancamentos.open();
+    });
+}
+
+void TLancamentoData::AbrirViewLancDeCliente(int aClienteID)
+{
+    semControles(qrViewLancamentos, [&] {
+        qrViewLancamentos.close();
+        qrViewLancamentos.MacroByName(QStringLiteral("Condition1"))
+            .setValue(QStringLiteral("lanc.cliente_id = ") + QString::number(aClienteID));
+        qrViewLancamentos.open();
+    });
+}
+
+void TLancamentoData::FecharViewLancamentos()
+{
+    semControles(qrViewLancamentos, [&] {
+        qrViewLancamentos.close();
+        qrViewLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(CondicaoNenhum);
+    });
+}
+
+void TLancamentoData::FiltrarLancDeCategoria(int anorigem, int aCategoriaId, const QDate &De, const QDate &Ate)
+{
+    QString cond = QStringLiteral(" ( lanc.Data >= ") + DataParaSQL(De) + QStringLiteral(" and lanc.data <= ")
+        + DataParaSQL(Ate) + QStringLiteral(" ) ");
+    cond += anorigem != 0 ? QStringLiteral(" and lanc.ccusto_id = ") : QStringLiteral(" and lanc.planconta_id = ");
+    cond += QString::number(aCategoriaId);
+    semControles(qrLancPorCategoria, [&] {
+        qrLancPorCategoria.close();
+        qrLancPorCategoria.MacroByName(QStringLiteral("Condition1")).setValue(cond);
+        qrLancPorCategoria.open();
+    });
+}
+
+void TLancamentoData::FecharLancDeCategoria() { qrLancPorCategoria.close(); }
