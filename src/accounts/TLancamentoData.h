@@ -193,8 +193,8 @@ public:
     THIBQuery qrLancPorCliente;
     THIBQuery qrLancPorPlanConta;
     THIBQuery qrLancPorCCustos;
-    // The chart and the cost centres with each item's own income and expense; the roots are
-    // the rows without a parent.
+    // Each category's and cost centre's own income and expense (CAT, RECEITA, DESPESA in
+    // 1/10,000 units), roots and the items below them alike.
     THIBQuery qrRootPlanConta;
     THIBQuery qrRootCCusto;
     THIBQuery qrResLancamentos;
@@ -240,7 +240,10 @@ private:
     static QString CondicaoCCustoVenc(const TFiltroRel &aFiltro, bool aDiv);
     static void DefinirCondicoes(THIBQuery &aQuery, const TFiltroRel &aFiltro, bool aCCusto);
     void PrepararRelatorios();
-    void MontarArvore(THIBQuery &aSomas, TDataSet &aArvore, TDataSet &aCopia, bool aCCusto,
+    using TSomas = QHash<int, std::pair<Money, Money>>;
+    TSomas SomasDaConsulta(THIBQuery &aSomas, const TFiltroRel &aFiltro, bool aCCusto);
+    static TSomas SomasDoDetalhe(TDataSet &aDetalhe, const QString &aChave);
+    void MontarArvore(const TSomas &somas, TDataSet &aArvore, TDataSet &aCopia, bool aCCusto,
                       const TFiltroRel &aFiltro, bool RemoverZeros);
 
     int AdicionarLancamento(int aTipo, int aContaId, int aFaturaId, int aTipoOrigem, int anIdOrigem, Money aValor,

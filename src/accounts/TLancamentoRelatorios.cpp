@@ -13,6 +13,7 @@
 #include "base/kxFuncAuxUtils.h"
 #include "data/CondicaoSQL.h"
 #include "data/DB.Utils.h"
+#include "data/TransacaoUnica.h"
 
 #include <QHash>
 #include <QSet>
@@ -38,69 +39,61 @@ QString emUnidades(const QString &aValor)
     return QStringLiteral("cast(round(") + aValor + QStringLiteral(" * 10000, 0) as bigint)");
 }
 
-// What one tree counts, as four selections of (CAT, E, V, ...): transactions judged by date,
-// expenses on an invoice judged by it, and the same for split lines. aColunas gives each
-// selection's columns after the joins named in aJuntar.
+// What one tree counts, as two selections with the same columns: the transactions and the
+// split lines. Each reads its table once; an item on an invoice is judged by the invoice
+// conditions (ConditionVenc, ConditionDVenc) when it is an expense, by the date conditions
+// otherwise. aJuntar* add the joins the columns need.
 struct Selecoes
 {
-    QString transacaoData, transacaoVenc, linhaData, linhaVenc;
+    QString transacoes, linhas;
 };
+
+const QString DeTransacoes = QStringLiteral("from LANCAMENTOS lanc\n"
+                                            "left join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID\n");
+const QString DeLinhas = QStringLiteral("from LANCAMENTOS_DIV ld\n"
+                                        "left join LANCAMENTOS lanc on lanc.ID = ld.LANCAMENTO_ID\n"
+                                        "left join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID\n");
+// A transaction by its type, on its own category or cost centre.
+QString ondeTransacoes(const QString &aColuna)
+{
+    return QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO in (0, 1) and ") + aColuna
+        + QStringLiteral(" is not null\n"
+                         "  and ( ( (lanc.TIPO = 0 or lanc.FATURA_ID is null) and %Condition1 )\n"
+                         "     or ( lanc.TIPO = 1 and lanc.FATURA_ID is not null and %ConditionVenc ) )\n");
+}
+// A split line of effective type aTipo, on the line's category or cost centre.
+QString ondeLinhas(const QString &aColuna, const QString &aTipo)
+{
+    return QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO in (0, 1) and ") + aColuna
+        + QStringLiteral(" is not null and ") + aTipo + QStringLiteral(" in (0, 1)\n  and ( ( (") + aTipo
+        + QStringLiteral(" = 0 or lanc.FATURA_ID is null) and %ConditionDiv )\n     or ( ") + aTipo
+        + QStringLiteral(" = 1 and lanc.FATURA_ID is not null and %ConditionDVenc ) )\n");
+}
 
 Selecoes selecoesPlanConta(const QString &aColTransacao, const QString &aColLinha, const QString &aJuntarTransacao,
                            const QString &aJuntarLinha)
 {
-    const QString base = QStringLiteral("from LANCAMENTOS lanc\n");
-    const QString fatura = QStringLiteral("join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID\n");
-    const QString linhas = QStringLiteral("from LANCAMENTOS_DIV ld\njoin LANCAMENTOS lanc on lanc.ID = ld.LANCAMENTO_ID\n");
-    const QString vivo = QStringLiteral("lanc.STATUS <> 2 and lanc.TIPO in (0, 1)");
-    Selecoes s;
-    s.transacaoData = QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + base + aJuntarTransacao
-        + QStringLiteral("where ") + vivo
-        + QStringLiteral(" and lanc.PLANCONTA_ID is not null and (lanc.TIPO = 0 or lanc.FATURA_ID is null)\n"
-                         "  and %Condition1 \n");
-    s.transacaoVenc = QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + base + fatura
-        + aJuntarTransacao + QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO = 1 and lanc.PLANCONTA_ID is not null\n"
-                                            "  and %ConditionVenc \n");
-    s.linhaData = QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + linhas + aJuntarLinha
-        + QStringLiteral("where ") + vivo + QStringLiteral(" and ld.PLANCONTA_ID is not null and (") + TipoDaLinha
-        + QStringLiteral(" = 0 or lanc.FATURA_ID is null)\n  and %ConditionDiv \n");
-    s.linhaVenc = QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + linhas + fatura + aJuntarLinha
-        + QStringLiteral("where ") + vivo + QStringLiteral(" and ld.PLANCONTA_ID is not null and ") + TipoDaLinha
-        + QStringLiteral(" = 1\n  and %ConditionDVenc \n");
-    return s;
+    return {QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + DeTransacoes + aJuntarTransacao
+                + ondeTransacoes(QStringLiteral("lanc.PLANCONTA_ID")),
+            QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + DeLinhas + aJuntarLinha
+                + ondeLinhas(QStringLiteral("ld.PLANCONTA_ID"), TipoDaLinha)};
 }
 
 // Cost centres: a split line is income or expense by its category's type.
 Selecoes selecoesCCusto(const QString &aColTransacao, const QString &aColLinha, const QString &aJuntarTransacao,
                         const QString &aJuntarLinha)
 {
-    const QString base = QStringLiteral("from LANCAMENTOS lanc\n");
-    const QString fatura = QStringLiteral("join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID\n");
-    const QString linhas = QStringLiteral("from LANCAMENTOS_DIV ld\njoin LANCAMENTOS lanc on lanc.ID = ld.LANCAMENTO_ID\n"
-                                          "join PLAN_CONTA lpc on lpc.ID = ld.PLANCONTA_ID\n");
-    Selecoes s;
-    s.transacaoData = QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + base + aJuntarTransacao
-        + QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO in (0, 1) and lanc.CCUSTO_ID is not null\n"
-                         "  and (lanc.TIPO = 0 or lanc.FATURA_ID is null) and %Condition1 \n");
-    s.transacaoVenc = QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + base + fatura
-        + aJuntarTransacao + QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO = 1 and lanc.CCUSTO_ID is not null\n"
-                                            "  and %ConditionVenc \n");
-    s.linhaData = QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + linhas + aJuntarLinha
-        + QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO in (0, 1) and ld.CCUSTO_ID is not null\n"
-                         "  and (lpc.TIPO = 0 or (lpc.TIPO = 1 and lanc.FATURA_ID is null)) and %ConditionDiv \n");
-    s.linhaVenc = QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + linhas + fatura + aJuntarLinha
-        + QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO in (0, 1) and ld.CCUSTO_ID is not null\n"
-                         "  and lpc.TIPO = 1 and %ConditionDVenc \n");
-    return s;
+    return {QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + DeTransacoes + aJuntarTransacao
+                + ondeTransacoes(QStringLiteral("lanc.CCUSTO_ID")),
+            QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + DeLinhas
+                + QStringLiteral("left join PLAN_CONTA lpc on lpc.ID = ld.PLANCONTA_ID\n") + aJuntarLinha
+                + ondeLinhas(QStringLiteral("ld.CCUSTO_ID"), QStringLiteral("lpc.TIPO"))};
 }
 
-QString uniao(const Selecoes &s)
-{
-    return s.transacaoData + QStringLiteral("union all\n") + s.transacaoVenc + QStringLiteral("union all\n")
-        + s.linhaData + QStringLiteral("union all\n") + s.linhaVenc;
-}
+QString uniao(const Selecoes &s) { return s.transacoes + QStringLiteral("union all\n") + s.linhas; }
 
-// Every item of the chart (or every cost centre) with its own sums.
+// Each item's own sums in 1/10,000 units, by item id (CAT). The chart is read apart: joined
+// to this grouped query, the engine would run the grouping once per item.
 QString sqlSomas(bool aCCusto)
 {
     const QString v = emUnidades(QStringLiteral("lanc.VALOR")) + QStringLiteral(" as V");
@@ -111,27 +104,26 @@ QString sqlSomas(bool aCCusto)
         : selecoesPlanConta(QStringLiteral("lanc.PLANCONTA_ID as CAT, lanc.TIPO as E, ") + v,
                             QStringLiteral("ld.PLANCONTA_ID as CAT, ") + TipoDaLinha + QStringLiteral(" as E, ") + vLinha,
                             QString(), QString());
-    const QString somas = QStringLiteral(
-        "left join (select k.CAT, sum(iif(k.E = 0, k.V, 0)) as RECEITA, sum(iif(k.E = 1, k.V, 0)) as DESPESA\n"
-        "  from (\n") + uniao(s) + QStringLiteral(") k group by k.CAT) s on s.CAT = item.ID\n");
-    if (aCCusto)
-        return QStringLiteral("select item.ID, item.CCUSTO as NOME, item.CCUSTO_ID as PAI, cast(-1 as smallint) as TIPO,\n"
-                              "  coalesce(item.INATIVO, 0) as INATIVO, s.RECEITA, s.DESPESA\n"
-                              "from CENTRO_CUSTO item\n")
-            + somas + QStringLiteral("order by item.CCUSTO collate PT_BR, item.ID");
-    return QStringLiteral("select item.ID, item.PLANCONTA as NOME, item.PLANCONTA_ID as PAI, item.TIPO,\n"
-                          "  coalesce(item.INATIVO, 0) as INATIVO, s.RECEITA, s.DESPESA\n"
-                          "from PLAN_CONTA item\n")
-        + somas + QStringLiteral("order by item.PLANCONTA collate PT_BR, item.ID");
+    return QStringLiteral("select k.CAT, sum(iif(k.E = 0, k.V, 0)) as RECEITA, sum(iif(k.E = 1, k.V, 0)) as DESPESA\n"
+                          "from (\n")
+        + uniao(s) + QStringLiteral(") k\ngroup by k.CAT");
 }
+
+// The chart or the cost centres, children by name.
+const QString SqlItensPlanConta = QStringLiteral(
+    "select ID, PLANCONTA, PLANCONTA_ID, TIPO, coalesce(INATIVO, 0) from PLAN_CONTA order by PLANCONTA collate PT_BR, ID");
+const QString SqlItensCCusto = QStringLiteral(
+    "select ID, CCUSTO, CCUSTO_ID, -1, coalesce(INATIVO, 0) from CENTRO_CUSTO order by CCUSTO collate PT_BR, ID");
 
 const QString ColunasLanc = QStringLiteral(
     "lanc.ID, lanc.DATA, lanc.DESCRICAO, lanc.NUMERO, lanc.STATUS, lanc.CONTA_ID, ct.NOME as CONTA_ORIGEM,\n"
     "  lanc.CLIENTE_ID, cli.NOME as CLI_NOMEFANTASIA, cli.RAZAO_SOCIAL as CLI_RAZAOSOCIAL, lanc.FATURA_ID, lanc.COTACAO");
 const QString JuntarNomes = QStringLiteral("left join CONTA ct on ct.ID = lanc.CONTA_ID\n"
                                            "left join CLIENTE cli on cli.ID = lanc.CLIENTE_ID\n");
-const QString ValorTransacao = QStringLiteral("lanc.VALOR * coalesce(lanc.COTACAO, 1) as VALOR");
-const QString ValorLinha = QStringLiteral("abs(ld.VALOR) * coalesce(lanc.COTACAO, 1) as VALOR");
+// The converted value, and the stored one (VALOR_LANC) that the tree adds up.
+const QString ValorTransacao = QStringLiteral("lanc.VALOR * coalesce(lanc.COTACAO, 1) as VALOR, lanc.VALOR as VALOR_LANC");
+const QString ValorLinha =
+    QStringLiteral("abs(ld.VALOR) * coalesce(lanc.COTACAO, 1) as VALOR, abs(ld.VALOR) as VALOR_LANC");
 
 // The rows the category tree counts: a transaction row (TIPOREG 0) or a split-line row
 // (TIPOREG 1, DIV_ID the line), each with its category and its effective type.
@@ -144,8 +136,8 @@ QString sqlDetalhePlanConta()
             + ColunasLanc + QStringLiteral(", lanc.CCUSTO_ID, ") + ValorTransacao,
         cat + QStringLiteral("cast(1 as smallint) as TIPOREG, ld.ID as DIV_ID, ") + TipoDaLinha + QStringLiteral(" as TIPO, ")
             + ColunasLanc + QStringLiteral(", ld.CCUSTO_ID, ") + ValorLinha,
-        QStringLiteral("join PLAN_CONTA pc on pc.ID = lanc.PLANCONTA_ID\n") + JuntarNomes,
-        QStringLiteral("join PLAN_CONTA pc on pc.ID = ld.PLANCONTA_ID\n") + JuntarNomes);
+        QStringLiteral("left join PLAN_CONTA pc on pc.ID = lanc.PLANCONTA_ID\n") + JuntarNomes,
+        QStringLiteral("left join PLAN_CONTA pc on pc.ID = ld.PLANCONTA_ID\n") + JuntarNomes);
     return QStringLiteral("select r.* from (\n") + uniao(s)
         + QStringLiteral(") r\norder by r.PLANCONTA collate PT_BR, r.PLANCONTA_ID, r.DATA, r.TIPO, r.ID, r.DIV_ID");
 }
@@ -158,8 +150,8 @@ QString sqlDetalheCCusto()
             + ColunasLanc + QStringLiteral(", lanc.PLANCONTA_ID, ") + ValorTransacao,
         cc + QStringLiteral("cast(1 as smallint) as TIPOREG, ld.ID as DIV_ID, lpc.TIPO, ") + ColunasLanc
             + QStringLiteral(", ld.PLANCONTA_ID, ") + ValorLinha,
-        QStringLiteral("join CENTRO_CUSTO cc on cc.ID = lanc.CCUSTO_ID\n") + JuntarNomes,
-        QStringLiteral("join CENTRO_CUSTO cc on cc.ID = ld.CCUSTO_ID\n") + JuntarNomes);
+        QStringLiteral("left join CENTRO_CUSTO cc on cc.ID = lanc.CCUSTO_ID\n") + JuntarNomes,
+        QStringLiteral("left join CENTRO_CUSTO cc on cc.ID = ld.CCUSTO_ID\n") + JuntarNomes);
     return QStringLiteral("select r.* from (\n") + uniao(s)
         + QStringLiteral(") r\norder by r.CCUSTO collate PT_BR, r.CCUSTO_ID, r.TIPO, r.DATA, r.ID, r.DIV_ID");
 }
@@ -517,12 +509,48 @@ void TLancamentoData::AbrirRelLancamentos(const QDate &De, const QDate &Ate, int
     });
 }
 
-void TLancamentoData::MontarArvore(THIBQuery &aSomas, TDataSet &aArvore, TDataSet &aCopia, bool aCCusto,
-                                   const TFiltroRel &aFiltro, bool RemoverZeros)
+// Each item's own income and expense, from the grouped query.
+TLancamentoData::TSomas TLancamentoData::SomasDaConsulta(THIBQuery &aSomas, const TFiltroRel &aFiltro,
+                                                                    bool aCCusto)
 {
     DefinirCondicoes(aSomas, aFiltro, aCCusto);
     aSomas.close();
     aSomas.open();
+    QHash<int, std::pair<Money, Money>> somas;
+    const TField &cat = aSomas.fieldByName(QStringLiteral("CAT"));
+    const TField &receita = aSomas.fieldByName(QStringLiteral("RECEITA"));
+    const TField &despesa = aSomas.fieldByName(QStringLiteral("DESPESA"));
+    for (aSomas.first(); !aSomas.eof(); aSomas.next())
+        if (!cat.isNull())
+            somas.insert(cat.asInteger(), {Money::fromRaw(receita.isNull() ? 0 : receita.asLargeInt()),
+                                           Money::fromRaw(despesa.isNull() ? 0 : despesa.asLargeInt())});
+    aSomas.close();
+    return somas;
+}
+
+// The same sums from the open detail, whose rows are what the tree counts: the detail is
+// read once for both.
+TLancamentoData::TSomas TLancamentoData::SomasDoDetalhe(TDataSet &aDetalhe, const QString &aChave)
+{
+    QHash<int, std::pair<Money, Money>> somas;
+    const int chave = aDetalhe.fieldByName(aChave).index();
+    const int tipo = aDetalhe.fieldByName(QStringLiteral("TIPO")).index();
+    const int valor = aDetalhe.fieldByName(QStringLiteral("VALOR_LANC")).index();
+    const int n = aDetalhe.recordCount();
+    for (int r = 0; r < n; ++r) {
+        auto &s = somas[aDetalhe.valueAt(r, chave).toInt()];
+        const Money v = Money::fromDouble(aDetalhe.valueAt(r, valor).toDouble());
+        if (aDetalhe.valueAt(r, tipo).toInt() == 0)
+            s.first += v;
+        else
+            s.second += v;
+    }
+    return somas;
+}
+
+void TLancamentoData::MontarArvore(const TSomas &somas, TDataSet &aArvore,
+                                   TDataSet &aCopia, bool aCCusto, const TFiltroRel &aFiltro, bool RemoverZeros)
+{
     struct Item
     {
         int id;
@@ -533,20 +561,12 @@ void TLancamentoData::MontarArvore(THIBQuery &aSomas, TDataSet &aArvore, TDataSe
         Money receita, despesa;
     };
     std::vector<Item> itens;
-    {
-        const TField &id = aSomas.fieldByName(QStringLiteral("ID"));
-        const TField &nome = aSomas.fieldByName(QStringLiteral("NOME"));
-        const TField &pai = aSomas.fieldByName(QStringLiteral("PAI"));
-        const TField &tipo = aSomas.fieldByName(QStringLiteral("TIPO"));
-        const TField &inativo = aSomas.fieldByName(QStringLiteral("INATIVO"));
-        const TField &receita = aSomas.fieldByName(QStringLiteral("RECEITA"));
-        const TField &despesa = aSomas.fieldByName(QStringLiteral("DESPESA"));
-        for (aSomas.first(); !aSomas.eof(); aSomas.next())
-            itens.push_back({id.asInteger(), nome.asString(), pai.value(), tipo.asInteger(), inativo.asInteger() != 0,
-                             Money::fromRaw(receita.isNull() ? 0 : receita.asLargeInt()),
-                             Money::fromRaw(despesa.isNull() ? 0 : despesa.asLargeInt())});
+    for (const QVariantList &r : ConsultarLinhas(aCCusto ? SqlItensCCusto : SqlItensPlanConta)) {
+        const int id = r.value(0).toInt();
+        const auto s = somas.value(id);
+        itens.push_back({id, r.value(1).toString(), r.value(2), r.value(3).toInt(), r.value(4).toInt() != 0, s.first,
+                         s.second});
     }
-    aSomas.close();
 
     // The chart as a tree, children by name (the query's order). Categories: roots by id and
     // only the listed items when a list is given; cost centres: the active roots by name,
@@ -653,17 +673,19 @@ void TLancamentoData::AbrirRelLancPorPlanConta(const QDate &De, const QDate &Ate
                                                bool RemoveZeros, bool Analitico)
 {
     const TFiltroRel filtro{De, Ate, aTipo, aContasId, aClienteId, aPlanContasId, aCCustosId};
-    semControles(mdtRelPlanConta, [&] {
-        mdtRelPlanConta.close();
-        mdtRelPlanConta.open();
-        MontarArvore(qrRootPlanConta, mdtRelPlanConta, mdtPlanContaTree, false, filtro, RemoveZeros);
-    });
     semControles(qrLancPorPlanConta, [&] {
         qrLancPorPlanConta.close();
         if (Analitico) {
             DefinirCondicoes(qrLancPorPlanConta, filtro, false);
             qrLancPorPlanConta.open();
         }
+    });
+    const auto somas = Analitico ? SomasDoDetalhe(qrLancPorPlanConta, QStringLiteral("PLANCONTA_ID"))
+                                 : SomasDaConsulta(qrRootPlanConta, filtro, false);
+    semControles(mdtRelPlanConta, [&] {
+        mdtRelPlanConta.close();
+        mdtRelPlanConta.open();
+        MontarArvore(somas, mdtRelPlanConta, mdtPlanContaTree, false, filtro, RemoveZeros);
     });
 }
 
@@ -673,17 +695,19 @@ void TLancamentoData::AbrirRelLancPorCCustos(const QDate &De, const QDate &Ate, 
                                              bool /*UsarRetiradas*/)
 {
     const TFiltroRel filtro{De, Ate, aTipo, aContasId, aClienteId, aPlanContasId, aCCustosId};
-    semControles(mdtRelCCusto, [&] {
-        mdtRelCCusto.close();
-        mdtRelCCusto.open();
-        MontarArvore(qrRootCCusto, mdtRelCCusto, mdtCCustoTree, true, filtro, RemoverZeros);
-    });
     semControles(qrLancPorCCustos, [&] {
         qrLancPorCCustos.close();
         if (Analitico) {
             DefinirCondicoes(qrLancPorCCustos, filtro, true);
             qrLancPorCCustos.open();
         }
+    });
+    const auto somas = Analitico ? SomasDoDetalhe(qrLancPorCCustos, QStringLiteral("CCUSTO_ID"))
+                                 : SomasDaConsulta(qrRootCCusto, filtro, true);
+    semControles(mdtRelCCusto, [&] {
+        mdtRelCCusto.close();
+        mdtRelCCusto.open();
+        MontarArvore(somas, mdtRelCCusto, mdtCCustoTree, true, filtro, RemoverZeros);
     });
 }
 
