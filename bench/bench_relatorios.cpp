@@ -13,7 +13,6 @@
 #include "app/TConfigData.h"
 #include "contacts/TClienteData.h"
 #include "data/TConnection.h"
-#include "data/fb/FbStatement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -84,55 +83,6 @@ int umTamanho(int Lancamentos)
                       .arg(detalhe)
                       .arg(Rodadas),
                   tCC, "ms", QStringLiteral("<= 250 ms"));
-    if (qEnvironmentVariableIsSet("BENCH_PARTES")) {
-        auto bruto = [&](const QString &sql) {
-            double menor = 1e9;
-            for (int i = 0; i < 6; ++i) {
-                const double c0 = bench::cpuMs();
-                fb::Statement st(conn.Database(), conn.Transaction());
-                st.prepare(sql);
-                st.execute();
-                while (st.fetch()) {
-                }
-                menor = std::min(menor, bench::cpuMs() - c0);
-            }
-            return menor;
-            return medir([&] {
-                fb::Statement st(conn.Database(), conn.Transaction());
-                st.prepare(sql);
-                st.execute();
-                int n = 0;
-                while (st.fetch())
-                    ++n;
-            });
-        };
-        lanc.AbrirRelLancPorPlanConta(de, ate, -1, std::nullopt, -1, std::nullopt, std::nullopt, false, true);
-        const QString somas = lanc.qrRootPlanConta.ExpandSQL(lanc.qrRootPlanConta.HSQL());
-        const QString det = lanc.qrLancPorPlanConta.ExpandSQL(lanc.qrLancPorPlanConta.HSQL());
-        auto sem = [](QString t, const QString &a, const QString &b) { return t.replace(a, b); };
-        const QString semOrdem = det.left(det.indexOf(QStringLiteral("order by")));
-        const QString semNomes = sem(sem(sem(sem(det, QStringLiteral("left join CONTA ct on ct.ID = lanc.CONTA_ID\n"), QString()),
-                                             QStringLiteral("left join CLIENTE cli on cli.ID = lanc.CLIENTE_ID\n"), QString()),
-                                         QStringLiteral("ct.NOME as CONTA_ORIGEM"), QStringLiteral("lanc.CONTA_ID as C2")),
-                                     QStringLiteral("cli.NOME as CLI_NOMEFANTASIA, cli.RAZAO_SOCIAL as CLI_RAZAOSOCIAL"),
-                                     QStringLiteral("lanc.CLIENTE_ID as X1, lanc.CLIENTE_ID as X2"));
-        const QString semNomesOrdemId = sem(semNomes, QStringLiteral("r.PLANCONTA collate PT_BR, "), QString());
-        const QString semNomesSemOrdem = semNomes.left(semNomes.indexOf(QStringLiteral("order by")));
-        for (const auto &[n, q] : std::vector<std::pair<const char *, QString>>{
-                 {"sem ordem", semOrdem}, {"sem nomes", semNomes}, {"sem nomes, ordem por id", semNomesOrdemId},
-                 {"sem nomes, sem ordem", semNomesSemOrdem},
-                 {"so transacoes sem ordem", semOrdem.left(semOrdem.indexOf(QStringLiteral("union all"))).mid(semOrdem.indexOf(QStringLiteral("select pc")))},
-                 {"so transacoes sem ordem sem ft", sem(sem(semOrdem.left(semOrdem.indexOf(QStringLiteral("union all"))).mid(semOrdem.indexOf(QStringLiteral("select pc"))), QStringLiteral("left join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID\n"), QString()), QStringLiteral("ft.vencimento"), QStringLiteral("lanc.data"))},
-                 {"count", QStringLiteral("select count(*) from LANCAMENTOS lanc where lanc.DATA >= '2025-01-01' and lanc.DATA <= '2025-12-31'")},
-                 {"rows", QStringLiteral("select lanc.ID, lanc.DESCRICAO, lanc.VALOR, lanc.DATA, lanc.PLANCONTA_ID from LANCAMENTOS lanc where lanc.DATA >= '2025-01-01' and lanc.DATA <= '2025-12-31'")}})
-            bench::figura("prova", QString::fromLatin1(n), bruto(q), "ms", QString());
-        bench::figura("somas_sql", QStringLiteral("  sums statement alone"), bruto(somas), "ms", QString());
-        bench::figura("det_sql", QStringLiteral("  detail statement alone"), bruto(det), "ms", QString());
-        const double c0 = bench::cpuMs();
-        const double tDet = medir([&] { lanc.qrLancPorPlanConta.close(); lanc.qrLancPorPlanConta.open(); });
-        bench::figura("det_ds", QStringLiteral("  detail dataset open"), tDet, "ms", QString());
-        bench::figura("det_cpu", QStringLiteral("  cpu per open"), (bench::cpuMs() - c0) / (Rodadas + 1), "ms", QString());
-    }
     const double tArvore = medir([&] {
         lanc.AbrirRelLancPorPlanConta(de, ate, -1, std::nullopt, -1, std::nullopt, std::nullopt, true, false);
     });
