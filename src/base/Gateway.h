@@ -83,6 +83,8 @@ struct FileChooserRequest
     QString directory;      // folder, or a proposed file name with its folder
     QString filter;         // Qt form: "Arquivos CSV (*.csv);;Todos os arquivos (*.*)"
     QString defaultSuffix;  // added to a saved name typed without one
+    QString acceptLabel;    // caption of the accept button; empty keeps the platform's
+    bool nonNative = false; // Qt's own dialog, where the caption and filters behave the same everywhere
 };
 
 // Chooses files and folders; an empty list means the user cancelled.

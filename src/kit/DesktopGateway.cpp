@@ -23,28 +23,30 @@ class DesktopFileChooser : public FileChooser
 public:
     QStringList Choose(const FileChooserRequest &r) override
     {
+        QFileDialog dialog(r.parent, r.title, r.directory, r.filter);
         switch (r.kind) {
-        case FileChooserKind::Open: {
-            const QString f = QFileDialog::getOpenFileName(r.parent, r.title, r.directory, r.filter);
-            return f.isEmpty() ? QStringList() : QStringList{f};
-        }
-        case FileChooserKind::OpenMany:
-            return QFileDialog::getOpenFileNames(r.parent, r.title, r.directory, r.filter);
-        case FileChooserKind::Save: {
-            QFileDialog dialog(r.parent, r.title, r.directory, r.filter);
+        case FileChooserKind::Open: dialog.setFileMode(QFileDialog::ExistingFile); break;
+        case FileChooserKind::OpenMany: dialog.setFileMode(QFileDialog::ExistingFiles); break;
+        case FileChooserKind::Save:
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setDefaultSuffix(r.defaultSuffix);
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-                return {};
-            return {dialog.selectedFiles().constFirst()};
+            break;
+        case FileChooserKind::Directory:
+            dialog.setFileMode(QFileDialog::Directory);
+            dialog.setOption(QFileDialog::ShowDirsOnly);
+            break;
         }
-        case FileChooserKind::Directory: {
-            const QString d = QFileDialog::getExistingDirectory(r.parent, r.title, r.directory);
-            return d.isEmpty() ? QStringList() : QStringList{d};
-        }
-        }
-        return {};
+        if (r.nonNative)
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+        if (!r.acceptLabel.isEmpty())
+            dialog.setLabelText(QFileDialog::Accept, r.acceptLabel);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        const QStringList chosen = dialog.selectedFiles();
+        if (r.kind == FileChooserKind::OpenMany || chosen.isEmpty())
+            return chosen;
+        return {chosen.constFirst()};
     }
 };
 

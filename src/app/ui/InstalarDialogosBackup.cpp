@@ -17,6 +17,8 @@ void InstalarDialogosBackup()
         r.directory = p.Proposta;  // the dialog opens in its own default folder
         r.filter = p.Filtro;
         r.defaultSuffix = p.Sufixo;
+        r.acceptLabel = QStringLiteral("Fazer Backup");
+        r.nonNative = true;
         return kit::Gateway::ChooseFiles(r).value(0);
     };
     d.Informar = [](const QString &m) { MostrarInformacao(m); };

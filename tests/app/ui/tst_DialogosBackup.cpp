@@ -35,6 +35,8 @@ private slots:
         QCOMPARE(r.directory, QStringLiteral("talvoro-fin03_03_2024_backup.dbak"));
         QCOMPARE(r.filter, QStringLiteral("Ostrel Backup (*.dbak)"));
         QCOMPARE(r.defaultSuffix, QStringLiteral("dbak"));
+        QCOMPARE(r.acceptLabel, QStringLiteral("Fazer Backup"));
+        QVERIFY(r.nonNative);
     }
 
     void backupAndItsMessages()
