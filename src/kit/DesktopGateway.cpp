@@ -7,16 +7,29 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace kit {
 namespace {
 
 QPointer<QWidget> g_mainForm;
+
+// The masks of a filter such as "Extratos(*.ofx;*.qif,*.txt)": Qt splits them at blanks
+// only, and the Windows form separates them with ";" (and a slip with ",").
+QStringList MascarasDoFiltro(const QString &aFiltro)
+{
+    const qsizetype abre = aFiltro.lastIndexOf(u'('), fecha = aFiltro.lastIndexOf(u')');
+    if (abre < 0 || fecha < abre)
+        return {};
+    static const QRegularExpression separador(QStringLiteral("[;, ]"));
+    return aFiltro.mid(abre + 1, fecha - abre - 1).split(separador, Qt::SkipEmptyParts);
+}
 
 class DesktopFileChooser : public FileChooser
 {
@@ -37,8 +50,20 @@ public:
             dialog.setOption(QFileDialog::ShowDirsOnly);
             break;
         }
-        if (r.nonNative)
+        if (r.nonNative) {
             dialog.setOption(QFileDialog::DontUseNativeDialog);
+            // Qt's own dialog lists files through its model: the masks go there after Qt
+            // applied its reading of the chosen filter.
+            if (auto *modelo = dialog.findChild<QFileSystemModel *>(); modelo && r.kind != FileChooserKind::Directory) {
+                auto aplicar = [modelo](const QString &filtro) {
+                    const QStringList mascaras = MascarasDoFiltro(filtro);
+                    if (!mascaras.isEmpty())
+                        modelo->setNameFilters(mascaras);
+                };
+                QObject::connect(&dialog, &QFileDialog::filterSelected, modelo, aplicar);
+                aplicar(dialog.selectedNameFilter());
+            }
+        }
         if (!r.acceptLabel.isEmpty())
             dialog.setLabelText(QFileDialog::Accept, r.acceptLabel);
         if (dialog.exec() != QDialog::Accepted)

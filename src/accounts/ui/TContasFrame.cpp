@@ -21,6 +21,7 @@
 #include "kit/TResourcesData.h"
 #include "kit/TznButton.h"
 #include "base/kxDialogs.h"
+#include "import/TImportacaoData.h"
 #include "base/znDateUtils.h"
 #include "base/znDialogs.h"
 #include "kit/znFilterEdit.h"
@@ -777,7 +778,7 @@ void TContasFrame::ligarAcoes()
     actFerramentas->setMenu(pmFerramentas);
     actFerramentas->setIcon(contas::IconeBotao(QStringLiteral("…"), QColor(120, 120, 120)));
 
-    actImportarExtrato = acao(QStringLiteral("Importar Extrato"), QString(), {}, nullptr);
+    actImportarExtrato = acao(QStringLiteral("Importar Extrato"), QString(), {}, &TContasFrame::ImportarExtrato);
     pmImprimir = new QMenu(this);
     actImprimirGrid = pmImprimir->addAction(QStringLiteral("Imprimir"));
     actImprimirExtrato = pmImprimir->addAction(QStringLiteral("Imprimir Extrato"));
@@ -1270,6 +1271,7 @@ void TContasFrame::mostrarConta()
     }
     kit::Habilitar(actReceita, conta > 0);
     kit::Habilitar(actDespesa, conta > 0);
+    kit::Habilitar(actImportarExtrato, conta > 0);
     kit::Habilitar(actTransferencia, conta > 0);
     habilitarServicos();
     lbNomeConta->setText(conta > 0 ? campo(*ContaData->qrListConta, "NOME").asString() : QString());
@@ -1872,6 +1874,8 @@ void TContasFrame::definirExistencias()
                                                          : bool(dialogos().EditorLancamento);
         });
     kit::DefinirExiste(actAssociar, [dialogos] { return bool(dialogos().AssociarProgramacao); });
+    kit::DefinirExiste(actImportarExtrato,
+                       [] { return ImportacaoData && bool(TImportacaoData::Dialogos().AbrirArquivo); });
     for (QAction *a : {actAgendarReceber, actAgendarPagar, actEstornar, actImprimirGrid, actImprimirExtrato,
                        actExtratoCompleto, actExportarExcel, actExportarCSV, actExportarPersonalizado})
         kit::DefinirExiste(a, [] { return false; });
@@ -2023,6 +2027,24 @@ void TContasFrame::MudarParaConta()
         atualizarResumo();
         atualizarSelecao();
     }
+}
+
+void TContasFrame::ImportarExtrato()
+{
+    const int conta = ContaSelecionada();
+    if (conta <= 0 || !ImportacaoData)
+        return;
+    const int fatura = faturaSelecionada();
+    if (FComFaturas && fatura <= 0) {
+        MostrarInformacao(QStringLiteral("Nenhuma fatura selecionada para efetuar a importação.\n\n"
+                                         "Por favor, alterne entre os filtros de faturas para escolher uma na qual"
+                                         " deseja importar o extrato."));
+        return;
+    }
+    // Whatever the import answers, the list shows what the file now holds.
+    ImportacaoData->ImportarExtrato(conta, fatura);
+    AtualizarMantendoPosicao();
+    atualizarResumo();
 }
 
 void TContasFrame::CopiarLancamento()

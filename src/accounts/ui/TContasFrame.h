@@ -76,6 +76,8 @@ public:
     void ApagarLancamentos();
     void MudarParaConta();
     void CopiarLancamento();
+    // A statement file into the account, or into the invoice in view of a card.
+    void ImportarExtrato();
     void AssociarComProgramacao();
     void EstornarLancamento();
     void ConfigurarColunas();

@@ -362,7 +362,7 @@ void TContasFrame::mostrarFatura()
     const bool tem = lista.active() && !lista.isEmpty();
     const int situacao = tem ? campo(lista, "SITUACAO").asInteger() : -1;
     const Money totalCompras = tem ? campo(lista, "TOTALCOMPRAS").asMoney() : Money();
-    for (QAction *a : {actDespesa, actReceita, actPagarFatura, actFecharFatura, actApagarFatura})
+    for (QAction *a : {actDespesa, actReceita, actImportarExtrato, actPagarFatura, actFecharFatura, actApagarFatura})
         kit::Habilitar(a, tem);
     btFecharFatura->setEnabled(tem);
     btPagarFatura->setEnabled(actPagarFatura->isEnabled());

@@ -11,6 +11,7 @@
 #include "app/ui/TTalvoroMainForm.h"
 #include "app/ui/TVerSenhaForm.h"
 #include "contacts/ui/InstalarDialogosContatos.h"
+#include "import/ui/InstalarDialogosImportacao.h"
 #include "kit/DesktopGateway.h"
 #include "schedules/ui/InstalarDialogosProgramacao.h"
 
@@ -45,4 +46,5 @@ void InstalarTelas()
     InstalarDialogosContas();
     InstalarDialogosContatos();
     InstalarDialogosProgramacao();
+    InstalarDialogosImportacao();
 }

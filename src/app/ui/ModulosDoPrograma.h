@@ -35,6 +35,7 @@
 #include "contacts/ui/TTarefasFrame.h"
 #include "data/DB.Backup.h"
 #include "data/THIBQuery.h"
+#include "import/TImportacaoData.h"
 #include "kit/TResourcesData.h"
 #include "reports/TOrcamentoData.h"
 #include "schedules/TAgendamentosController.h"
@@ -60,6 +61,7 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TAgendamentosController"), [](QObject *o) -> QObject * { return new TAgendamentosController(o); }},
         {QStringLiteral("TLancamentoData"), [](QObject *o) -> QObject * { return new TLancamentoData(o); }},
         {QStringLiteral("TFaturaContaData"), [](QObject *o) -> QObject * { return new TFaturaContaData(o); }},
+        {QStringLiteral("TImportacaoData"), [](QObject *o) -> QObject * { return new TImportacaoData(o); }},
         {QStringLiteral("TAnexosData"), [](QObject *o) -> QObject * { return new TAnexosData(o); }},
         {QStringLiteral("TEnderecosData"), [](QObject *o) -> QObject * { return new TEnderecosData(o); }},
         {QStringLiteral("TOrcamentoData"), [](QObject *o) -> QObject * { return new TOrcamentoData(o); }},
