@@ -10,6 +10,7 @@
 #include "accounts/TCategoriaData.h"
 #include "contacts/TClienteData.h"
 #include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
 #include "import/LeitoresExtrato.h"
 #include "import/TImportacaoData.h"
 #include "import/TImportacaoOFX.h"

@@ -2044,6 +2044,9 @@ void TContasFrame::ImportarExtrato()
     // Whatever the import answers, the list shows what the file now holds.
     ImportacaoData->ImportarExtrato(conta, fatura);
     AtualizarMantendoPosicao();
+    // A card's invoice was read again above; a statement is read here.
+    if (!FComFaturas)
+        CarregarExtrato();
     atualizarResumo();
 }
 

@@ -2,6 +2,8 @@
 
 #include "kit/DesktopGateway.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -93,6 +96,11 @@ void TImportacaoProgressoForm::LendoArquivo()
 {
     TImportacaoProgressoForm *f = Obter();
     f->Mostrar(0);
+    // Before anything is written, the window system is given a moment to map the window:
+    // an unmapped window cannot be painted directly afterwards.
+    QDeadlineTimer prazo(300);
+    while (f->windowHandle() && !f->windowHandle()->isExposed() && !prazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
     f->repaint();
     f->FUltimaPintura.start();
 }

@@ -171,6 +171,7 @@ void tst_TelasImportacao::importarDoExtrato()
     cf::Fixture f;
     QVERIFY(abrirComImportacao(f));
     KitFakeFileChooser arquivos;
+    KitTestResponder usuario;
     const int banco = f.conta(QStringLiteral("Banco"));
     f.lanc({.tipo = 0, .conta = banco, .data = QDate::currentDate(), .valor = 10, .descricao = QStringLiteral("Antes")});
     TContasFrame *fr = f.mostrar();
@@ -192,6 +193,8 @@ void tst_TelasImportacao::importarDoExtrato()
                                       "Arquivos OFC(*.ofc);;Arquivos QIF(*.qif);;Arquivos CSV(*.csv);;"
                                       "Arquivos TXT(*.txt);;Todos os arquivos(*.*)"));
     // The list shows the new rows; the progress window is gone.
+    QCOMPARE(usuario.Texts(), QStringList());
+    QCOMPARE(f.valor(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 3);
     QCOMPARE(f.linhas(), 3);
     QVERIFY(f.coluna("DESCRICAO").contains(QStringLiteral("Padaria Central")));
     QVERIFY(!TImportacaoProgressoForm::Instancia());
