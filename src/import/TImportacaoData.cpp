@@ -330,7 +330,6 @@ TImportacaoData::TImportacaoData(QObject *parent)
       FLeitorOFX(LeitoresExtrato::NovoLeitorOFX()), FLeitorOFC(LeitoresExtrato::NovoLeitorOFC()),
       FLeitorQIF(LeitoresExtrato::NovoLeitorQIF())
 {
-    setObjectName(QStringLiteral("ImportacaoData"));
     mdtDuplicados.setObjectName(QStringLiteral("mdtDuplicados"));
     mdtDuplicados.addField(QStringLiteral("Data"), ftDate);
     mdtDuplicados.addField(QStringLiteral("Tipo"), ftSmallint);

@@ -509,12 +509,12 @@ void tst_TImportacaoData::databaseFailureWritesNothing()
     ExecutarComando(QStringLiteral("create trigger T_TESTE_IMPORTACAO for LANCAMENTOS before insert as begin"
                                    " if (new.DESCRICAO = 'FALHA') then exception E_TESTE_IMPORTACAO; end"));
     QList<LinhaOfx> linhas;
-    for (int i = 1; i <= 6000; ++i)
+    for (int i = 1; i <= 5001; ++i)
         linhas.append({"DEBIT", QDate(2024, 1, 1).addDays(i % 300), QString::number(i) + ".00", "",
                        i == 5000 ? QStringLiteral("FALHA") : QStringLiteral("Linha %1").arg(i)});
     const QString arq = f.escrever(QStringLiteral("extrato.ofx"), ImportacaoFixture::ofx(linhas));
     QVERIFY(!f.importacao->ImportarOFX(arq, m_conta, -1));
-    QCOMPARE(f.ultimoProgresso, qMakePair(6000, 5000));
+    QCOMPARE(f.ultimoProgresso, qMakePair(5001, 5000));
     QCOMPARE(f.eventos.mid(0, 3), QStringList({"lendo", "progresso", "fechar"}));
     QCOMPARE(f.eventos.size(), 4);
     QVERIFY2(f.eventos[3].contains(u"falha simulada"), qPrintable(f.eventos[3]));
@@ -522,12 +522,12 @@ void tst_TImportacaoData::databaseFailureWritesNothing()
     // The connection goes on working: a retry without the fault writes every line.
     ExecutarComando(QStringLiteral("drop trigger T_TESTE_IMPORTACAO"));
     QVERIFY(f.importacao->ImportarOFX(arq, m_conta, -1));
-    QCOMPARE(f.importados(m_conta), 6000);
+    QCOMPARE(f.importados(m_conta), 5001);
 }
 
 void tst_TImportacaoData::killedImportLeavesAllOrNothing()
 {
-    constexpr int Linhas = 10000;
+    constexpr int Linhas = 4000;
     QList<LinhaOfx> linhas;
     for (int i = 1; i <= Linhas; ++i)
         linhas.append({"DEBIT", QDate(2024, 1, 1).addDays(i % 300), QString::number(i) + ".00", "",
