@@ -95,6 +95,7 @@ inline void LigarJanelaPrincipal()
     l.Comandos[TComandoPrincipal::NovaTransferencia] = [] {
         return LancamentoData && LancamentoData->NovaTransferencia(-1, -1, -1, 0, -1, Money(), QString()) > 0;
     };
+    l.Comandos[TComandoPrincipal::MeusDados] = [] { return EmpresaData && EmpresaData->EditarEmpresa(false); };
     l.Comandos[TComandoPrincipal::Configuracoes] = [] { return ConfigData && ConfigData->EditarConfig(); };
     l.Modulos[11] = ClasseDeFrame<TContasFrame>();
     l.Modulos[14] = ClasseDeFrame<TCategoriaFrame>();

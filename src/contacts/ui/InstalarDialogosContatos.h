@@ -1,5 +1,5 @@
 #pragma once
-// The contacts subsystem's dialogs behind its data modules (TTarefasData). Dialogs that are
+// The contacts subsystem's dialogs behind its data modules (TTarefasData, TEmpresaData). Dialogs that are
 // not built stay out: the model then treats them as not available.
 
 void InstalarDialogosContatos();
