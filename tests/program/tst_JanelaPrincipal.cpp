@@ -68,6 +68,17 @@ private slots:
         form->show();
         QVERIFY(!TSplashForm::Instance());
         QCOMPARE(form->windowTitle(), QStringLiteral("Talvoro Quarelo Plus 5.0 | Oficina do Zé"));
+        // "Meus dados..." edits the company record; the caption follows the new name.
+        QAction *meusDados = form->pmnConfig->findChild<QAction *>(QStringLiteral("mnMeusDados"));
+        QVERIFY(meusDados->isEnabled());
+        QVERIFY(kittest::DriveModal([&] { meusDados->trigger(); }, [](QWidget *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Meus Dados"));
+            auto *nome = kittest::Find<QLineEdit>(d, "edtNome");
+            nome->selectAll();
+            QTest::keyClicks(nome, QStringLiteral("Oficina da Ana"));
+            QTest::mouseClick(kittest::Find<TznButton>(d, "btSalvar"), Qt::LeftButton);
+        }));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Talvoro Quarelo Plus 5.0 | Oficina da Ana"));
         form->VerNovasTarefas();
         QCOMPARE(form->btTarefas->toolTip(), QStringLiteral("Você tem novas tarefas"));
         QVERIFY(form->btTarefas->isEnabled());
