@@ -131,7 +131,7 @@ int umTamanho(int aLancamentos)
     if (!QFile::exists(cache)) {
         const QString novo = cache + QStringLiteral(".novo");
         QFile::remove(novo);
-        if (!QFile::copy(TestDataFile::templatePath(), novo)) {
+        if (!TestDataFile::copyTemplateSetUp(novo)) {
             std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
             return 1;
         }

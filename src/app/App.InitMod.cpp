@@ -1,6 +1,7 @@
 #include "app/App.InitMod.h"
 #include "app/App.Consts.h"
 #include "app/TSettings.h"
+#include "data/DataSet.h"
 #include "data/TConnection.h"
 #include "data/TUpdateData.h"
 #include "base/Gateway.h"
@@ -47,6 +48,19 @@ void InitDataModules()
     };
 
     TConnection *connection = criar<TConnection>();
+    if (!connection->AbrirArquivoDados(AberturaArquivoDados()) || InicializacaoFalhou)
+        return;
+
+    for (const TModuloDados &m : std::as_const(g_modulos)) {
+        QObject *modulo = m.Criar(QCoreApplication::instance());
+        if (modulo && modulo->objectName().isEmpty())
+            modulo->setObjectName(m.Nome);
+        g_criados << modulo;
+    }
+}
+
+TAberturaDados AberturaArquivoDados()
+{
     TAberturaDados abertura;
     abertura.DatabaseName = Settings->DatabaseName();
     abertura.DatabasePath = Settings->DatabasePath();
@@ -56,14 +70,20 @@ void InitDataModules()
     abertura.MostrarErro = [](const QString &mensagem, const QString &detalhe) {
         ErrorDialog(mensagem, detalhe, QStringLiteral("OK"), QString());
     };
-    if (!connection->AbrirArquivoDados(abertura) || InicializacaoFalhou)
-        return;
+    return abertura;
+}
 
-    for (const TModuloDados &m : std::as_const(g_modulos)) {
-        QObject *modulo = m.Criar(QCoreApplication::instance());
-        if (modulo && modulo->objectName().isEmpty())
-            modulo->setObjectName(m.Nome);
-        g_criados << modulo;
+void ReabrirDataSetsAbertos()
+{
+    for (const QPointer<QObject> &m : std::as_const(g_criados)) {
+        if (!m)
+            continue;
+        for (TDataSet *ds : m->findChildren<TDataSet *>()) {
+            if (ds->active() && ds->state() == dsBrowse) {
+                ds->close();
+                ds->open();
+            }
+        }
     }
 }
 

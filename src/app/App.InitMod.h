@@ -13,6 +13,7 @@
 #include <functional>
 
 class QObject;
+struct TAberturaDados;
 
 struct TModuloDados
 {
@@ -24,6 +25,12 @@ struct TModuloDados
 void DefinirModulosDados(const QList<TModuloDados> &aModulos);
 
 void InitDataModules();
+// How the program opens its data file: the settings' name, folder and template, the
+// product's name for the messages and the kit's error dialog.
+TAberturaDados AberturaArquivoDados();
+// Reopens every open dataset of the data modules (after the connection was closed and
+// opened again, perhaps on another file); datasets still editing are left alone.
+void ReabrirDataSetsAbertos();
 // Makes the main window; installed by the screen tier (a program without screens has none).
 void DefinirCriacaoJanelaPrincipal(std::function<QObject *()> aCriar);
 // Creates the main window (not shown yet), which becomes the application's main form and the

@@ -247,3 +247,20 @@ std::optional<QColor> TSettings::StringToColor(const QString &text)
         return std::nullopt;
     return QColor(*value & 0xFF, (*value >> 8) & 0xFF, (*value >> 16) & 0xFF);
 }
+
+QString GetBancoDadosAnoAnterior()
+{
+    if (!Settings)
+        return QString();
+    QString nome = Settings->DatabaseName();
+    const int pos = nome.indexOf(QLatin1String("2018"));
+    if (pos < 0)
+        return QString();
+    return nome.replace(pos, 4, QStringLiteral("2017"));
+}
+
+bool ExisteBancoDadosAnoAnterior()
+{
+    const QString nome = GetBancoDadosAnoAnterior();
+    return !nome.isEmpty() && QFileInfo::exists(nome);
+}

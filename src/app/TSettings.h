@@ -77,3 +77,9 @@ private:
 
 // The one global instance, made by TSettings::Initialize.
 extern TSettings *Settings;
+
+// The previous year's data file: the configured data file's name with its first "2018" (in
+// that letter case) as "2017"; empty when the name holds no "2018" or there are no settings.
+QString GetBancoDadosAnoAnterior();
+// Whether that file exists; false when the name holds no "2018".
+bool ExisteBancoDadosAnoAnterior();

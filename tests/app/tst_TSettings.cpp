@@ -174,6 +174,33 @@ private slots:
         QCOMPARE(Settings->WithCustomDB(), withCustom);
     }
 
+    // The previous year's twin: the first "2018" (that letter case) as "2017", and whether
+    // that file is there.
+    void bancoDadosAnoAnterior_data()
+    {
+        QTest::addColumn<QString>("arquivo");
+        QTest::addColumn<QString>("anterior");
+        QTest::addColumn<bool>("criar");
+        QTest::addRow("twin present") << "/dados/talvoro-2018.zndb" << "/dados/talvoro-2017.zndb" << true;
+        QTest::addRow("twin missing") << "/dados/talvoro-2018.zndb" << "/dados/talvoro-2017.zndb" << false;
+        QTest::addRow("first 2018 only") << "/2018/talvoro-2018.zndb" << "/2017/talvoro-2018.zndb" << true;
+        QTest::addRow("no 2018") << "/dados/talvoro-2019.zndb" << "" << false;
+        QTest::addRow("default name") << "" << "" << false;
+    }
+    void bancoDadosAnoAnterior()
+    {
+        QFETCH(QString, arquivo);
+        QFETCH(QString, anterior);
+        QFETCH(bool, criar);
+        QVERIFY(GetBancoDadosAnoAnterior().isEmpty());
+        QVERIFY(!ExisteBancoDadosAnoAnterior());
+        TSettings::Initialize(!arquivo.isEmpty(), arquivo.isEmpty() ? QString() : root(arquivo));
+        if (criar)
+            writeFile(root(anterior), "x");
+        QCOMPARE(GetBancoDadosAnoAnterior(), anterior.isEmpty() ? QString() : root(anterior));
+        QCOMPARE(ExisteBancoDadosAnoAnterior(), criar);
+    }
+
     void settingsOfAnEarlierVersionMoveIn()
     {
         const QString old = root("/Documents/Talvoro Quarelo Plus 5.0/Users_Settings.ini");

@@ -29,7 +29,7 @@ private slots:
             QSKIP("the template data file is not built");
         QTemporaryDir root;
         QVERIFY(QDir().mkpath(root.filePath("App")));
-        QVERIFY(QFile::copy(TestDataFile::templatePath(), root.filePath("App/talvoro-fin.zndb")));
+        QVERIFY(TestDataFile::copyTemplateSetUp(root.filePath("App/talvoro-fin.zndb")));
         qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
         qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
         KitTestResponder user;

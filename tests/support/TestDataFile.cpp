@@ -1,5 +1,6 @@
 #include "TestDataFile.h"
 #include "data/fb/FbDatabase.h"
+#include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
 #include "data/schema/SqlScript.h"
 
@@ -18,6 +19,22 @@ bool TestDataFile::copyTemplate()
     if (!templateExists() || !QFile::copy(templatePath(), path()))
         return false;
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+bool TestDataFile::copyTemplateSetUp(const QString &aDestino)
+{
+    if (!templateExists() || !QFile::copy(templatePath(), aDestino))
+        return false;
+    QFile::setPermissions(aDestino, QFile::ReadOwner | QFile::WriteOwner);
+    fb::Database db;
+    db.attach(aDestino);
+    {
+        fb::Transaction tr(db);
+        fb::execSql(db, tr, QStringLiteral("update CONFIG set PRIMEIRO_USO = 0"));
+        tr.commit();
+    }
+    db.detach();
     return true;
 }
 

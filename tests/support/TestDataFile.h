@@ -19,6 +19,9 @@ public:
     static bool templateExists();
     // Copies the template to path(); false when there is no template.
     bool copyTemplate();
+    // Copies the template to aDestino as a data file that has met the first-use wizard
+    // (CONFIG.PRIMEIRO_USO 0), for tests of the started program that are not about it.
+    static bool copyTemplateSetUp(const QString &aDestino);
     // Creates a new empty dialect-3 ISO8859_1 database at path().
     void createEmpty();
     // Creates path() in the base layout that exists before the first update step, with the

@@ -3,8 +3,10 @@
 #include "app/App.Sinais.h"
 #include "app/TConfigData.h"
 #include "app/TSettings.h"
+#include "app/ui/TGuiaConfigForm.h"
 #include "app/ui/TSplashForm.h"
 #include "data/TConnection.h"
+#include "data/THIBQuery.h"
 #include "data/fb/FbError.h"
 #include "kit/DXResources.h"
 #include "base/Gateway.h"
@@ -50,6 +52,19 @@ void encerrarPorSinal()
     }
     if (g_emLaco)
         QCoreApplication::exit(0);
+}
+
+// CONFIG.PRIMEIRO_USO is 1: the data file has not met the first-use wizard yet.
+bool primeiroUso()
+{
+    THIBQuery &q = ConfigData->qrConfig;
+    const bool aberta = q.active();
+    if (!aberta)
+        q.open();
+    const bool sim = !q.isEmpty() && q.fieldByName(QStringLiteral("PRIMEIRO_USO")).asInteger() == 1;
+    if (!aberta)
+        q.close();
+    return sim;
 }
 
 } // namespace
@@ -108,7 +123,27 @@ TInicio IniciarPrograma(const QStringList &aParametros)
         return TInicio::Falhou;
     }
 
-    // 8. A protected data file asks for its password; refused, the program ends here.
+    // 8. A data file used for the first time meets the wizard (a run without widgets shows
+    // none). However it ends, start-up goes on: only its "Continuar" clears the flag.
+    if (!Sinais::Recebido() && ConfigData && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        bool mostrar = false;
+        try {
+            mostrar = primeiroUso();
+        } catch (const std::exception &e) {
+            MostrarErro(QString::fromUtf8(e.what()));
+        }
+        if (mostrar) {
+            TSplashForm::CloseSplash();
+            qCInfo(lcInicio) << "Guia de primeiro uso.";
+            TGuiaConfigForm::IniciarConfig();
+            // Taking over the previous year's file reopens the data file; when that failed
+            // the message was shown and there is nothing to go on with.
+            if (InicializacaoFalhou || !Connection || !Connection->Conectado())
+                return TInicio::Falhou;
+        }
+    }
+
+    // A protected data file asks for its password; refused, the program ends here.
     if (Sinais::Recebido() || (ConfigData && !ConfigData->ExecuteLogin()) || Sinais::Recebido())
         return TInicio::AcessoRecusado;
     InitMainForm();

@@ -32,6 +32,11 @@ QString PaginaSuporte()
     return lerSetting(QStringLiteral("PaginaSuporte"), QString()).trimmed();
 }
 
+QString SettingSuporte(const QString &aChave)
+{
+    return lerSetting(aChave, QString()).trimmed();
+}
+
 QString TextoDireitos()
 {
     return QStringLiteral("© %1 %2.").arg(QDate::currentDate().year()).arg(NomeFabricante());

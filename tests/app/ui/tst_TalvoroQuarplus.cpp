@@ -84,7 +84,7 @@ private:
     QString defaultFile() const { return defaultFolder() + "/talvoro-fin.zndb"; }
     QString program() const { return qEnvironmentVariable("TALVORO_BIN_DIR") + "/talvoro"; }
 
-    bool copyTemplate() const { return QFile::copy(TestDataFile::templatePath(), appDir() + "/talvoro-fin.zndb"); }
+    bool copyTemplate() const { return TestDataFile::copyTemplateSetUp(appDir() + "/talvoro-fin.zndb"); }
     static void writeFile(const QString &path, const QByteArray &bytes)
     {
         QDir().mkpath(QFileInfo(path).absolutePath());
@@ -270,7 +270,7 @@ private slots:
             writeFile(root(arquivo), QByteArray(8192, 'x'));
         if (passos.contains("arquivo truncado") || passos.contains("somente leitura") || passos.contains("versão mais nova")) {
             QVERIFY(QDir().mkpath(QFileInfo(root(arquivo)).absolutePath()));
-            QVERIFY(QFile::copy(TestDataFile::templatePath(), root(arquivo)));
+            QVERIFY(TestDataFile::copyTemplateSetUp(root(arquivo)));
             QFile::setPermissions(root(arquivo), QFile::permissions(root(arquivo)) | QFile::WriteOwner);
         }
         if (passos.contains("arquivo truncado"))
@@ -328,7 +328,7 @@ private slots:
         INSTALL_TEMPLATE();
         const QString file = root("/Outra/dados.zndb");
         QDir().mkpath(root("/Outra"));
-        QVERIFY(QFile::copy(TestDataFile::templatePath(), file));
+        QVERIFY(TestDataFile::copyTemplateSetUp(file));
         QProcess isql;
         // Unbuffered, so that its answer shows that it holds the file.
         isql.start("stdbuf", {"-o0", "isql-fb", "-user", "sysdba", file});
@@ -449,7 +449,7 @@ private slots:
             QSKIP("the program is not built");
         const QString file = root("/Outra/dados.zndb");
         QDir().mkpath(root("/Outra"));
-        QVERIFY(QFile::copy(TestDataFile::templatePath(), file));
+        QVERIFY(TestDataFile::copyTemplateSetUp(file));
         QFile::setPermissions(file, QFile::permissions(file) | QFile::WriteOwner);
         setVersion(file, "7, 0, 1, 999");
 
