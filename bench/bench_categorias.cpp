@@ -62,7 +62,7 @@ int main(int argc, char **argv)
     QTemporaryDir root;
     QDir().mkpath(root.filePath(QStringLiteral("App")));
     const QString arquivo = root.filePath(QStringLiteral("App/talvoro-fin.zndb"));
-    if (!QFile::copy(TestDataFile::templatePath(), arquivo)) {
+    if (!TestDataFile::copyTemplateSetUp(arquivo)) {
         std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
         return 1;
     }

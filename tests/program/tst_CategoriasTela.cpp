@@ -91,7 +91,7 @@ private:
     {
         m_root = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir().mkpath(m_root->filePath("App")));
-        QVERIFY(QFile::copy(TestDataFile::templatePath(), m_root->filePath("App/talvoro-fin.zndb")));
+        QVERIFY(TestDataFile::copyTemplateSetUp(m_root->filePath("App/talvoro-fin.zndb")));
         QFile(m_root->filePath("App/talvoro-fin.zndb")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         qputenv("TALVORO_FOLDERS_ROOT", m_root->path().toLocal8Bit());
         qputenv("TALVORO_APP_DIR", m_root->filePath("App").toLocal8Bit());
