@@ -191,6 +191,17 @@ void TSettings::SetServicoCep(const QString &value)
     WriteIniString(ApplicationSettingsFileName(), SecaoSettings, ChaveServicoCep, value);
 }
 
+QString TSettings::SiteFabricante() const
+{
+    return ReadIniString(ApplicationSettingsFileName(), SecaoSettings, QStringLiteral("SiteFabricante"), QString())
+        .trimmed();
+}
+
+void TSettings::SetSiteFabricante(const QString &value)
+{
+    WriteIniString(ApplicationSettingsFileName(), SecaoSettings, QStringLiteral("SiteFabricante"), value);
+}
+
 int TSettings::LoadIntUserProp(const QString &aSection, const QString &aPropName, int aDefault) const
 {
     return ReadIniInteger(UserSettingFileName(), aSection, aPropName, aDefault);

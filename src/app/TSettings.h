@@ -47,6 +47,10 @@ public:
     // default "https://viacep.com.br/ws/".
     QString ServicoCep() const;
     void SetServicoCep(const QString &value);
+    // The maker's web address printed under the product title in report footers,
+    // "SiteFabricante" in the machine-wide file; empty by default.
+    QString SiteFabricante() const;
+    void SetSiteFabricante(const QString &value);
 
     int LoadIntUserProp(const QString &aSection, const QString &aPropName, int aDefault) const;
     void StoreIntUserProp(const QString &aSection, const QString &aPropName, int aValue);

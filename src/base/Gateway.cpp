@@ -34,6 +34,8 @@ FileChooser *g_fileChooser = nullptr;
 FileChooser *g_desktopChooser = nullptr;
 Shell *g_shell = nullptr;
 Shell *g_desktopShell = nullptr;
+PrintDialogs *g_printDialogs = nullptr;
+PrintDialogs *g_desktopPrintDialogs = nullptr;
 
 FileChooser &chooser()
 {
@@ -78,6 +80,7 @@ void Gateway::SetResponder(MessageResponder *responder) { g_responder = responde
 MessageResponder *Gateway::Responder() { return g_responder; }
 void Gateway::SetFileChooser(FileChooser *fileChooser) { g_fileChooser = fileChooser; }
 void Gateway::SetShell(Shell *s) { g_shell = s; }
+void Gateway::SetPrintDialogs(PrintDialogs *dialogs) { g_printDialogs = dialogs; }
 
 bool Gateway::Respond(const MessageRequest &request, MessageAnswer *answer)
 {
@@ -105,6 +108,7 @@ static void logShown(const MessageRequest &request)
 void Gateway::SetPresenter(MessagePresenter *presenter) { g_presenter = presenter; }
 void Gateway::SetDesktopFileChooser(FileChooser *chooser) { g_desktopChooser = chooser; }
 void Gateway::SetDesktopShell(Shell *s) { g_desktopShell = s; }
+void Gateway::SetDesktopPrintDialogs(PrintDialogs *dialogs) { g_desktopPrintDialogs = dialogs; }
 
 MessageButton Gateway::Ask(const MessageRequest &request, bool *optionChecked)
 {
@@ -146,6 +150,13 @@ MessageButton Gateway::Ask(const MessageRequest &request, bool *optionChecked)
 QStringList Gateway::ChooseFiles(const FileChooserRequest &request)
 {
     return chooser().Choose(request);
+}
+
+bool Gateway::ShowPrintDialog(const PrintDialogRequest &request)
+{
+    if (g_printDialogs)
+        return g_printDialogs->Show(request);
+    return g_desktopPrintDialogs && g_desktopPrintDialogs->Show(request);
 }
 
 QString Gateway::GetOpenFileName(QWidget *parent, const QString &title, const QString &directory,

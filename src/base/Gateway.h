@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+class QPrinter;
 class QUrl;
 class QWidget;
 
@@ -95,6 +96,26 @@ public:
     virtual QStringList Choose(const FileChooserRequest &request) = 0;
 };
 
+enum class PrintDialogKind { Print, PageSetup };
+
+// The print dialog (printer, copies, range) or the page set-up of a printer; an accepted
+// dialog has changed the printer.
+struct PrintDialogRequest
+{
+    PrintDialogKind kind = PrintDialogKind::Print;
+    QWidget *parent = nullptr;
+    QPrinter *printer = nullptr;
+    QString title;
+};
+
+// Shows print dialogs; true when the user accepted.
+class PrintDialogs
+{
+public:
+    virtual ~PrintDialogs() = default;
+    virtual bool Show(const PrintDialogRequest &request) = 0;
+};
+
 // Opens URLs and files with the desktop, starts programs, beeps.
 class Shell
 {
@@ -116,6 +137,7 @@ public:
     static MessageResponder *Responder();
     static void SetFileChooser(FileChooser *chooser);
     static void SetShell(Shell *shell);
+    static void SetPrintDialogs(PrintDialogs *dialogs);
 
     // A message answered by the installed responder; false when there is none (the
     // caller then shows the real window).
@@ -126,6 +148,7 @@ public:
     static void SetPresenter(MessagePresenter *presenter);
     static void SetDesktopFileChooser(FileChooser *chooser);
     static void SetDesktopShell(Shell *shell);
+    static void SetDesktopPrintDialogs(PrintDialogs *dialogs);
 
     // A message answered by the responder, else shown by the presenter. The answer names
     // a button that the request has (an Esc or Enter without one is asked again).
@@ -139,6 +162,9 @@ public:
                                    const QString &filter, const QString &defaultSuffix = QString());
     static QString GetExistingDirectory(QWidget *parent, const QString &title, const QString &directory);
     static QStringList ChooseFiles(const FileChooserRequest &request);
+
+    // Print dialogs; without screens nothing is shown and the answer is false.
+    static bool ShowPrintDialog(const PrintDialogRequest &request);
 
     static bool OpenUrl(const QUrl &url);
     static bool OpenFile(const QString &path);

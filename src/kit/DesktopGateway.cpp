@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -72,6 +74,26 @@ public:
         if (r.kind == FileChooserKind::OpenMany || chosen.isEmpty())
             return chosen;
         return {chosen.constFirst()};
+    }
+};
+
+class DesktopPrintDialogs : public PrintDialogs
+{
+public:
+    bool Show(const PrintDialogRequest &r) override
+    {
+        if (!r.printer)
+            return false;
+        if (r.kind == PrintDialogKind::PageSetup) {
+            QPageSetupDialog dialog(r.printer, r.parent);
+            if (!r.title.isEmpty())
+                dialog.setWindowTitle(r.title);
+            return dialog.exec() == QDialog::Accepted;
+        }
+        QPrintDialog dialog(r.printer, r.parent);
+        if (!r.title.isEmpty())
+            dialog.setWindowTitle(r.title);
+        return dialog.exec() == QDialog::Accepted;
     }
 };
 
@@ -160,6 +182,8 @@ void DesktopGateway::Install()
     static DesktopFileChooser chooser;
     static DesktopShell shell;
     static DialogPresenter presenter;
+    static DesktopPrintDialogs printDialogs;
+    Gateway::SetDesktopPrintDialogs(&printDialogs);
     Gateway::SetDesktopFileChooser(&chooser);
     Gateway::SetDesktopShell(&shell);
     Gateway::SetPresenter(&presenter);

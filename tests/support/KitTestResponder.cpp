@@ -116,6 +116,42 @@ QStringList KitFakeFileChooser::Choose(const kit::FileChooserRequest &request)
     return m_presets.takeFirst();
 }
 
+KitFakePrintDialogs::KitFakePrintDialogs()
+{
+    kit::Gateway::SetPrintDialogs(this);
+}
+
+KitFakePrintDialogs::~KitFakePrintDialogs()
+{
+    kit::Gateway::SetPrintDialogs(nullptr);
+    if (!m_presets.isEmpty() && !QTest::currentTestFailed())
+        QTest::qFail("preset print dialog answer(s) left: the dialog never came", __FILE__, __LINE__);
+}
+
+KitFakePrintDialogs &KitFakePrintDialogs::Preset(Answer answer)
+{
+    m_presets.append(std::move(answer));
+    return *this;
+}
+
+KitFakePrintDialogs &KitFakePrintDialogs::PresetCancel()
+{
+    m_presets.append([](const kit::PrintDialogRequest &) { return false; });
+    return *this;
+}
+
+bool KitFakePrintDialogs::Show(const kit::PrintDialogRequest &request)
+{
+    m_requests.append(request);
+    if (m_presets.isEmpty()) {
+        QTest::qFail("Unexpected print dialog", __FILE__, __LINE__);
+        return false;
+    }
+    // Taken before it runs: an answer may open the next dialog.
+    const Answer answer = m_presets.takeFirst();
+    return answer(request);
+}
+
 KitFakeShell::KitFakeShell()
 {
     kit::Gateway::SetShell(this);

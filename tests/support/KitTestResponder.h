@@ -15,6 +15,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 class KitTestResponder : public kit::MessageResponder
 {
 public:
@@ -70,6 +72,30 @@ public:
 private:
     QList<QStringList> m_presets;
     QList<kit::FileChooserRequest> m_requests;
+};
+
+// Print dialogs with preset answers: each request runs the next preset, which may change
+// the printer as a person would there and says whether the dialog was accepted. A
+// request with nothing preset fails the test (and is cancelled).
+class KitFakePrintDialogs : public kit::PrintDialogs
+{
+public:
+    using Answer = std::function<bool(const kit::PrintDialogRequest &request)>;
+
+    KitFakePrintDialogs();
+    ~KitFakePrintDialogs() override;
+
+    KitFakePrintDialogs &Preset(Answer answer);
+    KitFakePrintDialogs &PresetCancel();
+
+    const QList<kit::PrintDialogRequest> &Requests() const { return m_requests; }
+    int Pending() const { return int(m_presets.size()); }
+
+    bool Show(const kit::PrintDialogRequest &request) override;
+
+private:
+    QList<Answer> m_presets;
+    QList<kit::PrintDialogRequest> m_requests;
 };
 
 // Records what would have gone to the desktop.

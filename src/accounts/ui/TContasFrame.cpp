@@ -25,6 +25,7 @@
 #include "base/znDateUtils.h"
 #include "base/znDialogs.h"
 #include "kit/znFilterEdit.h"
+#include "reports/ui/TRelatorioDataViews.h"
 #include "base/znMemIniFileUtils.h"
 #include "base/Protegido.h"
 
@@ -788,6 +789,8 @@ void TContasFrame::ligarAcoes()
     actExtratoCompleto = pmImprimir->addAction(QStringLiteral("Extrato Completo"));
     actImprimir = new QAction(QStringLiteral("Imprimir"), this);
     actImprimir->setMenu(pmImprimir);
+    for (QAction *a : {actImprimir, actImprimirGrid})
+        kit::Ligar(a, &QAction::triggered, this, [this] { Imprimir(); });
     actConfigurarColunas = acao(QStringLiteral("Configurar Colunas"), QString(), {}, &TContasFrame::ConfigurarColunas);
     definirExistencias();
 
@@ -893,6 +896,14 @@ void TContasFrame::ReiniciarEstadoPrograma()
 }
 
 kit::GridView *TContasFrame::GetDxTableView() { return tbvListLancamentos; }
+
+void TContasFrame::Imprimir()
+{
+    const QString conta = ContaData && ContaData->qrListConta->active() && ContaSelecionada() > 0
+                              ? campo(*ContaData->qrListConta, "NOME").asString()
+                              : QString();
+    TRelatorioDataViews::Preview(tbvListLancamentos, QStringLiteral("Lançamentos | ") + conta, FFiltro, true, 100);
+}
 
 void TContasFrame::executar(const std::function<void()> &anAcao)
 {
@@ -1876,7 +1887,7 @@ void TContasFrame::definirExistencias()
     kit::DefinirExiste(actAssociar, [dialogos] { return bool(dialogos().AssociarProgramacao); });
     kit::DefinirExiste(actImportarExtrato,
                        [] { return ImportacaoData && bool(TImportacaoData::Dialogos().AbrirArquivo); });
-    for (QAction *a : {actAgendarReceber, actAgendarPagar, actEstornar, actImprimirGrid, actImprimirExtrato,
+    for (QAction *a : {actAgendarReceber, actAgendarPagar, actEstornar, actImprimirExtrato,
                        actExtratoCompleto, actExportarExcel, actExportarCSV, actExportarPersonalizado})
         kit::DefinirExiste(a, [] { return false; });
     kit::HabilitarPeloMenu(actExportar, actExportar->menu());

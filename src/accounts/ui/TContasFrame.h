@@ -40,6 +40,8 @@ public:
     void UpdateFrame() override;
     void CloseFrame() override;
     kit::GridView *GetDxTableView() override;
+    // The entries grid's print preview: "Lançamentos | " + the account's name, the period.
+    void Imprimir() override;
 
     // The two values that outlive the screen: the account last shown (-1 at program
     // start) and whether the screen was ever opened.

@@ -38,6 +38,7 @@
 #include "import/TImportacaoData.h"
 #include "kit/TResourcesData.h"
 #include "reports/TOrcamentoData.h"
+#include "reports/TRelatorioData.h"
 #include "schedules/TAgendamentosController.h"
 #include "schedules/TProgramacaoData.h"
 
@@ -63,6 +64,7 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TFaturaContaData"), [](QObject *o) -> QObject * { return new TFaturaContaData(o); }},
         {QStringLiteral("TImportacaoData"), [](QObject *o) -> QObject * { return new TImportacaoData(o); }},
         {QStringLiteral("TAnexosData"), [](QObject *o) -> QObject * { return new TAnexosData(o); }},
+        {QStringLiteral("TRelatorioData"), [](QObject *o) -> QObject * { return new TRelatorioData(o); }},
         {QStringLiteral("TEnderecosData"), [](QObject *o) -> QObject * { return new TEnderecosData(o); }},
         {QStringLiteral("TOrcamentoData"), [](QObject *o) -> QObject * { return new TOrcamentoData(o); }},
     };

@@ -1,0 +1,92 @@
+// The print preview of a 10,000-row grid (six columns, a footer sum), offscreen. Figures
+// and targets:
+//   opening the preview (pages laid out, drawn and shown) ..... 1.5 s
+//   saving it as PDF ........................................... 3.0 s
+// Usage: bench_preview [rows]. Each figure is the median of three runs.
+#include "app/ui/TdxfmPreviewWdxBar.h"
+#include "reports/TRelatorioData.h"
+#include "reports/ui/TRelatorioDataViews.h"
+#include "kit/GridView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPrintPreviewWidget>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int linhas = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+
+    const QStringList categorias{"Mercado", "Padaria", "Combustível", "Salário", "Aluguel", "Farmácia"};
+    QStandardItemModel modelo(0, 6);
+    modelo.setHorizontalHeaderLabels({"DATA", "DESCRICAO", "CATEGORIA", "FAVORECIDO", "VALOR", "SALDO"});
+    double saldo = 0;
+    for (int i = 0; i < linhas; ++i) {
+        const double valor = ((i * 7919) % 50000) / 100.0 - 150;
+        saldo += valor;
+        auto *v = new QStandardItem;
+        v->setData(valor, Qt::EditRole);
+        v->setData(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2), Qt::DisplayRole);
+        modelo.appendRow({new QStandardItem(QDate(2026, 1, 1).addDays(i / 30).toString(QStringLiteral("dd/MM/yyyy"))),
+                          new QStandardItem(QStringLiteral("Lançamento número %1 do extrato").arg(i + 1)),
+                          new QStandardItem(categorias.at(i % categorias.size())),
+                          new QStandardItem(QStringLiteral("Favorecido %1").arg(i % 97)), v,
+                          new QStandardItem(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(saldo, 'f', 2))});
+    }
+    kit::GridView grade;
+    grade.SetModel(&modelo);
+    const int larguras[] = {80, 260, 120, 140, 90, 90};
+    const char *campos[] = {"DATA", "DESCRICAO", "CATEGORIA", "FAVORECIDO", "VALOR", "SALDO"};
+    for (int c = 0; c < 6; ++c)
+        grade.AddColumn(QString::fromLatin1(campos[c]))->SetWidth(larguras[c]);
+    for (const char *c : {"VALOR", "SALDO"})
+        grade.ColumnByFieldName(QLatin1String(c))->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grade.ColumnByFieldName(QStringLiteral("VALOR"))->SetFooterKind(kit::SummaryKind::Sum);
+    grade.SetFooterVisible(true);
+
+    QTemporaryDir pasta;
+    std::vector<double> abrir, salvar;
+    int paginas = 0;
+    for (int rodada = 0; rodada < 3; ++rodada) {
+        QElapsedTimer t;
+        t.start();
+        // What Preview does before its modal run, then the window shown with its pages.
+        const TDocumentoRelatorio doc = TRelatorioDataViews::Documento(&grade, QStringLiteral("Lançamentos | Banco"),
+                                                                       QStringLiteral("todo o período"), 100);
+        TdxfmPreviewWdxBar w(doc.Titulo, TRelatorioData::Estilo(true),
+                             [&doc](QPagedPaintDevice &d) { return doc.Desenhar(d); });
+        w.show();
+        QApplication::processEvents();
+        paginas = w.Preview->pageCount();
+        abrir.push_back(t.nsecsElapsed() / 1e9);
+
+        const QString arquivo = pasta.filePath(QStringLiteral("rel%1.pdf").arg(rodada));
+        t.restart();
+        const bool ok = w.ExportarPdf(arquivo);
+        salvar.push_back(t.nsecsElapsed() / 1e9);
+        if (!ok) {
+            std::fprintf(stderr, "the PDF was not written\n");
+            return 1;
+        }
+        if (rodada == 0)
+            std::printf("PDF: %lld bytes\n", static_cast<long long>(QFileInfo(arquivo).size()));
+        w.close();
+    }
+    auto mediana = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("rows: %d, pages: %d\n", linhas, paginas);
+    std::printf("opening the preview: %.3f s (target 1.5 s)\n", mediana(abrir));
+    std::printf("saving as PDF: %.3f s (target 3.0 s)\n", mediana(salvar));
+    return 0;
+}
