@@ -17,7 +17,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
+
+namespace {
+// Processor time of this process: on a busy machine it shows what the wall time hides.
+double cpuS()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -54,25 +65,30 @@ int main(int argc, char **argv)
     grade.SetFooterVisible(true);
 
     QTemporaryDir pasta;
-    std::vector<double> abrir, salvar;
+    std::vector<double> abrir, salvar, copiar, cpuAbrir, cpuSalvar;
     int paginas = 0;
     for (int rodada = 0; rodada < 3; ++rodada) {
         QElapsedTimer t;
         t.start();
+        double c0 = cpuS();
         // What Preview does before its modal run, then the window shown with its pages.
         const TDocumentoRelatorio doc = TRelatorioDataViews::Documento(&grade, QStringLiteral("Lançamentos | Banco"),
                                                                        QStringLiteral("todo o período"), 100);
+        copiar.push_back(t.nsecsElapsed() / 1e9);
         TdxfmPreviewWdxBar w(doc.Titulo, TRelatorioData::Estilo(true),
                              [&doc](QPagedPaintDevice &d) { return doc.Desenhar(d); });
         w.show();
         QApplication::processEvents();
         paginas = w.Preview->pageCount();
         abrir.push_back(t.nsecsElapsed() / 1e9);
+        cpuAbrir.push_back(cpuS() - c0);
 
         const QString arquivo = pasta.filePath(QStringLiteral("rel%1.pdf").arg(rodada));
         t.restart();
+        c0 = cpuS();
         const bool ok = w.ExportarPdf(arquivo);
         salvar.push_back(t.nsecsElapsed() / 1e9);
+        cpuSalvar.push_back(cpuS() - c0);
         if (!ok) {
             std::fprintf(stderr, "the PDF was not written\n");
             return 1;
@@ -86,7 +102,8 @@ int main(int argc, char **argv)
         return v[v.size() / 2];
     };
     std::printf("rows: %d, pages: %d\n", linhas, paginas);
-    std::printf("opening the preview: %.3f s (target 1.5 s)\n", mediana(abrir));
-    std::printf("saving as PDF: %.3f s (target 3.0 s)\n", mediana(salvar));
+    std::printf("opening the preview: %.3f s (target 1.5 s), of which reading the grid %.3f s; processor %.3f s\n",
+                mediana(abrir), mediana(copiar), mediana(cpuAbrir));
+    std::printf("saving as PDF: %.3f s (target 3.0 s); processor %.3f s\n", mediana(salvar), mediana(cpuSalvar));
     return 0;
 }

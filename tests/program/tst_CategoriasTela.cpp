@@ -17,6 +17,7 @@
 #include "app/TSettings.h"
 #include "app/ui/App.Startup.h"
 #include "app/ui/ModulosDoPrograma.h"
+#include "app/ui/TdxfmPreviewWdxBar.h"
 #include "data/TConnection.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
@@ -30,6 +31,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -602,6 +604,27 @@ private slots:
         // Leaving the module closes the states' view.
         QTest::mouseClick(m_janela->BotaoModulo(11), Qt::LeftButton);
         QVERIFY(!CategoriaAux->qrViewEstado.active());
+    }
+
+    // "Imprimir" previews the grid or the tree shown, titled with the item's caption.
+    void imprimirAGradeEAArvore()
+    {
+        abrir();
+        for (int categoria : {4, 7}) {
+            clicar(categoria);
+            QVERIFY(m_tela->btImprimir->isEnabled());
+            QString titulo;
+            int paginas = 0;
+            QVERIFY(kittest::DriveModal([&] { m_tela->btImprimir->trigger(); }, [&](QWidget *d) {
+                auto *w = qobject_cast<TdxfmPreviewWdxBar *>(d);
+                QVERIFY(w);
+                titulo = w->windowTitle();
+                paginas = w->Preview->pageCount();
+                QTest::mouseClick(w->btCancelar, Qt::LeftButton);
+            }));
+            QCOMPARE(titulo, m_tela->nbiItens.value(categoria)->text());
+            QVERIFY(paginas >= 1);
+        }
     }
 
     void fotografia()

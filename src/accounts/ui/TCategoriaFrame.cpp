@@ -12,6 +12,7 @@
 #include "kit/AcoesDisponiveis.h"
 #include "kit/GridModels.h"
 #include "kit/GridView.h"
+#include "reports/ui/TRelatorioDataViews.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -377,11 +378,9 @@ void TCategoriaFrame::montarConteudo()
     dmnFechar = acao(QStringLiteral("Recolher Tudo"), QString(), IconeBarra(QStringLiteral("▸"), QColor(90, 90, 200)),
                      &TCategoriaFrame::dmnFecharClick);
     dmnFechar->setObjectName(QStringLiteral("dmnFechar"));
-    // The chart's CSV import comes with the import subsystem, printing with the print preview.
-    for (QAction *a : {btImportar, btImprimir}) {
-        a->setEnabled(false);
-        kit::DefinirExiste(a, [] { return false; });
-    }
+    // The chart's CSV import comes with the import subsystem.
+    btImportar->setEnabled(false);
+    kit::DefinirExiste(btImportar, [] { return false; });
     for (QAction *a : {NovoBarBt, NovoFilhoBt, EditarBarBt, ExcluirBarBt, btImportar, btImprimir, dmnExpandir, dmnFechar})
         BarCategorias->addAction(a);
     lay->addWidget(BarCategorias);
@@ -889,7 +888,7 @@ void TCategoriaFrame::btImportarClick()
 
 void TCategoriaFrame::btImprimirClick()
 {
-    // Printing arrives with the print preview; the button stays disabled.
+    TRelatorioDataViews::Preview(FControlePrint, tituloCategoria(), QString(), true, 100);
 }
 
 void TCategoriaFrame::dmnExpandirClick() { dbTreePlanConta->expandAll(); }

@@ -37,6 +37,9 @@ TDocumentoRelatorio::Celula celulaDe(const QModelIndex &i)
 {
     TDocumentoRelatorio::Celula c;
     c.Texto = i.data(Qt::DisplayRole).toString();
+    // A cell prints on one line.
+    if (c.Texto.contains(QLatin1Char('\n')) || c.Texto.contains(QLatin1Char('\r')))
+        c.Texto = c.Texto.simplified();
     if (const QVariant v = i.data(Qt::ForegroundRole); v.isValid())
         c.Cor = v.canConvert<QBrush>() ? v.value<QBrush>().color() : v.value<QColor>();
     if (const QVariant v = i.data(Qt::BackgroundRole); v.isValid())
@@ -98,7 +101,7 @@ TDocumentoRelatorio TDocumentoRelatorio::DaGrade(kit::GridView &aView)
                 ln.Tipo = TipoLinha::Nota;
                 ln.Nivel = nivel;
                 Celula c;
-                c.Texto = nota;
+                c.Texto = nota.simplified();
                 c.Cor = aView.PreviewColor();
                 ln.Celulas.append(c);
                 doc.Linhas.append(std::move(ln));
@@ -178,6 +181,7 @@ int TDocumentoRelatorio::Desenhar(QPagedPaintDevice &aDevice) const
     const QFont fRodape = fonte(10);
     const QFontMetricsF mTitulo(fTitulo, &aDevice);
     const QFontMetricsF mTexto(fTexto, &aDevice);
+    const QFontMetricsF mNegrito(fNegrito, &aDevice);
     const QFontMetricsF mRodape(fRodape, &aDevice);
     // Metrics of pixel-sized fonts are the same in every resolution; those of the device
     // keep the layout matching what is drawn.
@@ -241,28 +245,61 @@ int TDocumentoRelatorio::Desenhar(QPagedPaintDevice &aDevice) const
                        Qt::AlignRight | Qt::AlignTop, RodapeDireita.at(i));
     };
 
+    // Fonts and pens change only when they differ: most cells share them.
+    const QFont *fonteAtual = nullptr;
+    QColor corAtual;
+    auto usarFonte = [&](const QFont &f) {
+        if (fonteAtual != &f) {
+            p.setFont(f);
+            fonteAtual = &f;
+        }
+    };
+    auto usarCor = [&](const QColor &c) {
+        if (c != corAtual) {
+            p.setPen(c);
+            corAtual = c;
+        }
+    };
+    auto linha = [&](const QPen &pen, const QPointF &a, const QPointF &b) {
+        p.setPen(pen);
+        p.drawLine(a, b);
+        corAtual = QColor();
+    };
+    // One line of text in a cell, cut with "..." when too long; drawn at a point, which
+    // is much quicker than laying it out in a rectangle.
     auto texto = [&](const QRectF &r, const QString &t, Qt::Alignment a, const QFontMetricsF &fm) {
         if (t.isEmpty() || r.width() <= 0)
             return;
-        const QString visivel = fm.horizontalAdvance(t) > r.width() ? fm.elidedText(t, Qt::ElideRight, r.width()) : t;
-        p.drawText(r, int(a & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine, visivel);
+        qreal largura = fm.horizontalAdvance(t);
+        QString visivel = t;
+        if (largura > r.width()) {
+            visivel = fm.elidedText(t, Qt::ElideRight, r.width());
+            largura = fm.horizontalAdvance(visivel);
+        }
+        qreal x = r.left();
+        if (a & Qt::AlignRight)
+            x = r.right() - largura;
+        else if (a & Qt::AlignHCenter)
+            x = r.center().x() - largura / 2;
+        p.drawText(QPointF(x, r.top() + (r.height() - fm.height()) / 2 + fm.ascent()), visivel);
     };
 
     auto desenharCabColunas = [&](double y) {
         if (pg.altCabColunas <= 0)
             return;
         p.fillRect(QRectF(0, y, larguraTabela, pg.altCabColunas), CorCabecalhoColunas);
-        p.setFont(fNegrito);
-        p.setPen(Qt::black);
+        usarFonte(fNegrito);
+        usarCor(Qt::black);
         for (int c = 0; c < Colunas.size(); ++c)
             texto(QRectF(xs[c] + MargemCelula, y, Colunas[c].Largura - 2 * MargemCelula, pg.altCabColunas),
-                  Colunas[c].Titulo, Colunas[c].Alinhamento, mTexto);
+                  Colunas[c].Titulo, Colunas[c].Alinhamento, mNegrito);
     };
 
     auto desenharMarca = [&](const QRectF &r, int estado) {
         const double lado = 10;
         const QRectF caixa(r.left(), r.center().y() - lado / 2, lado, lado);
         p.setPen(QPen(Qt::black, 0.8));
+        corAtual = QColor();
         p.setBrush(Qt::NoBrush);
         p.drawRect(caixa);
         if (estado == Qt::Checked) {
@@ -278,16 +315,14 @@ int TDocumentoRelatorio::Desenhar(QPagedPaintDevice &aDevice) const
         const double recuo = l.Nivel * Recuo;
         if (l.Tipo == TipoLinha::Nota) {
             const Celula &c = l.Celulas.constFirst();
-            p.setFont(fTexto);
-            p.setPen(c.Cor.isValid() ? c.Cor : QColor(Qt::blue));
+            usarFonte(fTexto);
+            usarCor(c.Cor.isValid() ? c.Cor : QColor(Qt::blue));
             texto(QRectF(recuo + Recuo + MargemCelula, y, larguraTabela - recuo - Recuo - 2 * MargemCelula, alt),
                   c.Texto, Qt::AlignLeft, mTexto);
             return;
         }
-        if (l.Tipo == TipoLinha::Rodape) {
-            p.setPen(QPen(Qt::black, 0.8));
-            p.drawLine(QPointF(0, y), QPointF(larguraTabela, y));
-        }
+        if (l.Tipo == TipoLinha::Rodape)
+            linha(QPen(Qt::black, 0.8), QPointF(0, y), QPointF(larguraTabela, y));
         const bool grupo = l.Tipo == TipoLinha::Grupo;
         if (grupo && !l.Celulas.isEmpty() && l.Celulas.constFirst().Fundo.isValid())
             p.fillRect(QRectF(recuo, y, larguraTabela - recuo, alt), l.Celulas.constFirst().Fundo);
@@ -319,15 +354,14 @@ int TDocumentoRelatorio::Desenhar(QPagedPaintDevice &aDevice) const
                 esquerda += lado + 3;
                 largura -= lado + 3;
             }
-            p.setFont(cel.Negrito || grupo ? fNegrito : fTexto);
-            p.setPen(cel.Cor.isValid() ? cel.Cor : QColor(Qt::black));
+            const bool negrito = cel.Negrito || grupo;
+            usarFonte(negrito ? fNegrito : fTexto);
+            usarCor(cel.Cor.isValid() ? cel.Cor : QColor(Qt::black));
             texto(QRectF(esquerda, y, largura, alt), cel.Texto, c == 0 && grupo ? Qt::AlignLeft : Colunas[c].Alinhamento,
-                  mTexto);
+                  negrito ? mNegrito : mTexto);
         }
-        if (l.Tipo != TipoLinha::Rodape) {
-            p.setPen(QPen(CorLinhaGrade, 0.5));
-            p.drawLine(QPointF(0, y + alt), QPointF(larguraTabela, y + alt));
-        }
+        if (l.Tipo != TipoLinha::Rodape)
+            linha(QPen(CorLinhaGrade, 0.5), QPointF(0, y + alt), QPointF(larguraTabela, y + alt));
     };
 
     auto altura = [&](const Linha &l) { return l.Tipo == TipoLinha::Nota ? pg.altNota : pg.altLinha; };
@@ -339,6 +373,8 @@ int TDocumentoRelatorio::Desenhar(QPagedPaintDevice &aDevice) const
             break;
         ++paginas;
         desenharMoldura();
+        fonteAtual = nullptr;
+        corAtual = QColor();
         p.save();
         p.translate(0, pg.altCabecalho);
         p.scale(s, s);
@@ -360,6 +396,8 @@ int TDocumentoRelatorio::Desenhar(QPagedPaintDevice &aDevice) const
             primeira = false;
         }
         p.restore();
+        fonteAtual = nullptr;
+        corAtual = QColor();
     } while (i < Linhas.size());
     p.end();
     return paginas;
