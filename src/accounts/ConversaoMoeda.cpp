@@ -33,7 +33,10 @@ Money Recebido(Money aValor, Money aCotacao, const QVariant &aTransferencia)
 {
     if (semRegra(aTransferencia))
         return aValor;
-    return Destino(aValor, CotacaoValida(aCotacao), aTransferencia.toInt() != 0);
+    const int regra = aTransferencia.toInt();
+    if (regra != 0 && regra != 1)
+        return Money();
+    return Destino(aValor, CotacaoValida(aCotacao), regra == 1);
 }
 
 Money Enviado(Money aRecebido, Money aCotacao, const QVariant &aTransferencia)

@@ -25,8 +25,9 @@ Money Destino(Money aOrigem, Money aCotacao, bool Invertida);
 Money Origem(Money aDestino, Money aCotacao, bool Invertida);
 
 // A stored transfer seen from its receiving side: the amount received (TRANSFERENCIA 1
-// VALOR x COTACAO, 0 VALOR / COTACAO, null VALOR as is; COTACAO 0 or less counts as 1),
-// and VALOR back from a received amount.
+// VALOR x COTACAO, 0 VALOR / COTACAO, null VALOR as is, any other value nothing; COTACAO 0
+// or less counts as 1), the rule of DBViews::SqlValorRecebido that every balance and total
+// of the data file uses; and VALOR back from a received amount.
 Money Recebido(Money aValor, Money aCotacao, const QVariant &aTransferencia);
 Money Enviado(Money aRecebido, Money aCotacao, const QVariant &aTransferencia);
 

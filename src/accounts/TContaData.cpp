@@ -6,6 +6,7 @@
 #include "accounts/TLancamentoData.h"
 #include "app/TConfigData.h"
 #include "data/DB.Utils.h"
+#include "data/DBViews.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
@@ -45,16 +46,14 @@ const QString SqlListConta = QStringLiteral(
     "where %Condition1 \n"
     "order by %OrderFields \n");
 // The pass: per paying and receiving account: income, expenses and transfers out, rows of origin 0,
-// and transfers in converted by their rule (0 or null: divided by the quote, 1: multiplied).
+// and transfers in by the one rule of the balances, rule 1 apart from the others.
 const QString SqlTotaisContas = QStringLiteral(
     "select l.CONTA_ID, l.CONTA_TRANSF_ID, sum(iif(l.TIPO = 0, l.VALOR, 0)), sum(iif(l.TIPO in (1, 2), l.VALOR, 0)),"
     " sum(iif(l.TIPO_ORIGEM = 0, l.VALOR, 0)),"
-    // A transfer in with no rule counts as is, as in the dated balance and the statement, so
-    // that the list's balance and the statement's agree.
-    " sum(iif(l.TIPO = 2 and l.TRANSFERENCIA = 0, l.VALOR / nullif(l.COTACAO, 0),"
-    " iif(l.TIPO = 2 and l.TRANSFERENCIA is null, l.VALOR, 0))),"
-    " sum(iif(l.TIPO = 2 and l.TRANSFERENCIA = 1, l.VALOR * l.COTACAO, 0))\n"
-    "from LANCAMENTOS l where l.STATUS in (0, 1) group by l.CONTA_ID, l.CONTA_TRANSF_ID");
+    " sum(iif(l.TIPO = 2 and l.TRANSFERENCIA is distinct from 1, %1, 0)),"
+    " sum(iif(l.TIPO = 2 and l.TRANSFERENCIA = 1, %1, 0))\n"
+    "from LANCAMENTOS l where l.STATUS in (0, 1) group by l.CONTA_ID, l.CONTA_TRANSF_ID")
+                                    .arg(DBViews::ValorRecebido(QStringLiteral("l")));
 constexpr qint64 LinhasPorConta = 3;
 constexpr qint64 LinhasSempre = 20;
 const QString OrdemListaConta = QStringLiteral("tc.sub_tipo, ct.Nome");
@@ -141,14 +140,12 @@ const QString SqlTipoContaDesc = QStringLiteral("select DESCRICAO from TIPOCONTA
 const QString SqlTemProgramacao = QStringLiteral("select first 1 1 from PROGRAMACAO where CONTA_ID = :pId");
 // The sum of TOTALLANCPORCONTADATA.TOTAL up to the date, read from LANCAMENTOS in one pass
 // (the view groups five passes over every transaction): incomes, expenses and transfers out
-// on CONTA_ID; transfers in by their rule (1: times the quote, 0: divided, null: as is).
+// on CONTA_ID; transfers in by the view's rule.
 const QString SqlSaldoConta = QStringLiteral(
     "select coalesce(sum(iif(l.CONTA_ID = :pId, iif(l.TIPO = 0, l.VALOR, iif(l.TIPO in (1, 2), -l.VALOR, 0)), 0)\n"
-    "  + iif(l.CONTA_TRANSF_ID = :pId and l.TIPO = 2,\n"
-    "        coalesce(iif(l.TRANSFERENCIA = 1, l.VALOR * l.COTACAO,\n"
-    "                     iif(l.TRANSFERENCIA = 0, l.VALOR / nullif(l.COTACAO, 0), iif(l.TRANSFERENCIA is null, l.VALOR, 0))), 0),\n"
-    "        0)), 0)\n"
-    "from LANCAMENTOS l where l.STATUS <> 2 and l.DATA <= :pAte and (l.CONTA_ID = :pId or l.CONTA_TRANSF_ID = :pId)");
+    "  + iif(l.CONTA_TRANSF_ID = :pId and l.TIPO = 2, coalesce(%1, 0), 0)), 0)\n"
+    "from LANCAMENTOS l where l.STATUS <> 2 and l.DATA <= :pAte and (l.CONTA_ID = :pId or l.CONTA_TRANSF_ID = :pId)")
+                                  .arg(DBViews::ValorRecebido(QStringLiteral("l")));
 // Cards and accounts without a type add nothing to a summed balance.
 const QString SqlSaldoPorContas = QStringLiteral(
     "select coalesce(sum(v.TOTAL), 0) from TOTALLANCPORCONTADATA v"

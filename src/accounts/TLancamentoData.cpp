@@ -1,4 +1,5 @@
 #include "accounts/TLancamentoData.h"
+#include "accounts/ConversaoMoeda.h"
 #include "accounts/ILancObserver.h"
 #include "accounts/TBaixaAg.h"
 #include "accounts/TCategoriaAux.h"
@@ -591,8 +592,8 @@ void TLancamentoData::listCalcFields(TDataSet &ds)
         if (c.resFatura->asInteger() != 1)
             c.receitaSum->setAsMoney(valor);
     } else if (tipo == tlTransfEntrada) {
-        const Money receita = ValorRecebido(valor, c.cotacao->asFloat(),
-                                            c.transferencia->isNull() ? QVariant() : QVariant(c.transferencia->asInteger()));
+        const Money receita = ConversaoMoeda::Recebido(
+            valor, c.cotacao->asMoney(), c.transferencia->isNull() ? QVariant() : QVariant(c.transferencia->asInteger()));
         c.receita->setAsMoney(receita);
         valorReal = receita;
     } else if (tipo == tlDespesa || tipo == tlTransferencia) {
@@ -618,15 +619,6 @@ void TLancamentoData::listCalcFields(TDataSet &ds)
     c.tipoStr->setAsString(saldo < Money() ? QStringLiteral("D") : QStringLiteral("C"));
 }
 
-Money TLancamentoData::ValorRecebido(Money aValor, double aCotacao, const QVariant &aTransferencia)
-{
-    const double q = aCotacao <= 0 ? 1 : aCotacao;
-    // As the balance views do: a null TRANSFERENCIA leaves the amount unchanged.
-    if (aTransferencia.isNull() || !aTransferencia.isValid())
-        return aValor;
-    return aTransferencia.toInt() != 0 ? aValor.times(q) : aValor / Money::fromDouble(q);
-}
-
 TLancamentoData::TTotaisLista TLancamentoData::TotaisLista()
 {
     TTotaisLista t;
@@ -641,7 +633,8 @@ TLancamentoData::TTotaisLista TLancamentoData::TotaisLista()
     for (const QVariantList &r : ConsultarLinhas(qrListLancamentos.ExpandSQL(QStringList{SqlTotaisRecebidas}))) {
         ++t.Quantidade;
         if (r.value(0).toInt() != slCancelado)
-            t.Creditos += ValorRecebido(Money::fromDouble(r.value(1).toDouble()), r.value(2).toDouble(), r.value(3));
+            t.Creditos += ConversaoMoeda::Recebido(Money::fromDouble(r.value(1).toDouble()),
+                                                   Money::fromDouble(r.value(2).toDouble()), r.value(3));
     }
     return t;
 }

@@ -77,9 +77,6 @@ public:
         Money Debitos;
     };
     TTotaisLista TotaisLista();
-    // A received transfer's amount in the receiving account: by its rule, 1 times the quote,
-    // 0 divided by it, none as is (a quote of zero or less counts as 1).
-    static Money ValorRecebido(Money aValor, double aCotacao, const QVariant &aTransferencia);
     // The month heading of a list row: "março", or "março/2023" outside the current year.
     static QString DataMesTexto(const QDate &aDataMes, const QDate &aHoje = QDate::currentDate());
 

@@ -5,12 +5,15 @@
 
 namespace DBViews {
 
+QString ValorRecebido(const QString &anAlias) { return QString::fromLatin1(SqlValorRecebido).arg(anAlias); }
+
 namespace {
 
 // Views whose rows are money that callers sum join their branches with "union all": the
 // branches are disjoint, and a duplicate-removing union would fold two equal rows of
 // different entries (an income and a split line of the same day and amount) into one.
-// A transfer with quote 0 to divide by adds nothing instead of failing every balance query.
+// Received transfers count by the one rule of SqlValorRecebido (a quote of 0 or less counts
+// as 1, as in the statement and the transfer editor, instead of dividing by zero).
 
 const QString SqlTotalLancPorContaData = QStringLiteral(R"(create or alter view TOTALLANCPORCONTADATA (CONTA_ID, DATA, TOTAL) as
 select l.CONTA_ID, l.DATA, sum(l.VALOR)
@@ -18,17 +21,17 @@ select l.CONTA_ID, l.DATA, sum(l.VALOR)
  where l.TIPO = 0 and l.STATUS <> 2
  group by l.CONTA_ID, l.DATA
 union all
-select l.CONTA_TRANSF_ID, l.DATA, sum(l.VALOR * l.COTACAO)
+select l.CONTA_TRANSF_ID, l.DATA, sum(%1)
   from LANCAMENTOS l
  where l.TIPO = 2 and l.TRANSFERENCIA = 1 and l.STATUS <> 2
  group by l.CONTA_TRANSF_ID, l.DATA
 union all
-select l.CONTA_TRANSF_ID, l.DATA, sum(l.VALOR)
+select l.CONTA_TRANSF_ID, l.DATA, sum(%1)
   from LANCAMENTOS l
  where l.TIPO = 2 and l.TRANSFERENCIA is null and l.STATUS <> 2
  group by l.CONTA_TRANSF_ID, l.DATA
 union all
-select l.CONTA_TRANSF_ID, l.DATA, sum(l.VALOR / nullif(l.COTACAO, 0))
+select l.CONTA_TRANSF_ID, l.DATA, sum(%1)
   from LANCAMENTOS l
  where l.TIPO = 2 and l.TRANSFERENCIA = 0 and l.STATUS <> 2
  group by l.CONTA_TRANSF_ID, l.DATA
@@ -36,7 +39,7 @@ union all
 select l.CONTA_ID, l.DATA, -sum(l.VALOR)
   from LANCAMENTOS l
  where l.TIPO in (1, 2) and l.STATUS <> 2
- group by l.CONTA_ID, l.DATA)");
+ group by l.CONTA_ID, l.DATA)").arg(ValorRecebido(QStringLiteral("l")));
 
 const QString SqlTotalLancPorData = QStringLiteral(R"(create or alter view TOTALLANCPORDATA (DATA, TOTAL) as
 select l.DATA, sum(l.VALOR)

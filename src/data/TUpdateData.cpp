@@ -12,6 +12,7 @@
 #include "schema/TDBVersao6Data.h"
 #include "schema/TDBIndicesData.h"
 #include "schema/TDBTotaisContaData.h"
+#include "schema/TDBVisoesData.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -160,6 +161,7 @@ void TUpdateData::ExecutarAtualizacoesBanco()
     TDBVersao5Data().DoUpdate(*this);
     TDBVersao6Data().DoUpdate(*this);
     TDBIndicesData::Garantir(*this);
+    TDBVisoesData::Garantir(*this);
     TDBTotaisContaData::Garantir(*this);
 }
 

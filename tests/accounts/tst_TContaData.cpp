@@ -80,7 +80,8 @@ void tst_TContaData::saldos_data()
     QTest::addRow("transferência multiplicada") << 2 << QVariant(1) << 3.0 << 0 << -100.0 << 300.0 << 300.0;
     QTest::addRow("transferência dividida") << 2 << QVariant(0) << 4.0 << 0 << -100.0 << 25.0 << 25.0;
     QTest::addRow("transferência cancelada") << 2 << QVariant(1) << 3.0 << 2 << 0.0 << 0.0 << 0.0;
-    QTest::addRow("cotação zero não quebra o saldo") << 2 << QVariant(0) << 0.0 << 0 << -100.0 << 0.0 << 0.0;
+    // A quote of 0 counts as 1 (the amount arrives unconverted), as in the statement.
+    QTest::addRow("cotação zero conta 1") << 2 << QVariant(0) << 0.0 << 0 << -100.0 << 100.0 << 100.0;
 }
 
 void tst_TContaData::saldos()
@@ -134,8 +135,10 @@ QHash<int, QList<Money>> recontagem()
                          " sum(iif(TIPO_ORIGEM = 0, VALOR, 0)) from LANCAMENTOS where STATUS in (0, 1)"
                          " and CONTA_ID is not null group by 1"),
           0);
-    somar(QStringLiteral("select CONTA_TRANSF_ID, sum(iif(TRANSFERENCIA = 0, VALOR / nullif(COTACAO, 0),"
-                         " iif(TRANSFERENCIA is null, VALOR, 0))), sum(iif(TRANSFERENCIA = 1, VALOR * COTACAO, 0))"
+    // A quote of 0 or less counts as 1.
+    somar(QStringLiteral("select CONTA_TRANSF_ID, sum(iif(TRANSFERENCIA = 0, VALOR / iif(COTACAO > 0, COTACAO, 1),"
+                         " iif(TRANSFERENCIA is null, VALOR, 0))), sum(iif(TRANSFERENCIA = 1,"
+                         " VALOR * iif(COTACAO > 0, COTACAO, 1), 0))"
                          " from LANCAMENTOS where STATUS in (0, 1) and TIPO = 2 and CONTA_TRANSF_ID is not null"
                          " group by 1"),
           3);

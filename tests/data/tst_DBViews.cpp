@@ -308,7 +308,8 @@ void tst_DBViews::zeroQuoteDoesNotBreakBalances()
         "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 13"));
     m_tr->rollback();
     QCOMPARE(sender.toDouble(), 515.0);
-    QCOMPARE(receiver.toDouble(), 350.0);
+    // The 10 at quote 0 arrives unconverted (counted as quote 1), as in the statement.
+    QCOMPARE(receiver.toDouble(), 360.0);
 }
 
 QTEST_GUILESS_MAIN(tst_DBViews)

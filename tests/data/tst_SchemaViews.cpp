@@ -76,7 +76,9 @@ void tst_SchemaViews::transferConversion_data()
     QTest::addRow("multiply by the quote") << QVariant(1) << 2.0 << QVariant(200.0);
     QTest::addRow("divide by the quote") << QVariant(0) << 2.0 << QVariant(50.0);
     QTest::addRow("no conversion") << QVariant() << 2.0 << QVariant(100.0);
-    QTest::addRow("quote 0 adds nothing, the view still answers") << QVariant(0) << 0.0 << QVariant();
+    // Changed on purpose: a quote of 0 counts as 1, as in the statement and the transfer
+    // editor, instead of the division adding nothing.
+    QTest::addRow("quote 0 counts as 1") << QVariant(0) << 0.0 << QVariant(100.0);
 }
 
 void tst_SchemaViews::transferConversion()

@@ -15,6 +15,8 @@
 #include "data/schema/TDBVersao6Data.h"
 #include "data/schema/TDBIndicesData.h"
 #include "data/schema/TDBTotaisContaData.h"
+#include "data/schema/TDBVisoesData.h"
+#include "data/DBViews.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -125,6 +127,7 @@ private slots:
     void isqlReadsTheTemplatesRows();
     void ownIndexesReachAFileWithoutThem_data();
     void ownIndexesReachAFileWithoutThem();
+    void olderReceivedTransferRuleIsReplaced();
 
 private:
     QVariant value(const QString &sql);
@@ -440,6 +443,56 @@ void tst_TDBVersao4a6Data::ownIndexesReachAFileWithoutThem()
     // 8 received with no rule. Account 20: 8 out; 50 / 2 by rule 0, 30 x 3 by rule 1.
     QCOMPARE(totais[0].mid(0, 6), (QVariantList{10, 100.0, 120.0, 170.0, 8.0, 0.0}));
     QCOMPARE(totais[1].mid(0, 6), (QVariantList{20, 0.0, 8.0, 8.0, 25.0, 90.0}));
+}
+
+void tst_TDBVersao4a6Data::olderReceivedTransferRuleIsReplaced()
+{
+    // A file whose balance view and totals trigger convert received transfers by an older
+    // rule (the trigger here counts nothing, so its totals are stale) gets today's at the next
+    // start and is counted again; the template's own definitions count as today's, so a file
+    // that has them is neither redefined nor counted again.
+    openTemplateCopy(QStringLiteral("6.0.19"));
+    const QString complete = SchemaListing::Listing(m_conn->Database());
+    const auto fonte = [&](const QString &sql) {
+        fb::Transaction &tr = m_conn->Transaction();
+        const QString texto = fb::queryValue(m_conn->Database(), tr, sql).toString();
+        tr.commit();
+        return texto;
+    };
+    const QString sqlGatilho = QStringLiteral("select RDB$TRIGGER_SOURCE from RDB$TRIGGERS where RDB$TRIGGER_NAME = '%1'")
+                                   .arg(TDBTotaisContaData::Gatilho);
+    const QString sqlVisao = QStringLiteral(
+        "select RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$RELATION_NAME = 'TOTALLANCPORCONTADATA'");
+    QVERIFY(TDBTotaisContaData::GatilhoAtual(fonte(sqlGatilho)));
+    QVERIFY(TDBVisoesData::VistaAtual(QStringLiteral("TOTALLANCPORCONTADATA"), fonte(sqlVisao)));
+
+    QString antiga = DBViews::CreateSql(QStringLiteral("TOTALLANCPORCONTADATA"));
+    antiga.replace(DBViews::ValorRecebido(QStringLiteral("l")), QStringLiteral("l.VALOR / nullif(l.COTACAO, 0)"));
+    exec(antiga);
+    exec(QStringLiteral("CREATE OR ALTER TRIGGER %1 FOR LANCAMENTOS ACTIVE AFTER INSERT OR UPDATE OR DELETE"
+                        " POSITION 32000 AS BEGIN END").arg(TDBTotaisContaData::Gatilho));
+    QVERIFY(!TDBTotaisContaData::GatilhoAtual(fonte(sqlGatilho)));
+    QVERIFY(!TDBVisoesData::VistaAtual(QStringLiteral("TOTALLANCPORCONTADATA"), fonte(sqlVisao)));
+    // Received transfers of 100 into account 20 by each rule and quote.
+    const char *linhas[] = {"1, 2, 1", "2, 2, 0", "3, 2, null", "4, 0, 0", "5, -1, 1", "6, null, 0"};
+    for (const char *l : linhas)
+        exec(QStringLiteral("insert into LANCAMENTOS (ID, COTACAO, TRANSFERENCIA, CONTA_ID, CONTA_TRANSF_ID, TIPO,"
+                            " STATUS, VALOR, TIPO_ORIGEM, RECONCILIADO, TEM_DIVIDIDO, DATA)"
+                            " values (%1, 10, 20, 2, 0, 100, 0, 0, 0, '2024-03-01')").arg(QString::fromLatin1(l)));
+
+    m_conn->VerAtualizacaoBanco();
+    QVERIFY2(m_update->ErrosRegistrados.isEmpty(), qPrintable(m_update->ErrosRegistrados.join('\n')));
+    QCOMPARE(SchemaListing::Listing(m_conn->Database()), complete);
+    QCOMPARE(m_conn->DBVersao(), QStringLiteral("6.0.19.999"));
+    fb::Transaction &tr = m_conn->Transaction();
+    const auto totais = fb::queryRows(m_conn->Database(), tr, TDBTotaisContaData::SqlTotais + QStringLiteral(" order by 1"));
+    const double visao = fb::queryValue(m_conn->Database(), tr, QStringLiteral(
+        "select sum(TOTAL) from TOTALLANCPORCONTADATA where CONTA_ID = 20")).toDouble();
+    tr.commit();
+    // 200 by rule 1 at quote 2, 50 and 100 by rule 0 and none; the quotes 0, -1 and none as 1.
+    QCOMPARE(totais.size(), 2);
+    QCOMPARE(totais[1].mid(0, 6), (QVariantList{20, 0.0, 0.0, 0.0, 350.0, 300.0}));
+    QCOMPARE(visao, 650.0);
 }
 
 QTEST_GUILESS_MAIN(tst_TDBVersao4a6Data)

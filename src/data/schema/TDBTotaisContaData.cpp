@@ -1,5 +1,6 @@
 #include "TDBTotaisContaData.h"
 #include "SqlScript.h"
+#include "data/DBViews.h"
 #include "data/TConnection.h"
 #include "data/TUpdateData.h"
 #include "data/fb/FbError.h"
@@ -27,9 +28,11 @@ const QString SqlCriarTabela = QStringLiteral(
     "CREATE INDEX TOTAIS_CONTA_TX_IDX ON TOTAIS_CONTA (CONTA_ID, TX);\n");
 
 // The old values taken out, the new put in (a missing amount counts as nothing, as in a
-// sum); a change that touches none of the summed columns writes nothing.
+// sum); a change that touches none of the summed columns writes nothing. A received
+// transfer goes to REC_TRANSF1 when multiplied, to REC_TRANSF0 otherwise.
 QString parte(const char *r, const char *sinal)
 {
+    const QString linha = QString::fromLatin1(r);
     return QStringLiteral(
         "    IF (%1.CONTA_ID IS NOT NULL) THEN\n"
         "      EXECUTE PROCEDURE SOMAR(%1.CONTA_ID, %2COALESCE(IIF(%1.TIPO = 0, %1.VALOR, 0), 0),\n"
@@ -37,10 +40,9 @@ QString parte(const char *r, const char *sinal)
         "        0, 0);\n"
         "    IF (%1.CONTA_TRANSF_ID IS NOT NULL AND %1.TIPO = 2) THEN\n"
         "      EXECUTE PROCEDURE SOMAR(%1.CONTA_TRANSF_ID, 0, 0, 0,\n"
-        "        %2COALESCE(IIF(%1.TRANSFERENCIA = 0, %1.VALOR / NULLIF(%1.COTACAO, 0),\n"
-        "                       IIF(%1.TRANSFERENCIA IS NULL, %1.VALOR, 0)), 0),\n"
-        "        %2COALESCE(IIF(%1.TRANSFERENCIA = 1, %1.VALOR * %1.COTACAO, 0), 0));\n")
-        .arg(QString::fromLatin1(r), QString::fromLatin1(sinal));
+        "        %2COALESCE(IIF(%1.TRANSFERENCIA = 1, 0, %3), 0),\n"
+        "        %2COALESCE(IIF(%1.TRANSFERENCIA = 1, %3, 0), 0));\n")
+        .arg(linha, QString::fromLatin1(sinal), DBViews::ValorRecebido(linha));
 }
 
 QString sqlGatilho()
@@ -50,7 +52,7 @@ QString sqlGatilho()
                           "COTACAO"})
         mesmas << QStringLiteral("OLD.%1 IS NOT DISTINCT FROM NEW.%1").arg(QString::fromLatin1(c));
     return QStringLiteral(
-               "CREATE TRIGGER LANCAMENTOS_TOTAIS_CONTA FOR LANCAMENTOS\n"
+               "CREATE OR ALTER TRIGGER LANCAMENTOS_TOTAIS_CONTA FOR LANCAMENTOS\n"
                "ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 32000\n"
                "AS\n"
                "  DECLARE PROCEDURE SOMAR (C INTEGER, R DOUBLE PRECISION, D DOUBLE PRECISION, O DOUBLE PRECISION,\n"
@@ -86,11 +88,10 @@ const QString SqlRecontar = QStringLiteral(
     "    SUM(IIF(l.TIPO_ORIGEM = 0, l.VALOR, 0)) O, 0 T0, 0 T1\n"
     "  FROM LANCAMENTOS l WHERE l.STATUS IN (0, 1) AND l.CONTA_ID IS NOT NULL GROUP BY l.CONTA_ID\n"
     "  UNION ALL\n"
-    "  SELECT l.CONTA_TRANSF_ID, 0, 0, 0,\n"
-    "    SUM(IIF(l.TRANSFERENCIA = 0, l.VALOR / NULLIF(l.COTACAO, 0), IIF(l.TRANSFERENCIA IS NULL, l.VALOR, 0))),\n"
-    "    SUM(IIF(l.TRANSFERENCIA = 1, l.VALOR * l.COTACAO, 0))\n"
+    "  SELECT l.CONTA_TRANSF_ID, 0, 0, 0, SUM(IIF(l.TRANSFERENCIA = 1, 0, %1)), SUM(IIF(l.TRANSFERENCIA = 1, %1, 0))\n"
     "  FROM LANCAMENTOS l WHERE l.STATUS IN (0, 1) AND l.TIPO = 2 AND l.CONTA_TRANSF_ID IS NOT NULL\n"
-    "  GROUP BY l.CONTA_TRANSF_ID) t GROUP BY t.C");
+    "  GROUP BY l.CONTA_TRANSF_ID) t GROUP BY t.C")
+                                  .arg(DBViews::ValorRecebido(QStringLiteral("l")));
 // Rows of transactions that have ended.
 const QString Encerradas = QStringLiteral(
     "TX <> 0 AND NOT EXISTS (SELECT 1 FROM MON$TRANSACTIONS m WHERE m.MON$TRANSACTION_ID = TOTAIS_CONTA.TX)");
@@ -105,18 +106,29 @@ fb::TransactionParams instantanea()
 
 } // namespace
 
+bool TDBTotaisContaData::GatilhoAtual(const QString &aFonte)
+{
+    // The engine keeps the text from "AS" on; spacing aside, it is ours or an older one.
+    const QString gatilho = sqlGatilho();
+    const qsizetype corpo = gatilho.indexOf(QStringLiteral("\nAS\n"));
+    return aFonte.simplified() == gatilho.mid(corpo).simplified();
+}
+
 void TDBTotaisContaData::Garantir(TUpdateData &aUpdateData)
 {
     try {
-        const bool tem = fb::queryValue(Connection->Database(), Connection->Transaction(),
-                                        QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = :n"),
-                                        {{QStringLiteral("n"), Gatilho}})
-                             .toInt()
-                         > 0;
+        const QList<QVariantList> fonte =
+            fb::queryRows(Connection->Database(), Connection->Transaction(),
+                          QStringLiteral("select RDB$TRIGGER_SOURCE from RDB$TRIGGERS where RDB$TRIGGER_NAME = :n"),
+                          {{QStringLiteral("n"), Gatilho}});
         Connection->Transaction().commit();
-        if (tem)
+        const bool tem = !fonte.isEmpty();
+        if (tem && GatilhoAtual(fonte.first().value(0).toString()))
             return;
-        SqlScript::Execute(Connection->Database(), Connection->Transaction(), SqlCriarTabela);
+        // A file without the table gets it; one with an older trigger keeps its table, takes
+        // the trigger of today and is counted again by it.
+        if (!tem)
+            SqlScript::Execute(Connection->Database(), Connection->Transaction(), SqlCriarTabela);
         SqlScript::Execute(Connection->Database(), Connection->Transaction(),
                            QStringLiteral("SET TERM ^ ;\n") + sqlGatilho() + QStringLiteral("^\nSET TERM ; ^\n"));
         // Filled once the trigger is there, in a snapshot: rows others write meanwhile

@@ -4,7 +4,8 @@
 // receiving side, the card invoices a new transfer asks for, an invoice payment shown with
 // its invoice, the change of a transfer into an income or expense (saved, cancelled, failing
 // on its second write), and the transaction editor's change into a transfer. After each
-// case the account list's balances agree with both statements.
+// case the account list's balances agree with both statements; a received transfer of any
+// quote and rule counts alike in the balance view, the list, the statement and the editor.
 #include "DadosLancamento.h"
 #include "DialogosTeste.h"
 #include "KitTestResponder.h"
@@ -81,6 +82,8 @@ private slots:
     void outraMoeda();
     void cotacaoTrocadaECotacaoZero();
     void ladoQueRecebe();
+    void recebidaPorQualquerCotacao_data();
+    void recebidaPorQualquerCotacao();
     void faturasDeCartao();
     void pagamentoDeFatura();
     void mudarParaReceitaOuDespesa_data();
@@ -313,6 +316,70 @@ void tst_TTransferenciaDetalheForm::ladoQueRecebe()
         clicar(dlg, QStringLiteral("btnSalvar"));
     }));
     QCOMPARE(linha(id, QStringLiteral("VALOR")), QVariantList{150.0});
+}
+
+void tst_TTransferenciaDetalheForm::recebidaPorQualquerCotacao_data()
+{
+    QTest::addColumn<QVariant>("cotacao");
+    QTest::addColumn<QVariant>("regra");
+    QTest::addColumn<double>("recebido");
+    QTest::addRow("cotação 2, multiplica") << QVariant(2.0) << QVariant(1) << 200.0;
+    QTest::addRow("cotação 2, divide") << QVariant(2.0) << QVariant(0) << 50.0;
+    QTest::addRow("cotação 2, sem regra") << QVariant(2.0) << QVariant() << 100.0;
+    // A quote of 0 or less, or none, counts as 1: the amount arrives unconverted.
+    QTest::addRow("cotação 0, divide") << QVariant(0.0) << QVariant(0) << 100.0;
+    QTest::addRow("cotação 0, multiplica") << QVariant(0.0) << QVariant(1) << 100.0;
+    QTest::addRow("cotação -1, divide") << QVariant(-1.0) << QVariant(0) << 100.0;
+    QTest::addRow("cotação -1, multiplica") << QVariant(-1.0) << QVariant(1) << 100.0;
+    QTest::addRow("sem cotação, divide") << QVariant() << QVariant(0) << 100.0;
+    QTest::addRow("sem cotação, multiplica") << QVariant() << QVariant(1) << 100.0;
+}
+
+void tst_TTransferenciaDetalheForm::recebidaPorQualquerCotacao()
+{
+    // Two received transfers of 100, ten days apart: every place that converts them gives
+    // the same amount, the statement's opening balance included.
+    QFETCH(QVariant, cotacao);
+    QFETCH(QVariant, regra);
+    QFETCH(double, recebido);
+    const int origem = d->conta(QStringLiteral("Origem"));
+    const int destino = d->conta(QStringLiteral("Destino"));
+    QList<int> ids;
+    for (const QDate &data : {Hoje.addDays(-10), Hoje}) {
+        ids << d->novoId();
+        d->exec(QStringLiteral("insert into LANCAMENTOS (ID, TIPO, STATUS, CONTA_ID, CONTA_TRANSF_ID, DATA, VALOR,"
+                               " COTACAO, TRANSFERENCIA, RECONCILIADO, IMPORTADO, TEM_DIVIDIDO, RES_FATURA)"
+                               " values (:id, 2, 0, :c, :ct, :d, 100, :q, :tr, 0, 0, 0, 0)"),
+                {{QStringLiteral("id"), ids.last()}, {QStringLiteral("c"), origem}, {QStringLiteral("ct"), destino},
+                 {QStringLiteral("d"), data}, {QStringLiteral("q"), cotacao}, {QStringLiteral("tr"), regra}});
+    }
+    const Money um = Money::fromDouble(recebido);
+    QCOMPARE(Money::fromDouble(d->committed(QStringLiteral("select sum(TOTAL) from TOTALLANCPORCONTADATA"
+                                                           " where CONTA_ID = :c"),
+                                            {{QStringLiteral("c"), destino}})
+                                   .toDouble()),
+             um + um);
+    // The account list, the whole statement's last balance and the dated balance.
+    saldos({{origem, -200}, {destino, 2 * recebido}});
+
+    // A statement from a later date: its opening balance holds the first transfer, its row
+    // the second, converted alike, and its totals count the row alone.
+    d->lanc->AbrirListaLancamentos(destino, true, Hoje.addDays(-5), Hoje, -1, -1, false);
+    TDataSet &extrato = d->lanc->qrListLancamentos;
+    extrato.first();
+    QCOMPARE(extrato.fieldByName(QStringLiteral("Receita")).asMoney(), um);
+    QCOMPARE(extrato.fieldByName(QStringLiteral("Saldo")).asMoney(), um + um);
+    QCOMPARE(d->lanc->TotaisLista().Creditos, um);
+    d->lanc->qrListLancamentos.close();
+
+    // The editor on the receiving side shows the same amount.
+    d->contas->qrListConta->open();
+    QVERIFY(d->contas->qrListConta->locate(QStringLiteral("ID"), destino));
+    QVERIFY(!editar(ids.last(), [&](QWidget *dlg) {
+        QCOMPARE(edit(dlg, QStringLiteral("cedValorConv"))->text(), um.toString(2));
+        clicar(dlg, QStringLiteral("btnCancelar"));
+    }));
+    d->contas->qrListConta->close();
 }
 
 void tst_TTransferenciaDetalheForm::faturasDeCartao()
