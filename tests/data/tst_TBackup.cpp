@@ -133,6 +133,7 @@ private slots:
     void restoreRefusedWhileFileInUse();
     void restoreRefusesNewerSchema();
     void killedRestoreLeavesWorkingFile();
+    void restoreClearsAbandonedWorkFolders();
 
 private:
     std::unique_ptr<TestDataFile> m_file;
@@ -373,17 +374,42 @@ void tst_TBackup::killedRestoreLeavesWorkingFile()
             db.attach(m_file->path());
             db.executeImmediate(QStringLiteral("delete from T where ID > 200"));
         }
+        // A kill can land before the work folder's lock holds its owner; the folders the
+        // next restore clears are tested on their own below.
+        for (const QString &s : sobras(m_file->folder(), {"talvoro-fin.zndb", "maior.dbak"}))
+            QDir(m_file->folder() + QLatin1Char('/') + s).removeRecursively();
     }
+}
 
-    // The next restore clears the work folders the killed ones left, but not one whose
-    // restore still runs (its lock held, here by this process).
+void tst_TBackup::restoreClearsAbandonedWorkFolders()
+{
+    const QString dbak = m_file->folder() + QStringLiteral("/b.dbak");
+    TBackup b;
+    b.SetDatabaseName(m_file->path());
+    QVERIFY(b.Backup(dbak));
+
+    // A restore killed halfway: its folder's lock names a process that is gone.
+    const QString morto = m_file->folder() + QStringLiteral("/.talvoro-restauracao-morto");
+    QVERIFY(QDir().mkpath(morto));
+    QFile(morto + QStringLiteral("/talvoro-fin.zndb")).open(QIODevice::WriteOnly);
+    QProcess filho;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(ChildEnv), QStringLiteral("travaTrabalho|") + morto + QStringLiteral("/restauracao.lock"));
+    filho.setProcessEnvironment(env);
+    filho.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(filho.waitForReadyRead(30000));
+    QCOMPARE(filho.readLine().trimmed(), QByteArray("pronto"));
+    ::kill(pid_t(filho.processId()), SIGKILL);
+    QVERIFY(filho.waitForFinished(30000));
+
+    // One whose restore still runs: its lock is held (here by this process).
     const QString vivo = m_file->folder() + QStringLiteral("/.talvoro-restauracao-vivo");
     QVERIFY(QDir().mkpath(vivo));
     QLockFile trava(vivo + QStringLiteral("/restauracao.lock"));
     QVERIFY(trava.tryLock(0));
+
     QVERIFY(b.Restore(dbak, m_file->path()));
-    QCOMPARE(contarLinhas(m_file->path()), 8000);
-    QCOMPARE(sobras(m_file->folder(), {"talvoro-fin.zndb", "maior.dbak"}), QStringList{".talvoro-restauracao-vivo"});
+    QCOMPARE(sobras(m_file->folder(), {"talvoro-fin.zndb", "b.dbak"}), QStringList{".talvoro-restauracao-vivo"});
 }
 
 // The same program doubles as the child process: it holds the data file (attached, or the
@@ -402,7 +428,11 @@ int main(int argc, char **argv)
             }
             fb::Database db;
             SingleInstance trava;
-            if (partes.value(0) == QLatin1String("attach"))
+            QLockFile travaArquivo(partes.value(1));
+            if (partes.value(0) == QLatin1String("travaTrabalho")) {
+                if (!travaArquivo.tryLock(0))
+                    return 4;
+            } else if (partes.value(0) == QLatin1String("attach"))
                 db.attach(partes.value(1));
             else if (!trava.TryLock())
                 return 4;

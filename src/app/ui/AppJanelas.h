@@ -14,9 +14,9 @@ class TznButton;
 QString NomeFabricante();
 // The maker's support page (setting "PaginaSuporte"); empty when not set.
 QString PaginaSuporte();
-// The maker's support contacts and web site, settings of section "settings" with no value
-// built in: "SuporteTelefone1", "SuporteTelefone2", "SuporteChat", "SuporteEmail",
-// "SiteFabricante"; empty when not set.
+// The maker's support contacts, settings of section "settings" with no value built in:
+// "SuporteTelefone1", "SuporteTelefone2", "SuporteChat", "SuporteEmail"; empty when not set.
+// The maker's site is TSettings::SiteFabricante.
 QString SettingSuporte(const QString &aChave);
 // "© <year> <maker>. " as the splash and the about box show it.
 QString TextoDireitos();

@@ -200,7 +200,7 @@ TGuiaConfigForm::TGuiaConfigForm(QWidget *parent) : QDialog(parent)
     canais->setVisible(lblTelefone1->isVisibleTo(ajuda) || lblTelefone2->isVisibleTo(ajuda)
                        || lblChat->isVisibleTo(ajuda) || lblEmail->isVisibleTo(ajuda));
     la->addStretch();
-    const QString site = SettingSuporte(QStringLiteral("SiteFabricante"));
+    const QString site = Settings->SiteFabricante();
     btSite = NovoBotaoDialogo(ajuda, NomeFabricante(), QStringLiteral("btSite"), 0);
     btSite->setFixedSize(160, 53);
     btSite->setVisible(!site.isEmpty());
