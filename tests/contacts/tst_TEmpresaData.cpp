@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(!empresa.TemLogo());
         QVERIFY(empresa.CarregarImagemTemp().isEmpty());
         QVERIFY(empresa.CarregarImagemTempView().isEmpty());
-        const QByteArray bytes("\xff\xd8\xff\xe0 not really a jpeg", 26);
+        const QByteArray bytes = QByteArray("\xff\xd8\xff\xe0") + " not really a jpeg";
         fb::Statement st(m_conn->Database(), m_conn->Transaction());
         st.prepare("update EMPRESA set LOGO_IMG = :img, LOGO_EXT = :ext");
         st.setParam("img", bytes);
