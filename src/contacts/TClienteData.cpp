@@ -870,6 +870,26 @@ void TClienteData::GetClienteDados(int aCliId)
     qrViewOneCli.open();
 }
 
+bool TClienteData::SugerirDoCliente(TDataSet &aEntrada)
+{
+    const TField &cliente = aEntrada.fieldByName(QStringLiteral("CLIENTE_ID"));
+    if (cliente.isNull() || cliente.asInteger() <= 0)
+        return false;
+    GetClienteDados(cliente.asInteger());
+    if (qrViewOneCli.isEmpty())
+        return false;
+    TField &nome = aEntrada.fieldByName(QStringLiteral("CLI_NOMESTR"));
+    if ((aEntrada.state() == dsEdit || aEntrada.state() == dsInsert) && nome.isNull())
+        nome.setAsString(qrViewOneCli.fieldByName(QStringLiteral("NOMESTR")).asString());
+    const TField &sugerida = qrViewOneCli.fieldByName(QStringLiteral("PLANCONTA_ID"));
+    TField &categoria = aEntrada.fieldByName(QStringLiteral("PLANCONTA_ID"));
+    if (sugerida.isNull() || sugerida.asInteger() <= 0 || (!categoria.isNull() && categoria.asInteger() > 0))
+        return false;
+    EditarDataSet(aEntrada);
+    aEntrada.fieldByName(QStringLiteral("PLANCONTA_ID")).setAsInteger(sugerida.asInteger());
+    return true;
+}
+
 int TClienteData::GetTipoPessoa(int aClienteId)
 {
     if (aClienteId <= 0)

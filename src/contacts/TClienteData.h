@@ -87,6 +87,9 @@ public:
     QString GetClienteEndereco(int ClienteId);
     // Reopens qrViewOneCli on the payee (empty for an unknown id).
     void GetClienteDados(int aCliId);
+    // For an entry row being edited (CLIENTE_ID, CLI_NOMESTR, PLANCONTA_ID): fills an empty
+    // payee name and an empty category from the chosen payee; true when the category changed.
+    bool SugerirDoCliente(TDataSet &aEntrada);
     // TIPO_PESSOA; 1 for an id of 0 or less, a missing payee or a null column.
     int GetTipoPessoa(int aClienteId);
     int GetTabPrecoIdCli(int aClienteId);

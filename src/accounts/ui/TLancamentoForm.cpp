@@ -577,22 +577,8 @@ void TLancamentoForm::edtDataPropertiesEditValueChanged()
 
 void TLancamentoForm::ChecarCliente()
 {
-    TDataSet &q = ds();
-    const TField &cliente = q.fieldByName(QStringLiteral("CLIENTE_ID"));
-    if (nuloOuZero(cliente) || !ClienteData)
-        return;
-    ClienteData->GetClienteDados(cliente.asInteger());
-    TDataSet &um = ClienteData->qrViewOneCli;
-    if (um.isEmpty())
-        return;
-    if ((q.state() == dsEdit || q.state() == dsInsert) && q.fieldByName(QStringLiteral("Cli_NomeStr")).isNull())
-        q.fieldByName(QStringLiteral("Cli_NomeStr")).setAsString(um.fieldByName(QStringLiteral("NOMESTR")).asString());
-    const TField &sugerida = um.fieldByName(QStringLiteral("PLANCONTA_ID"));
-    if (!nuloOuZero(sugerida) && nuloOuZero(q.fieldByName(QStringLiteral("PLANCONTA_ID")))) {
-        EditarDataSet(q);
-        q.fieldByName(QStringLiteral("PLANCONTA_ID")).setAsInteger(sugerida.asInteger());
+    if (ClienteData && ClienteData->SugerirDoCliente(ds()))
         lkpPlanoConta->UpdateFullText();
-    }
 }
 
 void TLancamentoForm::btOpenCliListClick()

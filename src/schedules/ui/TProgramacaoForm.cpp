@@ -661,22 +661,8 @@ void TProgramacaoForm::btCotacaoClick()
 
 void TProgramacaoForm::SugerirCategoria()
 {
-    TDataSet &q = ds();
-    const TField &cliente = q.fieldByName(QStringLiteral("CLIENTE_ID"));
-    if (nuloOuZero(cliente) || !ClienteData)
-        return;
-    ClienteData->GetClienteDados(cliente.asInteger());
-    TDataSet &um = ClienteData->qrViewOneCli;
-    if (um.isEmpty())
-        return;
-    if ((q.state() == dsEdit || q.state() == dsInsert) && q.fieldByName(QStringLiteral("CLI_NOMESTR")).isNull())
-        q.fieldByName(QStringLiteral("CLI_NOMESTR")).setAsString(um.fieldByName(QStringLiteral("NOMESTR")).asString());
-    const TField &sugerida = um.fieldByName(QStringLiteral("PLANCONTA_ID"));
-    if (!nuloOuZero(sugerida) && nuloOuZero(q.fieldByName(QStringLiteral("PLANCONTA_ID")))) {
-        EditarDataSet(q);
-        q.fieldByName(QStringLiteral("PLANCONTA_ID")).setAsInteger(sugerida.asInteger());
+    if (ClienteData && ClienteData->SugerirDoCliente(ds()))
         lkpPlanoConta->UpdateFullText();
-    }
 }
 
 void TProgramacaoForm::btOpenCliListClick()
