@@ -33,6 +33,7 @@
 #include "contacts/TPessoasController.h"
 #include "contacts/TTarefasData.h"
 #include "contacts/ui/TTarefasFrame.h"
+#include "data/Backup.TableData.h"
 #include "data/DB.Backup.h"
 #include "data/THIBQuery.h"
 #include "import/TImportacaoData.h"
@@ -51,6 +52,7 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TResourcesData"), [](QObject *o) -> QObject * { return new TResourcesData(o); }},
         {QStringLiteral("TEmpresaData"), [](QObject *o) -> QObject * { return new TEmpresaData(o); }},
         {QStringLiteral("TBackupDB"), [](QObject *o) -> QObject * { return new TBackupDB(o); }},
+        {QStringLiteral("TBackupTableData"), [](QObject *o) -> QObject * { return new TBackupTableData(o); }},
         {QStringLiteral("TCategoriaData"), [](QObject *o) -> QObject * { return new TCategoriaData(o); }},
         {QStringLiteral("TCategoriaAux"), [](QObject *o) -> QObject * { return new TCategoriaAux(o); }},
         {QStringLiteral("TTarefasData"), [](QObject *o) -> QObject * { return new TTarefasData(o); }},
