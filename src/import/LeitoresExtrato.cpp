@@ -105,9 +105,7 @@ QString FormatoPorExtensao(const QString &aArquivo)
     return (ext == u"txt" || ext == u"csv" || ext == u"ofx" || ext == u"ofc" || ext == u"qif") ? ext : QString();
 }
 
-namespace {
-
-QString TextoMoney(Money m)
+QString TextoValor(Money m)
 {
     const qint64 raw = m.raw();
     const quint64 a = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
@@ -117,6 +115,8 @@ QString TextoMoney(Money m)
     return (raw < 0 ? QStringLiteral("-") : QString()) + QString::number(a / Money::Scale) + u'.' + frac;
 }
 
+namespace {
+
 QString TextoCelula(const TField &f)
 {
     if (f.isNull())
@@ -125,7 +125,7 @@ QString TextoCelula(const TField &f)
     case ftDate:
         return f.asDate().toString(u"yyyy-MM-dd");
     case ftCurrency:
-        return TextoMoney(f.asMoney());
+        return TextoValor(f.asMoney());
     default: {
         QString s = f.asString();
         for (QChar &c : s)

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+class Money;
+
 class TImportacao;
 class TImportacaoCSV;
 class TImportacaoTxt;
@@ -29,6 +31,8 @@ QString FormatoPorExtensao(const QString &aArquivo);
 // yyyy-MM-dd, amounts with a point and two decimals (up to four when needed), nulls
 // empty, tabs and line breaks in text as a blank. Every line ends with "\n".
 QString Dump(const TImportacao &aLeitor);
+// An amount as the dumps write it: a point, two decimals, up to four when needed.
+QString TextoValor(Money aValor);
 
 // Reads aArquivo in aFormato ("" for by extension) and dumps it; a text file that is an
 // OFX statement is read as OFX. Raises what the reader raises.
