@@ -5,102 +5,85 @@
 #include "import/TImportacao.h"
 
 #include <QFile>
-#include <QHash>
 #include <QXmlStreamReader>
-#include <algorithm>
-#include <initializer_list>
+#include <array>
+#include <bitset>
+#include <string_view>
 #include <unordered_map>
 
-// The parsed document, compact: elements in one array linked to their first child and next
-// sibling, names as numbers, leaf texts as spans of one buffer. An export of 50,000
-// transactions has over a million elements; a node object and a string each would cost
-// more than the parsing itself.
-class TRwDocumento
-{
-public:
-    struct Elemento
-    {
-        int nome = -1;
-        int primeiroFilho = -1;
-        int ultimoFilho = -1;
-        int proximo = -1;
-        int xsiType = -1;  // index in atributos
-        int xsiNil = -1;
-        qsizetype textoInicio = 0;
-        qsizetype textoTamanho = 0;
-    };
+namespace {
 
-    std::vector<Elemento> elementos;  // [0] is the document element
-    std::vector<QString> nomes;
-    std::vector<QString> atributos;
-    QString textos;
-
-    int IdNome(QStringView aNome) const
-    {
-        const auto it = m_ids.find(qHash(aNome));
-        if (it != m_ids.end() && nomes[size_t(it->second)] == aNome)
-            return it->second;
-        for (size_t i = 0; i < nomes.size(); ++i)  // a hash shared by two names
-            if (nomes[i] == aNome)
-                return int(i);
-        return -1;
-    }
-    int NovoNome(QStringView aNome)
-    {
-        const int id = IdNome(aNome);
-        if (id >= 0)
-            return id;
-        nomes.push_back(aNome.toString());
-        m_ids.emplace(qHash(aNome), int(nomes.size() - 1));
-        return int(nomes.size() - 1);
-    }
-
-private:
-    std::unordered_map<size_t, int> m_ids;
+// The element names the reader knows. Elements are matched by exact local name among the
+// direct children of the element being read; the first child of a name is the one used.
+enum TRwCampo : int {
+    // leaves of an account
+    cCodConta, cDataHoraCriacao, cSaldoAtual, cSaldoFinal, cLimite, cSaldoNaCriacao, cNumAgencia,
+    cNumConta, cDiaVencimento, cDiaFechamentoFatura, cNome,
+    // leaves of a transaction
+    cCodLancamento, cCodLancDuplOriginal, cNumParcela, cNatureza, cFormaEfetivacao, cEfetivado,
+    cComplemento, cHistoricoBancario, cNumDocumento, cValorPrevisto, cValorEfetivado, cDataVencimento,
+    cDataEfetivacao, cDataRealizacao, cCodCategoria, cDescricaoHierarquica,
+    // leaves of an invoice, its payment and a category
+    cAno, cMes, cCodFaturaCartaoCredito, cValorPago, cValorTotal, cDataPagamento, cValorPagoPagamento,
+    cCodContaEfetivacao, cCodCategoriaLancamento, cDescricao,
+    cFolhas,  // the leaves above; the elements below hold others
+    cDataEncerramento = cFolhas, cLancamentos, cFaturas, cRateio, cRateioLancamento, cCategoriaLancamento,
+    cLancamentoVinculado, cConta, cPagamentos, cFaturaCartaoCreditoPagamento, cLancamentosFatura,
+    cSubCategorias, cCaixa, cContasCorrentes, cCartoesCredito, cContasCofrinho, cCategoriasLancamentos,
+    cTotal,
+    cOutro = -1,
 };
 
-// One element of the document, or none (indice -1).
+TRwCampo CampoPorNome(QStringView aNome)
+{
+    static const std::unordered_map<std::u16string_view, TRwCampo> nomes = {
+        {u"codConta", cCodConta}, {u"dataHoraCriacao", cDataHoraCriacao}, {u"saldoAtual", cSaldoAtual},
+        {u"saldoFinal", cSaldoFinal}, {u"limite", cLimite}, {u"saldoNaCriacao", cSaldoNaCriacao},
+        {u"numAgencia", cNumAgencia}, {u"numConta", cNumConta}, {u"diaVencimento", cDiaVencimento},
+        {u"diaFechamentoFatura", cDiaFechamentoFatura}, {u"nome", cNome},
+        {u"codLancamento", cCodLancamento}, {u"codLancDuplOriginal", cCodLancDuplOriginal},
+        {u"numParcela", cNumParcela}, {u"natureza", cNatureza}, {u"formaEfetivacao", cFormaEfetivacao},
+        {u"efetivado", cEfetivado}, {u"complemento", cComplemento}, {u"historicoBancario", cHistoricoBancario},
+        {u"numDocumento", cNumDocumento}, {u"valorPrevisto", cValorPrevisto}, {u"valorEfetivado", cValorEfetivado},
+        {u"dataVencimento", cDataVencimento}, {u"dataEfetivacao", cDataEfetivacao},
+        {u"dataRealizacao", cDataRealizacao}, {u"codCategoria", cCodCategoria},
+        {u"descricaoHierarquica", cDescricaoHierarquica},
+        {u"ano", cAno}, {u"mes", cMes}, {u"codFaturaCartaoCredito", cCodFaturaCartaoCredito},
+        {u"valorPago", cValorPago}, {u"valorTotal", cValorTotal}, {u"dataPagamento", cDataPagamento},
+        {u"valorPagoPagamento", cValorPagoPagamento}, {u"codContaEfetivacao", cCodContaEfetivacao},
+        {u"codCategoriaLancamento", cCodCategoriaLancamento}, {u"descricao", cDescricao},
+        {u"dataEncerramento", cDataEncerramento}, {u"lancamentos", cLancamentos}, {u"faturas", cFaturas},
+        {u"rateio", cRateio}, {u"RateioLancamento", cRateioLancamento},
+        {u"categoriaLancamento", cCategoriaLancamento}, {u"lancamentoVinculado", cLancamentoVinculado},
+        {u"conta", cConta}, {u"pagamentos", cPagamentos},
+        {u"FaturaCartaoCreditoPagamento", cFaturaCartaoCreditoPagamento},
+        {u"lancamentosFatura", cLancamentosFatura}, {u"subCategorias", cSubCategorias}, {u"caixa", cCaixa},
+        {u"contasCorrentes", cContasCorrentes}, {u"cartoesCredito", cCartoesCredito},
+        {u"contasCofrinho", cContasCofrinho}, {u"categoriasLancamentos", cCategoriasLancamentos},
+    };
+    const auto it = nomes.find(std::u16string_view(reinterpret_cast<const char16_t *>(aNome.utf16()), size_t(aNome.size())));
+    return it == nomes.end() ? cOutro : it->second;
+}
+
+} // namespace
+
+// What one element gave of its direct children: the leaves' texts and which names were seen
+// (only the first child of a name counts), and whether dataEncerramento was xsi:nil.
 struct TRwNo
 {
-    const TRwDocumento *doc = nullptr;
-    int indice = -1;
+    std::array<QString, cFolhas> texto;
+    std::bitset<cTotal> visto;
+    bool encerramentoNil = false;
 
-    explicit operator bool() const { return indice >= 0; }
-    const TRwDocumento::Elemento &e() const { return doc->elementos[size_t(indice)]; }
-    TRwNo PrimeiroFilho() const { return {doc, *this ? e().primeiroFilho : -1}; }
-    TRwNo Proximo() const { return {doc, e().proximo}; }
-    bool Folha() const { return e().primeiroFilho < 0; }
-
-    // The first direct child with exactly that name.
-    TRwNo Filho(QStringView aNome) const
+    const QString &operator[](TRwCampo c) const { return texto[size_t(c)]; }
+    // Marks the first child of a name; false for the ones after it.
+    bool Primeiro(TRwCampo c)
     {
-        if (!*this)
-            return {};
-        const int id = doc->IdNome(aNome);
-        if (id < 0)
-            return {};
-        for (TRwNo f = PrimeiroFilho(); f; f = f.Proximo())
-            if (f.e().nome == id)
-                return f;
-        return {};
+        if (visto[size_t(c)])
+            return false;
+        visto[size_t(c)] = true;
+        return true;
     }
-    TRwNo Caminho(std::initializer_list<QStringView> aNomes) const
-    {
-        TRwNo no = *this;
-        for (QStringView n : aNomes)
-            no = no.Filho(n);
-        return no;
-    }
-    // The element's own text; empty for none and for an element with child elements.
-    QStringView Texto() const
-    {
-        if (!*this || !Folha())
-            return {};
-        return QStringView(doc->textos).mid(e().textoInicio, e().textoTamanho);
-    }
-    QString XsiType() const { return *this && e().xsiType >= 0 ? doc->atributos[size_t(e().xsiType)] : QString(); }
-    bool TemXsiNil() const { return *this && e().xsiNil >= 0; }
-    QString XsiNil() const { return TemXsiNil() ? doc->atributos[size_t(e().xsiNil)] : QString(); }
 };
 
 namespace {
@@ -119,82 +102,142 @@ thread_local QDate tHoje;
                           .arg(aMotivo));
 }
 
-// Reads the file into a TRwDocumento. Namespace processing is off so that an undeclared
-// "xsi" prefix is no error; the prefixes bound to the XML Schema instance namespace are
-// followed here instead.
-class TRwLeitorXml
+// The stream reader with what the reading needs around it: the nesting depth (bounded),
+// the errors as EImportacao, and the prefixes bound to the XML Schema instance namespace.
+// Namespace processing is off so that an undeclared "xsi" prefix is no error. DTDs, entity
+// references left unresolved and comments come as tokens that are passed over: nothing
+// outside the file is ever loaded.
+class TRwLeitor
 {
 public:
-    void Ler(const QString &aArquivo, TRwDocumento &aDoc)
+    explicit TRwLeitor(QIODevice *aDispositivo) : r(aDispositivo)
     {
-        QFile f(aArquivo);
-        if (!f.open(QIODevice::ReadOnly))
-            ErroXml(0, 0, f.errorString());
-        QXmlStreamReader r(&f);
         r.setNamespaceProcessing(false);
         r.setEntityExpansionLimit(TRWImportacao::LimiteExpansaoEntidade);
-        auto &els = aDoc.elementos;
-        // An export spends about 50 bytes per element and a third of its bytes on text.
-        const qint64 tamanho = std::min<qint64>(f.size(), qint64(1) << 30);
-        els.reserve(size_t(tamanho / 48));
-        aDoc.textos.reserve(qsizetype(tamanho / 3));
-        std::vector<int> pilha;
+    }
+
+    QXmlStreamReader::TokenType Proximo()
+    {
+        const QXmlStreamReader::TokenType t = r.readNext();
+        switch (t) {
+        case QXmlStreamReader::StartElement:
+            if (++m_nivel > TRWImportacao::MaxProfundidade)
+                Erro(QStringLiteral("elementos aninhados além de %1 níveis").arg(TRWImportacao::MaxProfundidade));
+            if (!r.attributes().isEmpty())
+                LerPrefixos();
+            break;
+        case QXmlStreamReader::EndElement:
+            while (!m_prefixos.empty() && m_prefixos.back().nivel >= m_nivel)
+                m_prefixos.pop_back();
+            --m_nivel;
+            break;
+        case QXmlStreamReader::Invalid:
+            Erro(r.errorString());
+        default:
+            break;
+        }
+        return t;
+    }
+
+    // On an element's start: calls aFilho(campo) for each direct child, on its start; a child
+    // it returns false for (without reading it) is passed over. Ends on the element's end.
+    template <class F>
+    void Filhos(F &&aFilho)
+    {
         while (!r.atEnd()) {
-            switch (r.readNext()) {
-            case QXmlStreamReader::StartElement: {
-                if (pilha.empty() && !els.empty())
-                    break;  // a second root: the stream reader refuses it itself
-                if (int(pilha.size()) >= TRWImportacao::MaxProfundidade)
-                    ErroXml(r.lineNumber(), r.columnNumber() + 1,
-                            QStringLiteral("elementos aninhados além de %1 níveis")
-                                .arg(TRWImportacao::MaxProfundidade));
-                const int i = int(els.size());
-                els.emplace_back();
-                els.back().nome = aDoc.NovoNome(r.name());
-                if (!pilha.empty()) {
-                    TRwDocumento::Elemento &pai = els[size_t(pilha.back())];
-                    if (pai.primeiroFilho < 0) {
-                        pai.primeiroFilho = i;
-                        // Text before the first child is no leaf's text: give its room back.
-                        if (pai.textoTamanho > 0 && pai.textoInicio + pai.textoTamanho == aDoc.textos.size())
-                            aDoc.textos.truncate(pai.textoInicio);
-                        pai.textoTamanho = 0;
-                    } else {
-                        els[size_t(pai.ultimoFilho)].proximo = i;
-                    }
-                    pai.ultimoFilho = i;
-                }
-                pilha.push_back(i);
-                LerAtributos(r, aDoc, i, int(pilha.size()));
-                break;
+            const QXmlStreamReader::TokenType t = Proximo();
+            if (t == QXmlStreamReader::StartElement) {
+                if (!aFilho(CampoPorNome(r.name())))
+                    Pular();
+            } else if (t == QXmlStreamReader::EndElement) {
+                return;
             }
-            case QXmlStreamReader::EndElement:
-                if (!pilha.empty()) {
-                    while (!m_prefixos.empty() && m_prefixos.back().nivel >= int(pilha.size()))
-                        m_prefixos.pop_back();
-                    pilha.pop_back();
-                }
-                break;
-            case QXmlStreamReader::Characters:
-                if (!pilha.empty()) {
-                    TRwDocumento::Elemento &e = els[size_t(pilha.back())];
-                    // Leaves only: their text tokens follow one another in the buffer.
-                    if (e.primeiroFilho < 0) {
-                        if (e.textoTamanho == 0)
-                            e.textoInicio = aDoc.textos.size();
-                        aDoc.textos += r.text();
-                        e.textoTamanho += r.text().size();
-                    }
-                }
-                break;
-            default:  // DTD, entity references left unresolved, comments: nothing loaded
+        }
+    }
+
+    // On an element's start: each direct child becomes one item (read by aItem).
+    template <class F>
+    void Itens(F &&aItem)
+    {
+        Filhos([&](TRwCampo) {
+            aItem();
+            return true;
+        });
+    }
+
+    // On an element's start: its text, read to its end; empty when it has child elements.
+    QString Texto()
+    {
+        QString s;
+        bool filhos = false;
+        while (!r.atEnd()) {
+            const QXmlStreamReader::TokenType t = Proximo();
+            if (t == QXmlStreamReader::Characters) {
+                if (filhos)
+                    continue;
+                if (s.isNull())
+                    s = r.text().toString();  // one token, one exact allocation
+                else
+                    s += r.text();
+            } else if (t == QXmlStreamReader::StartElement) {
+                filhos = true;
+                Pular();
+            } else if (t == QXmlStreamReader::EndElement) {
                 break;
             }
         }
-        if (r.hasError())
-            ErroXml(r.lineNumber(), r.columnNumber() + 1, r.errorString());  // columns from 1, as editors count
-        if (els.empty())
-            els.emplace_back();  // cannot happen without an error; keeps [0] valid
+        return filhos ? QString() : s;
+    }
+
+    // Reads a leaf of aNo (the first of its name) or reports the child as passed over.
+    bool Folha(TRwNo &aNo, TRwCampo c)
+    {
+        if (c < 0 || c >= cFolhas || !aNo.Primeiro(c))
+            return false;
+        aNo.texto[size_t(c)] = Texto();
+        return true;
+    }
+
+    // On an element's start: to its end.
+    void Pular()
+    {
+        int d = 1;
+        while (d > 0 && !r.atEnd()) {
+            const QXmlStreamReader::TokenType t = Proximo();
+            if (t == QXmlStreamReader::StartElement)
+                ++d;
+            else if (t == QXmlStreamReader::EndElement)
+                --d;
+        }
+    }
+
+    // The value of the current element's xsi attribute with that local name; empty when absent.
+    QString Xsi(QStringView aLocal) const
+    {
+        const QXmlStreamAttributes atributos = r.attributes();
+        for (const QXmlStreamAttribute &a : atributos) {
+            const QStringView qn = a.qualifiedName();
+            const qsizetype dois = qn.indexOf(u':');
+            if (dois > 0 && qn.mid(dois + 1) == aLocal && qn.left(dois) != u"xmlns" && EhXsi(qn.left(dois))) {
+                return a.value().toString();
+            }
+        }
+        return {};
+    }
+
+    // The document element's start, past anything before it.
+    bool Raiz()
+    {
+        while (!r.atEnd())
+            if (Proximo() == QXmlStreamReader::StartElement)
+                return true;
+        return false;
+    }
+    // What follows the document element, so that a fault there is reported too.
+    void Fim()
+    {
+        while (!r.atEnd())
+            Proximo();
     }
 
 private:
@@ -205,6 +248,21 @@ private:
         int nivel;
     };
 
+    [[noreturn]] void Erro(const QString &aMotivo) const
+    {
+        ErroXml(r.lineNumber(), r.columnNumber() + 1, aMotivo);  // columns from 1, as editors count
+    }
+
+    void LerPrefixos()
+    {
+        const QXmlStreamAttributes atributos = r.attributes();
+        for (const QXmlStreamAttribute &a : atributos) {
+            const QStringView qn = a.qualifiedName();
+            if (qn.startsWith(u"xmlns:"))
+                m_prefixos.push_back({qn.mid(6).toString(), a.value().toString(), m_nivel});
+        }
+    }
+
     bool EhXsi(QStringView aPrefixo) const
     {
         for (auto it = m_prefixos.rbegin(); it != m_prefixos.rend(); ++it)
@@ -213,57 +271,26 @@ private:
         return aPrefixo == u"xsi";  // an undeclared "xsi:" taken at its word
     }
 
-    void LerAtributos(const QXmlStreamReader &r, TRwDocumento &aDoc, int aIndice, int aNivel)
-    {
-        const QXmlStreamAttributes atributos = r.attributes();
-        if (atributos.isEmpty())
-            return;
-        for (const QXmlStreamAttribute &a : atributos) {
-            const QStringView qn = a.qualifiedName();
-            if (qn.startsWith(u"xmlns:"))
-                m_prefixos.push_back({qn.mid(6).toString(), a.value().toString(), aNivel});
-        }
-        for (const QXmlStreamAttribute &a : atributos) {
-            const QStringView qn = a.qualifiedName();
-            const qsizetype dois = qn.indexOf(u':');
-            if (dois <= 0)
-                continue;
-            const QStringView local = qn.mid(dois + 1);
-            if (local != u"type" && local != u"nil")
-                continue;
-            const QStringView prefixo = qn.left(dois);
-            if (prefixo == u"xmlns" || !EhXsi(prefixo))
-                continue;
-            aDoc.atributos.push_back(a.value().toString());
-            TRwDocumento::Elemento &e = aDoc.elementos[size_t(aIndice)];
-            (local == u"type" ? e.xsiType : e.xsiNil) = int(aDoc.atributos.size() - 1);
-        }
-    }
-
+    QXmlStreamReader r;
+    int m_nivel = 0;
     std::vector<Prefixo> m_prefixos;
 };
 
-// Values of direct children: missing elements give empty values, never an error.
-QString Texto(TRwNo aNo, QStringView aNome)
-{
-    return aNo.Filho(aNome).Texto().toString();
-}
-
-int Inteiro(TRwNo aNo, QStringView aNome)
+// Values of leaves: missing elements give empty values, never an error.
+int Inteiro(const QString &aTexto)
 {
     bool ok = false;
-    const int v = aNo.Filho(aNome).Texto().trimmed().toInt(&ok);
+    const int v = QStringView(aTexto).trimmed().toInt(&ok);
     return ok ? v : 0;
 }
 
 // The export writes amounts with a point: the first "." becomes the decimal comma, then
 // the text is read as a Brazilian amount; 0 when it is not a plain signed number.
-Money Valor(TRwNo aNo, QStringView aNome)
+Money Valor(const QString &aTexto)
 {
-    const QStringView texto = aNo.Filho(aNome).Texto().trimmed();
-    if (texto.isEmpty())
+    QString s = aTexto.trimmed();
+    if (s.isEmpty())
         return {};
-    QString s = texto.toString();
     const qsizetype ponto = s.indexOf(u'.');
     if (ponto >= 0)
         s[ponto] = u',';
@@ -278,9 +305,9 @@ Money Valor(TRwNo aNo, QStringView aNome)
 
 // "2015-10-08T00:00:00": the part before the first "T" read as year-month-day; no date
 // without a "T" or when that part is not a date.
-QDate Data(TRwNo aNo, QStringView aNome)
+QDate Data(const QString &aTexto)
 {
-    const QStringView s = aNo.Filho(aNome).Texto().trimmed();
+    const QStringView s = QStringView(aTexto).trimmed();
     const qsizetype t = s.indexOf(u'T');
     if (t < 0)
         return {};
@@ -312,57 +339,154 @@ bool Igual(const QString &aCampo, QStringView aValor)
     return aCampo.trimmed().toUpper() == aValor;
 }
 
-std::unique_ptr<TRwLancamento> LerLancamento(TRwNo aNo, const QString &aCodConta)
+// On a transaction element's start.
+std::unique_ptr<TRwLancamento> LerLancamento(TRwLeitor &aLeitor)
 {
     auto l = std::make_unique<TRwLancamento>();
-    l->Tipo = aNo.XsiType();
-    l->CodConta = aCodConta;
-    l->CodLancamento = Texto(aNo, u"codLancamento");
-    l->CodLancDuplOriginal = Texto(aNo, u"codLancDuplOriginal");
+    l->Tipo = aLeitor.Xsi(u"type");
+    TRwNo no;
+    TRwNo vinculado;
+    TRwNo contaVinculada;
+    aLeitor.Filhos([&](TRwCampo c) {
+        switch (c) {
+        case cRateio:
+            // rateio / RateioLancamento / categoriaLancamento: the first of each.
+            if (!no.Primeiro(cRateio))
+                return false;
+            aLeitor.Filhos([&](TRwCampo c2) {
+                if (c2 != cRateioLancamento || !no.Primeiro(cRateioLancamento))
+                    return false;
+                aLeitor.Filhos([&](TRwCampo c3) {
+                    if (c3 != cCategoriaLancamento || !no.Primeiro(cCategoriaLancamento))
+                        return false;
+                    aLeitor.Filhos([&](TRwCampo c4) {
+                        return (c4 == cCodCategoria || c4 == cDescricaoHierarquica) && aLeitor.Folha(no, c4);
+                    });
+                    return true;
+                });
+                return true;
+            });
+            return true;
+        case cLancamentoVinculado:
+            if (!no.Primeiro(cLancamentoVinculado))
+                return false;
+            aLeitor.Filhos([&](TRwCampo c2) {
+                if (c2 == cCodLancamento)
+                    return aLeitor.Folha(vinculado, c2);
+                if (c2 != cConta || !vinculado.Primeiro(cConta))
+                    return false;
+                aLeitor.Filhos([&](TRwCampo c3) {
+                    return (c3 == cCodConta || c3 == cFormaEfetivacao) && aLeitor.Folha(contaVinculada, c3);
+                });
+                return true;
+            });
+            return true;
+        case cCodCategoria:
+        case cDescricaoHierarquica:  // leaves of categoriaLancamento only
+            return false;
+        default:
+            return c >= cCodLancamento && c < cFolhas && aLeitor.Folha(no, c);
+        }
+    });
+    l->CodLancamento = no[cCodLancamento];
+    l->CodLancDuplOriginal = no[cCodLancDuplOriginal];
     // The export marks copied installments with a negative code; only a leading sign goes.
     if (l->CodLancDuplOriginal.startsWith(u'-'))
         l->CodLancDuplOriginal.remove(0, 1);
-    l->NumParcela = Texto(aNo, u"numParcela");
-    l->Natureza = Texto(aNo, u"natureza");
-    l->FormaEfetivacao = Texto(aNo, u"formaEfetivacao");
-    l->Efetivado = Texto(aNo, u"efetivado");
-    l->Complemento = Texto(aNo, u"complemento");
-    const TRwNo categoria = aNo.Caminho({u"rateio", u"RateioLancamento", u"categoriaLancamento"});
-    l->HistoricoBancario = Texto(aNo, u"historicoBancario");
+    l->NumParcela = no[cNumParcela];
+    l->Natureza = no[cNatureza];
+    l->FormaEfetivacao = no[cFormaEfetivacao];
+    l->Efetivado = no[cEfetivado];
+    l->Complemento = no[cComplemento];
+    l->HistoricoBancario = no[cHistoricoBancario];
     if (l->HistoricoBancario.trimmed().isEmpty())
-        l->HistoricoBancario = Texto(categoria, u"descricaoHierarquica");
-    l->NumDocumento = Texto(aNo, u"numDocumento");
-    l->ValorPrevisto = Valor(aNo, u"valorPrevisto");
-    l->ValorEfetivado = Valor(aNo, u"valorEfetivado");
-    l->DataVencimento = Data(aNo, u"dataVencimento");
-    l->DataEfetivacao = Data(aNo, u"dataEfetivacao");
-    l->DataRealizacao = Data(aNo, u"dataRealizacao");
-    l->CodCategoria = Texto(categoria, u"codCategoria");
+        l->HistoricoBancario = no[cDescricaoHierarquica];
+    l->NumDocumento = no[cNumDocumento];
+    l->ValorPrevisto = Valor(no[cValorPrevisto]);
+    l->ValorEfetivado = Valor(no[cValorEfetivado]);
+    l->DataVencimento = Data(no[cDataVencimento]);
+    l->DataEfetivacao = Data(no[cDataEfetivacao]);
+    l->DataRealizacao = Data(no[cDataRealizacao]);
+    l->CodCategoria = no[cCodCategoria];
     if (l->Transferencia()) {
-        const TRwNo vinculado = aNo.Filho(u"lancamentoVinculado");
-        const TRwNo conta = vinculado.Filho(u"conta");
-        l->LancamentoVinculado.CodConta = Texto(conta, u"codConta");
-        l->LancamentoVinculado.FormaEfetivacao = Texto(conta, u"formaEfetivacao");
-        l->LancamentoVinculado.CodLancamento = Texto(vinculado, u"codLancamento");
+        l->LancamentoVinculado.CodConta = contaVinculada[cCodConta];
+        l->LancamentoVinculado.FormaEfetivacao = contaVinculada[cFormaEfetivacao];
+        l->LancamentoVinculado.CodLancamento = vinculado[cCodLancamento];
     }
     return l;
 }
 
-void LerLancamentos(TRwNo aLista, TRwLancamentosList &aDestino, const QString &aCodConta)
+void LerLancamentos(TRwLeitor &aLeitor, TRwLancamentosList &aDestino)
 {
-    for (TRwNo f = aLista.PrimeiroFilho(); f; f = f.Proximo())
-        aDestino.Add(LerLancamento(f, aCodConta));
+    aLeitor.Itens([&] { aDestino.Add(LerLancamento(aLeitor)); });
 }
 
-std::unique_ptr<TRWCategoria> LerCategoria(TRwNo aNo)
+// On an invoice element's start.
+void LerFatura(TRwLeitor &aLeitor, TRWFatura &aFatura)
+{
+    TRwNo no;
+    TRwNo pagamento;
+    bool temPagamento = false;
+    aLeitor.Filhos([&](TRwCampo c) {
+        switch (c) {
+        case cAno:
+        case cMes:
+        case cCodFaturaCartaoCredito:
+        case cValorPago:
+        case cValorTotal:
+            return aLeitor.Folha(no, c);
+        case cPagamentos:
+            if (!no.Primeiro(c))
+                return false;
+            aLeitor.Filhos([&](TRwCampo c2) {
+                if (c2 != cFaturaCartaoCreditoPagamento || !no.Primeiro(c2))
+                    return false;
+                temPagamento = true;
+                aLeitor.Filhos([&](TRwCampo c3) {
+                    return (c3 == cDataPagamento || c3 == cValorPagoPagamento || c3 == cCodContaEfetivacao) &&
+                           aLeitor.Folha(pagamento, c3);
+                });
+                return true;
+            });
+            return true;
+        case cLancamentosFatura:
+            if (!no.Primeiro(c))
+                return false;
+            LerLancamentos(aLeitor, aFatura.Lancamentos);
+            return true;
+        default:
+            return false;
+        }
+    });
+    aFatura.Ano = Inteiro(no[cAno]);
+    aFatura.codFaturaCartaoCredito = no[cCodFaturaCartaoCredito];
+    aFatura.Mes = Inteiro(no[cMes]);
+    aFatura.valorPago = Valor(no[cValorPago]);
+    aFatura.valorTotal = Valor(no[cValorTotal]);
+    if (temPagamento) {
+        TRWPagamento *pg = aFatura.Pagamentos.Add(std::make_unique<TRWPagamento>());
+        pg->dataPagamento = Data(pagamento[cDataPagamento]);
+        pg->valorPagoPagamento = Valor(pagamento[cValorPagoPagamento]);
+        pg->codContaEfetivacao = pagamento[cCodContaEfetivacao];
+    }
+}
+
+// On a category element's start; depth is bounded by the reader's nesting limit.
+std::unique_ptr<TRWCategoria> LerCategoria(TRwLeitor &aLeitor)
 {
     auto c = std::make_unique<TRWCategoria>();
-    c->CodCategoriaLancamento = Texto(aNo, u"codCategoriaLancamento");
-    c->Descricao = Texto(aNo, u"descricao");
-    c->Natureza = Texto(aNo, u"natureza");
-    // Depth is bounded by the reader's nesting limit.
-    for (TRwNo f = aNo.Filho(u"subCategorias").PrimeiroFilho(); f; f = f.Proximo())
-        c->SubCategorias.Add(LerCategoria(f));
+    TRwNo no;
+    aLeitor.Filhos([&](TRwCampo f) {
+        if (f == cCodCategoriaLancamento || f == cDescricao || f == cNatureza)
+            return aLeitor.Folha(no, f);
+        if (f != cSubCategorias || !no.Primeiro(f))
+            return false;
+        aLeitor.Itens([&] { c->SubCategorias.Add(LerCategoria(aLeitor)); });
+        return true;
+    });
+    c->CodCategoriaLancamento = no[cCodCategoriaLancamento];
+    c->Descricao = no[cDescricao];
+    c->Natureza = no[cNatureza];
     return c;
 }
 
@@ -433,19 +557,20 @@ TRwLancamento *TRWConta::BuscarLancamento(const QString &aCodLancamento) const
 
 void TRWConta::Ler(const TRwNo &aNo)
 {
-    CodConta = Texto(aNo, u"codConta");
-    DataHoraCriacao = Data(aNo, u"dataHoraCriacao");
-    SaldoAtual = Valor(aNo, u"saldoAtual");
-    SaldoFinal = Valor(aNo, u"saldoFinal");
-    Limite = Valor(aNo, u"limite");
-    SaldoNaCriacao = Valor(aNo, u"saldoNaCriacao");
-    // Open accounts carry dataEncerramento xsi:nil="true"; an explicit xsi:nil="false"
-    // means the element has its value, as a missing attribute does.
-    if (const TRwNo enc = aNo.Filho(u"dataEncerramento")) {
-        const QString nil = enc.XsiNil().trimmed();
-        Cancelada = !(enc.TemXsiNil() && (nil == u"true" || nil == u"1"));
-    }
-    LerLancamentos(aNo.Filho(u"lancamentos"), Lancamentos, CodConta);
+    CodConta = aNo[cCodConta];
+    DataHoraCriacao = Data(aNo[cDataHoraCriacao]);
+    SaldoAtual = Valor(aNo[cSaldoAtual]);
+    SaldoFinal = Valor(aNo[cSaldoFinal]);
+    Limite = Valor(aNo[cLimite]);
+    SaldoNaCriacao = Valor(aNo[cSaldoNaCriacao]);
+    // Open accounts carry dataEncerramento xsi:nil="true".
+    Cancelada = aNo.visto[cDataEncerramento] && !aNo.encerramentoNil;
+    // The transactions were read with the account; they belong to its code.
+    for (TRwLancamento *l : Lancamentos)
+        l->CodConta = CodConta;
+    for (TRWFatura *f : Faturas)
+        for (TRwLancamento *l : f->Lancamentos)
+            l->CodConta = CodConta;
 }
 
 QString TRWCaixa::GetNome() const { return QStringLiteral("Caixa"); }
@@ -458,8 +583,8 @@ QString TRWContaCorrente::GetNome() const
 void TRWContaCorrente::Ler(const TRwNo &aNo)
 {
     TRWConta::Ler(aNo);
-    NumAgencia = Texto(aNo, u"numAgencia");
-    NumConta = Texto(aNo, u"numConta");
+    NumAgencia = aNo[cNumAgencia];
+    NumConta = aNo[cNumConta];
 }
 
 QString TRWCartaoCredito::GetNome() const { return Nome; }
@@ -467,28 +592,13 @@ QString TRWCartaoCredito::GetNome() const { return Nome; }
 void TRWCartaoCredito::Ler(const TRwNo &aNo)
 {
     TRWConta::Ler(aNo);
-    DiaVencimento = Inteiro(aNo, u"diaVencimento");
-    DiaFechamentoFatura = Inteiro(aNo, u"diaFechamentoFatura");
-    Nome = Texto(aNo, u"nome");
+    DiaVencimento = Inteiro(aNo[cDiaVencimento]);
+    DiaFechamentoFatura = Inteiro(aNo[cDiaFechamentoFatura]);
+    Nome = aNo[cNome];
     // A card's settled purchases and its payments come in through its invoices.
     for (TRwLancamento *l : Lancamentos)
         if (l->Baixado() || l->Transferencia())
             l->Importar = false;
-    for (TRwNo f = aNo.Filho(u"faturas").PrimeiroFilho(); f; f = f.Proximo()) {
-        TRWFatura *fatura = Faturas.Add(std::make_unique<TRWFatura>());
-        fatura->Ano = Inteiro(f, u"ano");
-        fatura->codFaturaCartaoCredito = Texto(f, u"codFaturaCartaoCredito");
-        fatura->Mes = Inteiro(f, u"mes");
-        fatura->valorPago = Valor(f, u"valorPago");
-        fatura->valorTotal = Valor(f, u"valorTotal");
-        if (const TRwNo p = f.Filho(u"pagamentos").Filho(u"FaturaCartaoCreditoPagamento")) {
-            TRWPagamento *pg = fatura->Pagamentos.Add(std::make_unique<TRWPagamento>());
-            pg->dataPagamento = Data(p, u"dataPagamento");
-            pg->valorPagoPagamento = Valor(p, u"valorPagoPagamento");
-            pg->codContaEfetivacao = Texto(p, u"codContaEfetivacao");
-        }
-        LerLancamentos(f.Filho(u"lancamentosFatura"), fatura->Lancamentos, CodConta);
-    }
 }
 
 QString TRWCofrinho::GetNome() const { return Nome; }
@@ -496,7 +606,7 @@ QString TRWCofrinho::GetNome() const { return Nome; }
 void TRWCofrinho::Ler(const TRwNo &aNo)
 {
     TRWConta::Ler(aNo);
-    Nome = Texto(aNo, u"nome");
+    Nome = aNo[cNome];
 }
 
 // --- the reader ------------------------------------------------------------------------------
@@ -519,26 +629,86 @@ void TRWImportacao::Limpar()
     Arquivo.clear();
 }
 
+namespace {
+
+// On an account element's start: its leaves, dataEncerramento, its transactions and, for a
+// card, its invoices; the account then takes its fields (TRWConta::Ler).
+void LerConta(TRwLeitor &aLeitor, TRWConta &aConta, TRwNo &aNo)
+{
+    aLeitor.Filhos([&](TRwCampo c) {
+        if (c >= cCodConta && c <= cNome)
+            return aLeitor.Folha(aNo, c);
+        if ((c != cDataEncerramento && c != cLancamentos && c != cFaturas) || !aNo.Primeiro(c))
+            return false;
+        switch (c) {
+        case cDataEncerramento: {
+            const QString nil = aLeitor.Xsi(u"nil").trimmed();
+            // An explicit xsi:nil="false" means the element has its value.
+            aNo.encerramentoNil = nil == u"true" || nil == u"1";
+            return false;
+        }
+        case cLancamentos:
+            LerLancamentos(aLeitor, aConta.Lancamentos);
+            return true;
+        case cFaturas:
+            if (aConta.TipoConta != tpcCartaoCredito)
+                return false;
+            aLeitor.Itens([&] { LerFatura(aLeitor, *aConta.Faturas.Add(std::make_unique<TRWFatura>())); });
+            return true;
+        default:
+            return false;
+        }
+    });
+}
+
+} // namespace
+
 void TRWImportacao::LerArquivo(const QString &aXML)
 {
     const QString arquivo = aXML;  // aXML may be our own Arquivo, cleared next
     Limpar();
-    TRwDocumento doc;
-    TRwLeitorXml().Ler(arquivo, doc);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        ErroXml(0, 0, f.errorString());
     tHoje = QDate::currentDate();
+    try {
+        TRwLeitor leitor(&f);
+        const auto conta = [&](TRWConta &aConta) {
+            TRwNo no;
+            LerConta(leitor, aConta, no);
+            aConta.Ler(no);
+        };
+        if (leitor.Raiz()) {
+            TRwNo raiz;
+            leitor.Filhos([&](TRwCampo c) {
+                if (c < cCaixa || !raiz.Primeiro(c))
+                    return false;
+                switch (c) {
+                case cCaixa:
+                    conta(*Caixa);
+                    break;
+                case cContasCorrentes:
+                    leitor.Itens([&] { conta(*ContasCorrentes.Add(std::make_unique<TRWContaCorrente>())); });
+                    break;
+                case cCartoesCredito:
+                    leitor.Itens([&] { conta(*CartoesCredito.Add(std::make_unique<TRWCartaoCredito>())); });
+                    break;
+                case cContasCofrinho:
+                    leitor.Itens([&] { conta(*Cofrinhos.Add(std::make_unique<TRWCofrinho>())); });
+                    break;
+                default:
+                    leitor.Itens([&] { Categorias.Add(LerCategoria(leitor)); });
+                    break;
+                }
+                return true;
+            });
+        }
+        leitor.Fim();
+    } catch (...) {
+        Limpar();
+        throw;
+    }
     Arquivo = arquivo;
-    const TRwNo raiz{&doc, 0};
-    const auto ler = [](TRWConta *aConta, TRwNo aNo) { aConta->Ler(aNo); };
-    if (const TRwNo caixa = raiz.Filho(u"caixa"))
-        ler(Caixa.get(), caixa);
-    for (TRwNo f = raiz.Filho(u"contasCorrentes").PrimeiroFilho(); f; f = f.Proximo())
-        ler(ContasCorrentes.Add(std::make_unique<TRWContaCorrente>()), f);
-    for (TRwNo f = raiz.Filho(u"cartoesCredito").PrimeiroFilho(); f; f = f.Proximo())
-        ler(CartoesCredito.Add(std::make_unique<TRWCartaoCredito>()), f);
-    for (TRwNo f = raiz.Filho(u"contasCofrinho").PrimeiroFilho(); f; f = f.Proximo())
-        ler(Cofrinhos.Add(std::make_unique<TRWCofrinho>()), f);
-    for (TRwNo f = raiz.Filho(u"categoriasLancamentos").PrimeiroFilho(); f; f = f.Proximo())
-        Categorias.Add(LerCategoria(f));
 }
 
 TRWConta *TRWImportacao::BuscarConta(const QString &aCodConta) const

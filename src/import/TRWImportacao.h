@@ -3,8 +3,8 @@
 // credit cards with their invoices and payments, piggy banks, their transactions and the
 // category tree. The data writer walks this model and notes the ids it gives back into it
 // (IDInterno, FaturaIDInterno). The file comes from outside: it is read with Qt's stream
-// reader, no DTD or external entity is loaded, entity expansion is bounded, and the parsed
-// document is dropped once the model is built. The reader holds no shared state.
+// reader straight into the model (no document is built or kept), no DTD or external entity
+// is loaded, entity expansion and nesting are bounded. The reader holds no shared state.
 
 #include "data/Money.h"
 
@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-struct TRwNo;  // one element of the parsed document (private to the reader)
+struct TRwNo;  // what the reader gathered of one element's children (private to it)
 
 // An owning list whose items keep their addresses while it lives.
 template <class T>
@@ -169,7 +169,8 @@ public:
 
 protected:
     friend class TRWImportacao;
-    // Reads the account element: the common fields, then what the class adds.
+    // Takes the account's fields from what its element gave (the common ones, then what the
+    // class adds); its transactions and invoices are read already.
     virtual void Ler(const TRwNo &aNo);
 };
 

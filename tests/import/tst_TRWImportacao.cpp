@@ -201,6 +201,19 @@ void tst_TRWImportacao::casos_data()
     QTest::newRow("nomes exatos: maiúsculas não valem")
         << caixaCom(lancamento(QStringLiteral("<ValorEfetivado>9</ValorEfetivado><x><valorPrevisto>9</valorPrevisto></x>")))
         << QString() << QStringList{QStringLiteral("ValorPrevisto=0.00 ValorEfetivado=0.00")};
+    QTest::newRow("só o primeiro de cada nome")
+        << QStringLiteral("<caixa><lancamentos>%1</lancamentos><codConta>7</codConta><codConta>8</codConta>"
+                          "<lancamentos>%1</lancamentos></caixa>")
+               .arg(lancamento(QStringLiteral("<rateio><RateioLancamento><categoriaLancamento><codCategoria>1</codCategoria>"
+                                              "</categoriaLancamento></RateioLancamento></rateio><rateio><RateioLancamento>"
+                                              "<categoriaLancamento><codCategoria>2</codCategoria></categoriaLancamento>"
+                                              "</RateioLancamento></rateio>")))
+        << QString()
+        << QStringList{QStringLiteral("Caixa CodConta=\"7\""), QStringLiteral("\n  Lancamento Tipo=\"LancamentoSimples\" CodConta=\"7\""),
+                       QStringLiteral("CodCategoria=\"1\""), QStringLiteral("!CodCategoria=\"2\""),
+                       QStringLiteral("!Importar=true\n  Lancamento")};  // one transaction: the second list is not read
+    QTest::newRow("texto com elementos dentro") << QStringLiteral("<caixa><codConta>1<b>2</b>3</codConta></caixa>") << QString()
+                                                << QStringList{QStringLiteral("Caixa CodConta=\"\"")};
     QTest::newRow("vínculo só de transferência")
         << caixaCom(lancamento(QStringLiteral("<lancamentoVinculado><codLancamento>9</codLancamento></lancamentoVinculado>")))
         << QString() << QStringList{QStringLiteral("!Vinculado.")};
