@@ -6,9 +6,23 @@
 // (reports/ui/TRelatorioDataViews).
 
 #include <QObject>
+#include <QByteArray>
+#include <QColor>
 #include <QPageLayout>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+
+// A named style of the report screens' grids and charts: unset colours keep the
+// screen's (the window's text, no background); fonts are 13 pixels high.
+struct TEstiloRelatorio
+{
+    QColor Fundo;
+    QString Fonte;          // empty: the grid's own
+    QColor CorFonte;        // the "font colour" of the style (its group caption colour)
+    QColor CorTexto;        // empty: the window's text
+    static constexpr int AlturaFonte = 13;
+};
 
 class TRelatorioData : public QObject
 {
@@ -16,6 +30,11 @@ class TRelatorioData : public QObject
 public:
     explicit TRelatorioData(QObject *parent = nullptr);
     ~TRelatorioData() override;
+
+    // The named styles of the report screens.
+    static const TEstiloRelatorio stGrupoTipoConta, stProgRed, stGrupoParaHoje, stGrupoVencidos, stGrupoProximos,
+        stProgNormal, stFooter, stGrupoPagar, stGrupoReceber, stGroupFooter, stDespRedChart, stRecBlueChart, stBarRec,
+        stBarDesp, stBarRes;
 
     // "O relatório não tem nenhum resultado para ser impresso."
     static const QString MsgSemResultado;
@@ -28,6 +47,12 @@ public:
     static QStringList CabecalhoDireita();
     // Right of the page footer: the product title and the maker's web address.
     static QStringList RodapeDireita();
+    // The company's name alone, and its logo's stored bytes (empty when there is none).
+    static QString NomeEmpresa();
+    static QByteArray LogoEmpresa();
+    // The printed size of a logo of aLargura x aAltura: the aspect ratio kept within
+    // 350 x 50 report units; empty for an empty picture.
+    static QSize TamanhoLogo(int aLargura, int aAltura);
 
     // A text as a file name: each run of characters no file name may hold (path
     // separators, ":*?"<>|", control characters) becomes one "-"; never empty.

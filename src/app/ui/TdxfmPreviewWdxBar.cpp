@@ -12,8 +12,17 @@
 #include "kit/TImagensDm.h"
 #include "kit/TznButton.h"
 #include "reports/TRelatorioData.h"
+#include "reports/ui/TRelatorioDataViews.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QGraphicsView>
+#include <QUrl>
+#include <QWheelEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -77,13 +86,26 @@ TznButton *botaoBarra(QWidget *parent, const QString &aNome, const QString &aDic
 } // namespace
 
 TdxfmPreviewWdxBar::TdxfmPreviewWdxBar(const QString &aCaption, const QPageLayout &aLayout, Desenho aDesenhar,
-                                       QWidget *parent)
+                                       QWidget *parent, Modo aModo)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      FCaption(aCaption), FDesenhar(std::move(aDesenhar)), FImpressora(std::make_unique<QPrinter>(QPrinter::HighResolution))
+      FCaption(aCaption), FModo(aModo), FDesenhar(std::move(aDesenhar)),
+      FImpressora(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
-    setObjectName(QStringLiteral("dxfmPreviewWdxBar"));
-    setWindowTitle(aCaption);
+    const bool dialogo = aModo == Modo::ImprimirRel;
+    setObjectName(dialogo ? QStringLiteral("ImprimirRelForm") : QStringLiteral("dxfmPreviewWdxBar"));
+    FCarregando = dialogo;
+    setWindowTitle(dialogo ? QStringLiteral("Montando relatório...") : aCaption);
     resize(1025, 612);
+    if (dialogo) {
+        // At 20, 20, the screen less 100 wide and 120 high.
+        setModal(false);
+        setAttribute(Qt::WA_DeleteOnClose);
+        if (const QScreen *tela = QGuiApplication::primaryScreen()) {
+            const QRect area = tela->geometry();
+            setGeometry(area.left() + 20, area.top() + 20, std::max(area.width() - 100, 600),
+                        std::max(area.height() - 120, 400));
+        }
+    }
     setAutoFillBackground(true);
     QPalette branco = palette();
     branco.setColor(QPalette::Window, Qt::white);
@@ -130,7 +152,8 @@ TdxfmPreviewWdxBar::TdxfmPreviewWdxBar(const QString &aCaption, const QPageLayou
     esquerda->addSpacing(8);
 
     auto *linhaImpressora = new QHBoxLayout;
-    linhaImpressora->addWidget(rotulo(QStringLiteral("Impressora"), pnLeft), 0, Qt::AlignTop);
+    linhaImpressora->addWidget(rotulo(dialogo ? QStringLiteral("Impressora:") : QStringLiteral("Impressora"), pnLeft), 0,
+                               Qt::AlignTop);
     lbNomeImpressora = rotulo(QString(), pnLeft, QStringLiteral("lbNomeImpressora"));
     QFont fonteNome(QStringLiteral("Segoe UI Semibold"));
     fonteNome.setPixelSize(13);
@@ -139,20 +162,35 @@ TdxfmPreviewWdxBar::TdxfmPreviewWdxBar(const QString &aCaption, const QPageLayou
     lbNomeImpressora->setWordWrap(true);
     linhaImpressora->addWidget(lbNomeImpressora, 1);
     esquerda->addLayout(linhaImpressora);
+    if (dialogo) {
+        auto *linhaOrientacao = new QHBoxLayout;
+        auto *lbOrientacao = rotulo(QStringLiteral("Orientação:"), pnLeft);
+        cbOrientacao = new QComboBox(pnLeft);
+        cbOrientacao->setObjectName(QStringLiteral("cbOrientacao"));
+        cbOrientacao->addItems({QStringLiteral("Paisagem"), QStringLiteral("Retrato")});
+        lbOrientacao->setBuddy(cbOrientacao);
+        linhaOrientacao->addWidget(lbOrientacao);
+        linhaOrientacao->addWidget(cbOrientacao, 1);
+        esquerda->addSpacing(6);
+        esquerda->addLayout(linhaOrientacao);
+    }
     esquerda->addSpacing(6);
-    btConfigurar = botaoPainel(pnLeft, QStringLiteral("btConfigurar"), QStringLiteral("Mudar Impressora..."));
+    btConfigurar = botaoPainel(pnLeft, QStringLiteral("btConfigurar"),
+                               dialogo ? QStringLiteral("Mudar Impressosa...") : QStringLiteral("Mudar Impressora..."));
     btConfigurar->setProperty("Tag", 1);
     cxButton1 = botaoPainel(pnLeft, QStringLiteral("cxButton1"), QStringLiteral("Configurar Página..."));
     btSavePdf = botaoPainel(pnLeft, QStringLiteral("btSavePdf"), QStringLiteral("Salvar como PDF..."));
     cxButton2 = botaoPainel(pnLeft, QStringLiteral("cxButton2"), QStringLiteral("Enviar por e-mail..."));
     for (TznButton *b : {btConfigurar, cxButton1, btSavePdf, cxButton2})
         esquerda->addWidget(b);
+    // The print dialog has no page set-up of its own: the orientation list stands for it.
+    cxButton1->setVisible(!dialogo);
     esquerda->addStretch();
 
     // Right: the page and zoom bar over the pages.
     auto *pnRelatorio = new QWidget(this);
     pnRelatorio->setObjectName(QStringLiteral("pnRelatorio"));
-    auto *pnRelNav = new QWidget(pnRelatorio);
+    pnRelNav = new QWidget(pnRelatorio);
     pnRelNav->setObjectName(QStringLiteral("pnRelNav"));
     pnRelNav->setFixedHeight(37);
     pnRelNav->setAutoFillBackground(true);
@@ -187,6 +225,20 @@ TdxfmPreviewWdxBar::TdxfmPreviewWdxBar(const QString &aCaption, const QPageLayou
         if (FDesenhar)
             FDesenhar(*aPrinter);
     });
+    if (dialogo) {
+        pnRelNav->setVisible(false);
+        Preview->setMouseTracking(true);
+        for (QWidget *w : Preview->findChildren<QWidget *>()) {
+            w->setMouseTracking(true);
+            w->installEventFilter(this);
+        }
+        Preview->installEventFilter(this);
+        kit::Ligar(Preview, &QPrintPreviewWidget::previewChanged, this, [this] {
+            if (FCarregando && Preview->pageCount() > 0)
+                PaginaDisponivel();
+        });
+        kit::Ligar(cbOrientacao, &QComboBox::currentIndexChanged, this, &TdxfmPreviewWdxBar::cbOrientacaoChange);
+    }
     auto *direita = new QVBoxLayout(pnRelatorio);
     direita->setContentsMargins(0, 0, 0, 0);
     direita->setSpacing(0);
@@ -249,6 +301,24 @@ void TdxfmPreviewWdxBar::btImprimirClick(TznButton *aButton)
     FImprimindo = true;
     struct Fim { bool &flag; ~Fim() { flag = false; } } fim{FImprimindo};
 
+    if (FModo == Modo::ImprimirRel) {
+        // "Mudar Impressosa..." only chooses; "Imprimir" asks, prints and closes.
+        kit::PrintDialogRequest pedido;
+        pedido.kind = kit::PrintDialogKind::Print;
+        pedido.parent = this;
+        pedido.printer = FImpressora.get();
+        const bool aceito = kit::Gateway::ShowPrintDialog(pedido);
+        FormShow();
+        if (!aceito)
+            return;
+        Preview->updatePreview();
+        if (aButton == btConfigurar)
+            return;
+        if (FDesenhar && FDesenhar(*FImpressora) == 0)
+            throw std::runtime_error("Não foi possível imprimir o relatório na impressora escolhida.");
+        close();
+        return;
+    }
     const bool comDialogo = aButton->property("Tag").toInt() == 1;
     // A printer with nowhere to print (no printer installed, no file) asks first.
     const bool semDestino = FImpressora->outputFormat() == QPrinter::PdfFormat && FImpressora->printerName().isEmpty()
@@ -287,28 +357,43 @@ void TdxfmPreviewWdxBar::cxButton1Click()
         Preview->updatePreview();
 }
 
-bool TdxfmPreviewWdxBar::ExportarPdf(const QString &aArquivo)
+bool TdxfmPreviewWdxBar::ExportarPdf(const QString &aArquivo, QString *aErro)
 {
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setOutputFileName(aArquivo);
-    pdf.setPageLayout(FImpressora->pageLayout());
-    pdf.setDocName(FCaption);
-    pdf.setCreator(TituloProduto);
-    return FDesenhar && FDesenhar(pdf) > 0 && QFileInfo(aArquivo).size() > 0;
+    return TRelatorioDataViews::GravarPdf(aArquivo, FImpressora->pageLayout(), FCaption, FDesenhar, aErro);
+}
+
+void TdxfmPreviewWdxBar::salvarPdfRelatorio()
+{
+    const QString arquivo = kit::Gateway::GetSaveFileName(this, QStringLiteral("Salvar como  PDF"),
+                                                          TRelatorioData::NomeArquivoValido(FCaption),
+                                                          QStringLiteral("Arquivos PDF (*.pdf)"), QStringLiteral("pdf"));
+    if (arquivo.isEmpty())
+        return;
+    QString erro;
+    if (!ExportarPdf(arquivo, &erro))
+        throw std::runtime_error(erro.toStdString());
+    if (ConfirmDialogDefaultClose(QStringLiteral("Relatório exportado para \"%1\"").arg(QDir::toNativeSeparators(arquivo)),
+                                  QStringLiteral("Abrir o arquivo agora?"), QStringLiteral("Abrir o relatório"),
+                                  QStringLiteral("Fechar"), false)
+        == kit::mrYes)
+        kit::Gateway::OpenUrl(QUrl::fromLocalFile(arquivo));
 }
 
 void TdxfmPreviewWdxBar::btSavePdfClick()
 {
+    if (FModo == Modo::ImprimirRel) {
+        salvarPdfRelatorio();
+        return;
+    }
     // The caption is proposed as the name; a "/" in it would point into another folder.
     const QString arquivo = kit::Gateway::GetSaveFileName(
         this, QStringLiteral("Salvar como PDF"), TRelatorioData::NomeArquivoValido(FCaption),
         QStringLiteral("Arquivos PDF (*.pdf);;Todos os arquivos ( *.*)"), QStringLiteral("pdf"));
     if (arquivo.isEmpty())
         return;
-    if (!ExportarPdf(arquivo))
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(QDir::toNativeSeparators(arquivo)).toStdString());
+    QString erro;
+    if (!ExportarPdf(arquivo, &erro))
+        throw std::runtime_error(erro.toStdString());
 }
 
 void TdxfmPreviewWdxBar::cxButton2Click()
@@ -319,8 +404,9 @@ void TdxfmPreviewWdxBar::cxButton2Click()
     if (!pasta.isValid())
         throw std::runtime_error("Não foi possível criar a pasta temporária do relatório.");
     const QString pdf = pasta.filePath(TRelatorioData::NomeArquivoEmail(FCaption));
-    if (!ExportarPdf(pdf))
-        throw std::runtime_error("Não foi possível gerar o PDF do relatório.");
+    QString erro;
+    if (!ExportarPdf(pdf, &erro))
+        throw std::runtime_error(erro.toStdString());
     if (!ConfigData)
         return;
     const std::unique_ptr<TContaEmail> conta = ConfigData->GetContaEmail(5);
@@ -353,11 +439,84 @@ void TdxfmPreviewWdxBar::btZoomInClick() { mudarZoom(1); }
 
 void TdxfmPreviewWdxBar::btZoomOutClick() { mudarZoom(-1); }
 
-// Both fit buttons fit the page's width, one page across.
+// In the preview both fit buttons fit the page's width, one page across.
 void TdxfmPreviewWdxBar::btZoomFitClick()
 {
+    if (FModo == Modo::ImprimirRel) {
+        // The print dialog's fit button shows the whole page.
+        Preview->fitInView();
+        return;
+    }
     Preview->setViewMode(QPrintPreviewWidget::SinglePageView);
     Preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
 }
 
 void TdxfmPreviewWdxBar::btZoomWisdthClick() { btZoomFitClick(); }
+
+void TdxfmPreviewWdxBar::PaginaDisponivel()
+{
+    // Going to page 1 and zooming signal a changed preview again: the loading ends first.
+    FCarregando = false;
+    const QSignalBlocker sem(cbOrientacao);
+    cbOrientacao->setCurrentIndex(FImpressora->pageLayout().orientation() == QPageLayout::Portrait ? 1 : 0);
+    setWindowTitle(QStringLiteral("Imprimir - ") + FCaption);
+    lbTituloRel->setText(FCaption);
+    irParaPagina(1);
+    Preview->setZoomMode(QPrintPreviewWidget::FitToWidth);
+}
+
+void TdxfmPreviewWdxBar::cbOrientacaoChange()
+{
+    if (FCarregando)
+        return;
+    FImpressora->setPageOrientation(cbOrientacao->currentIndex() == 0 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    Preview->updatePreview();
+    irParaPagina(Preview->currentPage());
+}
+
+bool TdxfmPreviewWdxBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (FModo != Modo::ImprimirRel)
+        return QDialog::eventFilter(watched, event);
+    auto *w = qobject_cast<QWidget *>(watched);
+    if (!w || (w != Preview && !Preview->isAncestorOf(w)))
+        return QDialog::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        // Near the top the strip shows, far below it hides; in between nothing changes.
+        if (FCarregando)
+            break;
+        const QPoint pos = w->mapTo(Preview, static_cast<QMouseEvent *>(event)->position().toPoint());
+        if (pos.y() <= 180)
+            pnRelNav->setVisible(true);
+        else if (pos.y() >= 280)
+            pnRelNav->setVisible(false);
+        break;
+    }
+    case QEvent::Leave:
+        if (w == Preview && !FCarregando)
+            pnRelNav->setVisible(false);
+        break;
+    case QEvent::MouseButtonPress: {
+        const auto *m = static_cast<QMouseEvent *>(event);
+        if (m->button() == Qt::LeftButton)
+            btZoomWisdthClick();
+        else if (m->button() == Qt::RightButton)
+            Preview->fitInView();
+        break;
+    }
+    case QEvent::Wheel: {
+        // 50 pixels a notch, kept within the range.
+        auto *view = Preview->findChild<QGraphicsView *>();
+        if (!view)
+            break;
+        QScrollBar *barra = view->verticalScrollBar();
+        const int passo = static_cast<QWheelEvent *>(event)->angleDelta().y() > 0 ? -50 : 50;
+        barra->setValue(std::clamp(barra->value() + passo, barra->minimum(), barra->maximum()));
+        return true;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QPagedPaintDevice;
 class QPrinter;
@@ -24,9 +25,15 @@ public:
     // the device could not be painted on).
     using Desenho = std::function<int(QPagedPaintDevice &)>;
 
+    // The two uses of the one window: the modal preview of grids and trees, and the print
+    // dialog of the band reports (not modal, titled "Imprimir - " + the title once the
+    // first page is there, with the orientation list and a navigation strip that shows
+    // when the mouse is near the top of the pages).
+    enum class Modo { Visualizacao, ImprimirRel };
+
     // aCaption is the window's and the document's caption; aLayout the page at the start.
     TdxfmPreviewWdxBar(const QString &aCaption, const QPageLayout &aLayout, Desenho aDesenhar,
-                       QWidget *parent = nullptr);
+                       QWidget *parent = nullptr, Modo aModo = Modo::Visualizacao);
     ~TdxfmPreviewWdxBar() override;
 
     QString Caption() const { return FCaption; }
@@ -35,8 +42,12 @@ public:
     // What the printer label shows: the printer's name, the file a PDF printer writes, or
     // that there is no printer.
     static QString NomeImpressora(const QPrinter &aPrinter);
-    // The pages as a PDF file in the current page layout; false when it could not be written.
-    bool ExportarPdf(const QString &aArquivo);
+    // The pages as a PDF file in the current page layout; false when it could not be
+    // written, with aErro naming the file and the reason.
+    bool ExportarPdf(const QString &aArquivo, QString *aErro = nullptr);
+    Modo ModoJanela() const { return FModo; }
+    // Until the first page is there (print dialog only).
+    bool Carregando() const { return FCarregando; }
 
     QLabel *lbTituloRel;
     QLabel *lbNomeImpressora;
@@ -54,9 +65,13 @@ public:
     TznButton *btZoomFit;
     TznButton *btZoomWisdth;
     QPrintPreviewWidget *Preview;
+    // The print dialog's own controls (absent from the modal preview).
+    QComboBox *cbOrientacao = nullptr;
+    QWidget *pnRelNav;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormShow();
@@ -72,8 +87,13 @@ private:
     void btZoomWisdthClick();
     void irParaPagina(int aPagina);
     void mudarZoom(double aPassos);
+    void PaginaDisponivel();
+    void cbOrientacaoChange();
+    void salvarPdfRelatorio();
 
     QString FCaption;
+    Modo FModo;
+    bool FCarregando = false;
     Desenho FDesenhar;
     std::unique_ptr<QPrinter> FImpressora;
     bool FImprimindo = false;

@@ -1,18 +1,29 @@
 #include "reports/ui/TRelatorioDataViews.h"
 
+#include "app/App.Consts.h"
 #include "app/ui/TdxfmPreviewWdxBar.h"
 #include "base/kxDialogs.h"
 #include "kit/DesktopGateway.h"
 #include "kit/GridModels.h"
 #include "kit/GridView.h"
+#include "reports/RelatorioFormatos.h"
 #include "reports/TRelatorioData.h"
+#include "reports/ui/KitGraficos.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QIcon>
 #include <QPagedPaintDevice>
+#include <QLayout>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QPointer>
+#include <QTableView>
 #include <QTreeView>
 
 #include <algorithm>
@@ -22,16 +33,11 @@ namespace {
 
 constexpr double Recuo = 16;        // indentation step of levels
 constexpr double MargemCelula = 4;
+constexpr double EspacoBlocos = 14; // between the parts of a composite report
 const QColor CorLinhaGrade(218, 218, 218);
 const QColor CorCabecalhoColunas(234, 234, 234);
 
-QFont fonte(double pixels, bool negrito = false)
-{
-    QFont f(QStringLiteral("Segoe UI"));
-    f.setPixelSize(int(pixels));
-    f.setBold(negrito);
-    return f;
-}
+QFont fonte(double pixels, bool negrito = false) { return TDocumentoRelatorio::Fonte(pixels, negrito); }
 
 TDocumentoRelatorio::Celula celulaDe(const QModelIndex &i)
 {
@@ -57,17 +63,29 @@ TDocumentoRelatorio::Celula celulaDe(const QModelIndex &i)
     return c;
 }
 
-// The layout of one document on one device, in units of 1/96 inch.
-struct Pagina
+Qt::Alignment alinhamentoCabecalho(const QAbstractItemModel *m, int secao)
 {
-    double largura = 0, altura = 0;
-    double altCabecalho = 0, altRodape = 0;
-    double escalaTabela = 1;
-    double altLinha = 0, altNota = 0, altCabColunas = 0;
-};
+    const QVariant a = m->headerData(secao, Qt::Horizontal, Qt::TextAlignmentRole);
+    return a.isValid() ? Qt::Alignment(a.toInt()) : Qt::AlignLeft;
+}
 
 } // namespace
 
+QString TDocumentoRelatorio::Familia()
+{
+    // "Segoe UI" as the machine has it (the system's sans stands in), resolved once so
+    // every page, and every PDF, carries one family.
+    static const QString familia = QFontInfo(QFont(QStringLiteral("Segoe UI"))).family();
+    return familia;
+}
+
+QFont TDocumentoRelatorio::Fonte(double aPixels, bool aNegrito)
+{
+    QFont f(Familia());
+    f.setPixelSize(std::max(1, int(aPixels)));
+    f.setBold(aNegrito);
+    return f;
+}
 TDocumentoRelatorio TDocumentoRelatorio::DaGrade(kit::GridView &aView)
 {
     aView.CompleteFetch();
@@ -78,6 +96,7 @@ TDocumentoRelatorio TDocumentoRelatorio::DaGrade(kit::GridView &aView)
         doc.Colunas.append({c->Caption(), double(std::max(c->Width(), 8)), c->Alignment()});
     const int n = int(colunas.size());
     const QTreeView *tree = aView.Tree();
+    doc.CabecalhoColunas = !tree->header()->isHidden();
     std::function<void(const QModelIndex &, int)> percorrer = [&](const QModelIndex &pai, int nivel) {
         const int linhas = m->rowCount(pai);
         for (int r = 0; r < linhas; ++r) {
@@ -161,9 +180,119 @@ TDocumentoRelatorio TDocumentoRelatorio::DaArvore(const QTreeView &aTree)
     return doc;
 }
 
+TDocumentoRelatorio TDocumentoRelatorio::DaTabela(const QTableView &aTable)
+{
+    TDocumentoRelatorio doc;
+    const QAbstractItemModel *m = aTable.model();
+    if (!m)
+        return doc;
+    const QHeaderView *h = aTable.horizontalHeader();
+    const QHeaderView *v = aTable.verticalHeader();
+    const bool comRotulos = !v->isHidden();
+    if (comRotulos) {
+        // As wide as the longest row header (a view never shown has no width yet).
+        const QFontMetricsF fm(fonte(12, true));
+        double largura = std::max(v->width(), 60);
+        for (int r = 0; r < m->rowCount(aTable.rootIndex()); ++r)
+            largura = std::max(largura, fm.horizontalAdvance(m->headerData(r, Qt::Vertical).toString()) + 3 * MargemCelula);
+        doc.Colunas.append({QString(), largura, Qt::AlignLeft});
+    }
+    QList<int> logicas;
+    for (int i = 0; i < h->count(); ++i) {
+        const int logica = h->logicalIndex(i);
+        if (h->isSectionHidden(logica))
+            continue;
+        logicas.append(logica);
+        doc.Colunas.append({m->headerData(logica, Qt::Horizontal, Qt::DisplayRole).toString(),
+                            double(std::max(h->sectionSize(logica), 8)), alinhamentoCabecalho(m, logica)});
+    }
+    doc.CabecalhoColunas = !h->isHidden();
+    const int linhas = m->rowCount(aTable.rootIndex());
+    for (int r = 0; r < linhas; ++r) {
+        if (aTable.isRowHidden(r))
+            continue;
+        Linha l;
+        if (comRotulos) {
+            Celula rotulo;
+            rotulo.Texto = m->headerData(r, Qt::Vertical, Qt::DisplayRole).toString().simplified();
+            rotulo.Negrito = true;
+            l.Celulas.append(rotulo);
+        }
+        for (int logica : logicas)
+            l.Celulas.append(celulaDe(m->index(r, logica, aTable.rootIndex())));
+        doc.Linhas.append(std::move(l));
+    }
+    return doc;
+}
+
+TDocumentoRelatorio::Figura TDocumentoRelatorio::DoPainel(QWidget &aPainel)
+{
+    Figura f;
+    // A panel never shown has not been laid out yet.
+    aPainel.ensurePolished();
+    if (QLayout *l = aPainel.layout())
+        l->activate();
+    if (!aPainel.isVisible() && aPainel.size().isEmpty())
+        aPainel.adjustSize();
+    QSize tamanho = aPainel.size();
+    if (tamanho.isEmpty())
+        tamanho = aPainel.sizeHint().expandedTo(QSize(1, 1));
+    f.Tamanho = tamanho;
+    QPointer<QWidget> painel(&aPainel);
+    f.Desenhar = [painel, tamanho](QPainter &p, const QRectF &r) {
+        if (!painel)
+            return;
+        // Drawn through the page's painter: texts stay texts in a PDF.
+        p.save();
+        p.translate(r.topLeft());
+        p.scale(r.width() / tamanho.width(), r.height() / tamanho.height());
+        painel->render(&p, QPoint(), QRegion(QRect(QPoint(), tamanho)), QWidget::DrawChildren | QWidget::DrawWindowBackground);
+        p.restore();
+    };
+    return f;
+}
+
+TDocumentoRelatorio::Bloco TDocumentoRelatorio::ComoBloco(const TDocumentoRelatorio &aTabela)
+{
+    Bloco b;
+    b.CabecalhoColunas = aTabela.CabecalhoColunas;
+    b.Colunas = aTabela.Colunas;
+    b.Linhas = aTabela.Linhas;
+    return b;
+}
+
+TDocumentoRelatorio::Bloco TDocumentoRelatorio::BlocoDe(QWidget *aComponent)
+{
+    if (auto *grade = qobject_cast<kit::GridView *>(aComponent))
+        return ComoBloco(DaGrade(*grade));
+    if (auto *arvore = qobject_cast<QTreeView *>(aComponent))
+        return ComoBloco(DaArvore(*arvore));
+    if (auto *tabela = qobject_cast<QTableView *>(aComponent))
+        return ComoBloco(DaTabela(*tabela));
+    Bloco b;
+    // Charts draw themselves at the page's size; other panels as they are on screen.
+    if (auto *grafico = qobject_cast<TGrafico *>(aComponent)) {
+        b.Desenho = grafico->Figura();
+        return b;
+    }
+    if (auto *barras = qobject_cast<TBarrasHorizontais *>(aComponent)) {
+        b.Desenho = barras->Figura();
+        return b;
+    }
+    if (aComponent)
+        b.Desenho = DoPainel(*aComponent);
+    return b;
+}
+
 int TDocumentoRelatorio::Registros() const
 {
-    return int(std::count_if(Linhas.begin(), Linhas.end(), [](const Linha &l) { return l.Tipo == TipoLinha::Registro; }));
+    auto conta = [](const QList<Linha> &linhas) {
+        return int(std::count_if(linhas.begin(), linhas.end(), [](const Linha &l) { return l.Tipo == TipoLinha::Registro; }));
+    };
+    int n = conta(Linhas);
+    for (const Bloco &b : Blocos)
+        n += conta(b.Linhas);
+    return n;
 }
 
 int TDocumentoRelatorio::Desenhar(QPagedPaintDevice &aDevice) const
@@ -171,83 +300,114 @@ int TDocumentoRelatorio::Desenhar(QPagedPaintDevice &aDevice) const
     QPainter p;
     if (!p.begin(&aDevice))
         return 0;
-    const double f = aDevice.logicalDpiX() / 96.0;
-    p.scale(f, aDevice.logicalDpiY() / 96.0);
+    // Units of 1/96 inch on every device; the page is the device's page layout.
+    const double fx = aDevice.logicalDpiX() / 96.0;
+    const double fy = aDevice.logicalDpiY() / 96.0;
+    p.scale(fx, fy);
     p.setRenderHint(QPainter::TextAntialiasing);
 
     const QFont fTitulo = fonte(16, true);
     const QFont fTexto = fonte(12);
     const QFont fNegrito = fonte(12, true);
     const QFont fRodape = fonte(10);
+    // Metrics of pixel-sized fonts are the same in every resolution; those of the device
+    // keep the layout matching what is drawn.
     const QFontMetricsF mTitulo(fTitulo, &aDevice);
     const QFontMetricsF mTexto(fTexto, &aDevice);
     const QFontMetricsF mNegrito(fNegrito, &aDevice);
     const QFontMetricsF mRodape(fRodape, &aDevice);
-    // Metrics of pixel-sized fonts are the same in every resolution; those of the device
-    // keep the layout matching what is drawn.
 
-    Pagina pg;
-    pg.largura = aDevice.width() / f;
-    pg.altura = aDevice.height() / (aDevice.logicalDpiY() / 96.0);
+    const double largura = aDevice.width() / fx;
+    const double altura = aDevice.height() / fy;
     const double altEsquerda = mTitulo.height() + (Filtro.isEmpty() ? 0 : mTexto.height() + 2);
     const double altDireita = CabecalhoDireita.size() * mTexto.height();
-    pg.altCabecalho = std::max(altEsquerda, altDireita) + 12;
-    pg.altRodape = std::max<qsizetype>(RodapeDireita.size(), 1) * mRodape.height() + 8;
-    pg.altLinha = mTexto.height() + 6;
-    pg.altNota = mTexto.height() + 2;
-    pg.altCabColunas = CabecalhoColunas && !Colunas.isEmpty() ? pg.altLinha : 0;
+    const double altCabecalho = std::max(altEsquerda, altDireita) + 12;
+    const double altRodape = std::max<qsizetype>({RodapeDireita.size(), 1}) * mRodape.height() + 8;
+    const double altLinha = mTexto.height() + 6;
+    const double altNota = mTexto.height() + 2;
+    const double altLegenda = mNegrito.height() + 6;
+    const double topoCorpo = altCabecalho;
+    const double fimCorpo = std::max(altura - altRodape, topoCorpo + altLinha);
 
-    double larguraTabela = 0;
-    for (const Coluna &c : Colunas)
-        larguraTabela += c.Largura;
-    pg.escalaTabela = std::max(Escala, 1) / 100.0;
-    if (larguraTabela * pg.escalaTabela > pg.largura && larguraTabela > 0)
-        pg.escalaTabela = pg.largura / larguraTabela;
-    const double s = pg.escalaTabela;
-    // The body's height in table units.
-    const double altCorpo = std::max((pg.altura - pg.altCabecalho - pg.altRodape) / s - pg.altCabColunas, pg.altLinha);
-
-    QList<double> xs;
-    double x = 0;
-    for (const Coluna &c : Colunas) {
-        xs.append(x);
-        x += c.Largura;
+    // Every part in order: the first table, then the blocks.
+    QList<const Bloco *> blocos;
+    Bloco primeiro;
+    if (!Colunas.isEmpty() || !Linhas.isEmpty() || Blocos.isEmpty()) {
+        primeiro.CabecalhoColunas = CabecalhoColunas;
+        primeiro.Colunas = Colunas;
+        primeiro.Linhas = Linhas;
+        blocos.append(&primeiro);
     }
+    for (const Bloco &b : Blocos)
+        blocos.append(&b);
+
+    // The layout of one table: column positions and the scale that fits it to the page.
+    struct Tabela
+    {
+        QList<double> xs, ls;
+        double largura = 0;
+        double escala = 1;
+        double altCab = 0;
+    };
+    auto medir = [&](const Bloco &b) {
+        Tabela t;
+        double soma = 0;
+        for (const Coluna &c : b.Colunas)
+            soma += c.Largura;
+        double fator = 1;
+        t.escala = std::max(Escala, 1) / 100.0;
+        if (soma > 0 && soma * t.escala > largura)
+            t.escala = largura / soma;
+        else if (soma > 0 && b.LarguraAuto)
+            fator = largura / (soma * t.escala);
+        double x = 0;
+        for (const Coluna &c : b.Colunas) {
+            t.xs.append(x);
+            t.ls.append(c.Largura * fator);
+            x += c.Largura * fator;
+        }
+        t.largura = x;
+        t.altCab = b.CabecalhoColunas && !b.Colunas.isEmpty() ? altLinha : 0;
+        return t;
+    };
 
     auto desenharMoldura = [&] {
         // Header: the title (and filter) left, the company right.
         p.setPen(Qt::black);
         p.setFont(fTitulo);
-        p.drawText(QRectF(0, 0, pg.largura * 0.6, mTitulo.height()), Qt::AlignLeft | Qt::AlignTop,
-                   mTitulo.elidedText(Titulo.simplified(), Qt::ElideRight, pg.largura * 0.6));
+        p.drawText(QRectF(0, 0, largura * 0.6, mTitulo.height()), Qt::AlignLeft | Qt::AlignTop,
+                   mTitulo.elidedText(Titulo.simplified(), Qt::ElideRight, largura * 0.6));
         p.setFont(fTexto);
         if (!Filtro.isEmpty())
-            p.drawText(QRectF(0, mTitulo.height() + 2, pg.largura * 0.6, mTexto.height()), Qt::AlignLeft | Qt::AlignTop,
-                       mTexto.elidedText(Filtro.simplified(), Qt::ElideRight, pg.largura * 0.6));
+            p.drawText(QRectF(0, mTitulo.height() + 2, largura * 0.6, mTexto.height()), Qt::AlignLeft | Qt::AlignTop,
+                       mTexto.elidedText(Filtro.simplified(), Qt::ElideRight, largura * 0.6));
         double y = 0;
         for (int i = 0; i < CabecalhoDireita.size(); ++i) {
             p.setFont(i == 0 ? fNegrito : fTexto);
-            p.drawText(QRectF(pg.largura * 0.4, y, pg.largura * 0.6, mTexto.height()), Qt::AlignRight | Qt::AlignTop,
+            p.drawText(QRectF(largura * 0.4, y, largura * 0.6, mTexto.height()), Qt::AlignRight | Qt::AlignTop,
                        CabecalhoDireita.at(i));
             y += mTexto.height();
         }
         // Footer: left and right texts over a rule.
-        const double yRodape = pg.altura - pg.altRodape;
+        const double yRodape = altura - altRodape;
         p.setPen(QPen(QColor(160, 160, 160), 0.5));
-        p.drawLine(QPointF(0, yRodape + 3), QPointF(pg.largura, yRodape + 3));
+        p.drawLine(QPointF(0, yRodape + 3), QPointF(largura, yRodape + 3));
         p.setPen(Qt::black);
         p.setFont(fRodape);
         if (!RodapeEsquerda.isEmpty())
-            p.drawText(QRectF(0, yRodape + 6, pg.largura / 2, mRodape.height()), Qt::AlignLeft | Qt::AlignTop,
-                       RodapeEsquerda);
+            p.drawText(QRectF(0, yRodape + 6, largura / 2, mRodape.height()), Qt::AlignLeft | Qt::AlignTop, RodapeEsquerda);
         for (int i = 0; i < RodapeDireita.size(); ++i)
-            p.drawText(QRectF(pg.largura / 2, yRodape + 6 + i * mRodape.height(), pg.largura / 2, mRodape.height()),
+            p.drawText(QRectF(largura / 2, yRodape + 6 + i * mRodape.height(), largura / 2, mRodape.height()),
                        Qt::AlignRight | Qt::AlignTop, RodapeDireita.at(i));
     };
 
     // Fonts and pens change only when they differ: most cells share them.
     const QFont *fonteAtual = nullptr;
     QColor corAtual;
+    auto esquecer = [&] {
+        fonteAtual = nullptr;
+        corAtual = QColor();
+    };
     auto usarFonte = [&](const QFont &f) {
         if (fonteAtual != &f) {
             p.setFont(f);
@@ -270,29 +430,29 @@ int TDocumentoRelatorio::Desenhar(QPagedPaintDevice &aDevice) const
     auto texto = [&](const QRectF &r, const QString &t, Qt::Alignment a, const QFontMetricsF &fm) {
         if (t.isEmpty() || r.width() <= 0)
             return;
-        qreal largura = fm.horizontalAdvance(t);
+        qreal w = fm.horizontalAdvance(t);
         QString visivel = t;
-        if (largura > r.width()) {
+        if (w > r.width()) {
             visivel = fm.elidedText(t, Qt::ElideRight, r.width());
-            largura = fm.horizontalAdvance(visivel);
+            w = fm.horizontalAdvance(visivel);
         }
         qreal x = r.left();
         if (a & Qt::AlignRight)
-            x = r.right() - largura;
+            x = r.right() - w;
         else if (a & Qt::AlignHCenter)
-            x = r.center().x() - largura / 2;
+            x = r.center().x() - w / 2;
         p.drawText(QPointF(x, r.top() + (r.height() - fm.height()) / 2 + fm.ascent()), visivel);
     };
 
-    auto desenharCabColunas = [&](double y) {
-        if (pg.altCabColunas <= 0)
+    auto desenharCabColunas = [&](const Bloco &b, const Tabela &t, double y) {
+        if (t.altCab <= 0)
             return;
-        p.fillRect(QRectF(0, y, larguraTabela, pg.altCabColunas), CorCabecalhoColunas);
+        p.fillRect(QRectF(0, y, t.largura, t.altCab), CorCabecalhoColunas);
         usarFonte(fNegrito);
         usarCor(Qt::black);
-        for (int c = 0; c < Colunas.size(); ++c)
-            texto(QRectF(xs[c] + MargemCelula, y, Colunas[c].Largura - 2 * MargemCelula, pg.altCabColunas),
-                  Colunas[c].Titulo, Colunas[c].Alinhamento, mNegrito);
+        for (int c = 0; c < b.Colunas.size(); ++c)
+            texto(QRectF(t.xs[c] + MargemCelula, y, t.ls[c] - 2 * MargemCelula, t.altCab), b.Colunas[c].Titulo,
+                  b.Colunas[c].Alinhamento, mNegrito);
     };
 
     auto desenharMarca = [&](const QRectF &r, int estado) {
@@ -310,126 +470,319 @@ int TDocumentoRelatorio::Desenhar(QPagedPaintDevice &aDevice) const
         }
     };
 
-    auto desenharLinha = [&](const Linha &l, double y) {
-        const double alt = l.Tipo == TipoLinha::Nota ? pg.altNota : pg.altLinha;
+    auto altura_ = [&](const Linha &l) { return l.Tipo == TipoLinha::Nota ? altNota : altLinha; };
+
+    auto desenharLinha = [&](const Bloco &b, const Tabela &t, const Linha &l, double y) {
+        const double alt = altura_(l);
         const double recuo = l.Nivel * Recuo;
         if (l.Tipo == TipoLinha::Nota) {
             const Celula &c = l.Celulas.constFirst();
             usarFonte(fTexto);
             usarCor(c.Cor.isValid() ? c.Cor : QColor(Qt::blue));
-            texto(QRectF(recuo + Recuo + MargemCelula, y, larguraTabela - recuo - Recuo - 2 * MargemCelula, alt),
-                  c.Texto, Qt::AlignLeft, mTexto);
+            texto(QRectF(recuo + Recuo + MargemCelula, y, t.largura - recuo - Recuo - 2 * MargemCelula, alt), c.Texto,
+                  Qt::AlignLeft, mTexto);
             return;
         }
         if (l.Tipo == TipoLinha::Rodape)
-            linha(QPen(Qt::black, 0.8), QPointF(0, y), QPointF(larguraTabela, y));
+            linha(QPen(Qt::black, 0.8), QPointF(0, y), QPointF(t.largura, y));
         const bool grupo = l.Tipo == TipoLinha::Grupo;
         if (grupo && !l.Celulas.isEmpty() && l.Celulas.constFirst().Fundo.isValid())
-            p.fillRect(QRectF(recuo, y, larguraTabela - recuo, alt), l.Celulas.constFirst().Fundo);
-        for (int c = 0; c < l.Celulas.size() && c < Colunas.size(); ++c) {
+            p.fillRect(QRectF(recuo, y, t.largura - recuo, alt), l.Celulas.constFirst().Fundo);
+        for (int c = 0; c < l.Celulas.size() && c < b.Colunas.size(); ++c) {
             const Celula &cel = l.Celulas.at(c);
-            double esquerda = xs[c] + MargemCelula;
-            double largura = Colunas[c].Largura - 2 * MargemCelula;
+            double esquerda = t.xs[c] + MargemCelula;
+            double w = t.ls[c] - 2 * MargemCelula;
             if (c == 0) {
                 esquerda += recuo;
-                largura -= recuo;
+                w -= recuo;
                 if (grupo) {
                     // The group's text runs over the columns up to the first summary.
                     int ate = c + 1;
                     while (ate < l.Celulas.size() && l.Celulas.at(ate).Texto.isEmpty())
                         ++ate;
-                    largura = (ate < xs.size() ? xs[ate] : larguraTabela) - esquerda - MargemCelula;
+                    w = (ate < t.xs.size() ? t.xs[ate] : t.largura) - esquerda - MargemCelula;
                 }
             }
             if (!grupo && cel.Fundo.isValid())
-                p.fillRect(QRectF(xs[c], y, Colunas[c].Largura, alt), cel.Fundo);
+                p.fillRect(QRectF(t.xs[c], y, t.ls[c], alt), cel.Fundo);
             if (cel.Marca >= 0) {
-                desenharMarca(QRectF(esquerda, y, largura, alt), cel.Marca);
+                desenharMarca(QRectF(esquerda, y, w, alt), cel.Marca);
                 esquerda += 14;
-                largura -= 14;
+                w -= 14;
             }
             if (!cel.Imagem.isNull()) {
                 const double lado = std::min(16.0, alt - 2);
                 p.drawPixmap(QRectF(esquerda, y + (alt - lado) / 2, lado, lado), cel.Imagem, cel.Imagem.rect());
                 esquerda += lado + 3;
-                largura -= lado + 3;
+                w -= lado + 3;
             }
             const bool negrito = cel.Negrito || grupo;
             usarFonte(negrito ? fNegrito : fTexto);
             usarCor(cel.Cor.isValid() ? cel.Cor : QColor(Qt::black));
-            texto(QRectF(esquerda, y, largura, alt), cel.Texto, c == 0 && grupo ? Qt::AlignLeft : Colunas[c].Alinhamento,
+            texto(QRectF(esquerda, y, w, alt), cel.Texto, c == 0 && grupo ? Qt::AlignLeft : b.Colunas[c].Alinhamento,
                   negrito ? mNegrito : mTexto);
         }
         if (l.Tipo != TipoLinha::Rodape)
-            linha(QPen(CorLinhaGrade, 0.5), QPointF(0, y + alt), QPointF(larguraTabela, y + alt));
+            linha(QPen(CorLinhaGrade, 0.5), QPointF(0, y + alt), QPointF(t.largura, y + alt));
     };
 
-    auto altura = [&](const Linha &l) { return l.Tipo == TipoLinha::Nota ? pg.altNota : pg.altLinha; };
-
     int paginas = 0;
-    qsizetype i = 0;
+    qsizetype bloco = 0, i = 0;     // where the next page goes on
+    bool legendaFeita = false;
+    Tabela tabela;
+    qsizetype medida = -1;
     do {
         if (paginas > 0 && !aDevice.newPage())
             break;
         ++paginas;
+        esquecer();
         desenharMoldura();
-        fonteAtual = nullptr;
-        corAtual = QColor();
-        p.save();
-        p.translate(0, pg.altCabecalho);
-        p.scale(s, s);
-        desenharCabColunas(0);
-        double y = pg.altCabColunas;
-        const double limite = pg.altCabColunas + altCorpo;
-        bool primeira = true;
-        while (i < Linhas.size()) {
-            const Linha &l = Linhas.at(i);
-            double alt = altura(l);
-            // A row and its notes line stay on one page.
-            if (l.Tipo == TipoLinha::Registro && i + 1 < Linhas.size() && Linhas.at(i + 1).Tipo == TipoLinha::Nota)
-                alt += pg.altNota;
-            if (!primeira && y + alt > limite)
+        esquecer();
+        double y = topoCorpo;
+        bool cheia = false;
+        while (bloco < blocos.size() && !cheia) {
+            const Bloco &b = *blocos.at(bloco);
+            const bool noTopo = y <= topoCorpo;
+            if (b.EhFigura()) {
+                // Scaled, then shrunk to the page's width and to the body's height.
+                const QSizeF natural = b.Desenho.Tamanho.isEmpty() ? QSizeF(1, 1) : b.Desenho.Tamanho;
+                double k = std::max(Escala, 1) / 100.0;
+                k = std::min({k, largura / natural.width(), (fimCorpo - topoCorpo - altLegenda) / natural.height()});
+                const double altLeg = b.Legenda.isEmpty() ? 0 : altLegenda;
+                const double h = natural.height() * k + altLeg;
+                if (!noTopo && y + h > fimCorpo) {
+                    cheia = true;
+                    break;
+                }
+                if (altLeg > 0) {
+                    p.setFont(fNegrito);
+                    p.setPen(Qt::black);
+                    p.drawText(QRectF(0, y, largura, altLeg), Qt::AlignLeft | Qt::AlignVCenter, b.Legenda);
+                }
+                p.save();
+                p.setClipRect(QRectF(0, y + altLeg, natural.width() * k, natural.height() * k));
+                b.Desenho.Desenhar(p, QRectF(0, y + altLeg, natural.width() * k, natural.height() * k));
+                p.restore();
+                esquecer();
+                y += h + EspacoBlocos;
+                ++bloco;
+                i = 0;
+                legendaFeita = false;
+                continue;
+            }
+            if (medida != bloco) {
+                tabela = medir(b);
+                medida = bloco;
+            }
+            const double s = tabela.escala;
+            // A caption, the column header and one row stay together.
+            const double altLeg = !legendaFeita && !b.Legenda.isEmpty() ? altLegenda : 0;
+            const double primeiraLinha = i < b.Linhas.size() ? altura_(b.Linhas.at(i)) * s : 0;
+            if (!noTopo && y + altLeg + tabela.altCab * s + primeiraLinha > fimCorpo) {
+                cheia = true;
                 break;
-            desenharLinha(l, y);
-            y += altura(l);
-            ++i;
-            primeira = false;
+            }
+            if (altLeg > 0) {
+                usarFonte(fNegrito);
+                usarCor(Qt::black);
+                texto(QRectF(0, y, largura, altLeg), b.Legenda, Qt::AlignLeft, mNegrito);
+                y += altLeg;
+            }
+            legendaFeita = true;
+            p.save();
+            p.translate(0, y);
+            p.scale(s, s);
+            desenharCabColunas(b, tabela, 0);
+            double yl = tabela.altCab;
+            const double limite = (fimCorpo - y) / s;
+            bool primeira = true;
+            while (i < b.Linhas.size()) {
+                const Linha &l = b.Linhas.at(i);
+                double alt = altura_(l);
+                // A row and its notes line stay on one page.
+                if (l.Tipo == TipoLinha::Registro && i + 1 < b.Linhas.size() && b.Linhas.at(i + 1).Tipo == TipoLinha::Nota)
+                    alt += altNota;
+                if (!primeira && yl + alt > limite)
+                    break;
+                desenharLinha(b, tabela, l, yl);
+                yl += altura_(l);
+                ++i;
+                primeira = false;
+            }
+            p.restore();
+            esquecer();
+            y += yl * s;
+            if (i < b.Linhas.size()) {
+                cheia = true;
+                break;
+            }
+            y += EspacoBlocos;
+            ++bloco;
+            i = 0;
+            legendaFeita = false;
         }
-        p.restore();
-        fonteAtual = nullptr;
-        corAtual = QColor();
-    } while (i < Linhas.size());
+    } while (bloco < blocos.size());
     p.end();
     return paginas;
 }
+
+QString TRelatorioDataViews::Legenda(const QWidget *aComponent)
+{
+    if (!aComponent)
+        return QString();
+    return aComponent->windowTitle().isEmpty() ? aComponent->accessibleName() : aComponent->windowTitle();
+}
+
+namespace {
+
+void molduraDaCasa(TDocumentoRelatorio &aDoc, const QString &aTitulo, const QString &aFiltro, int Scale)
+{
+    aDoc.Titulo = aTitulo;
+    aDoc.Filtro = aFiltro;
+    aDoc.CabecalhoDireita = TRelatorioData::CabecalhoDireita();
+    aDoc.RodapeDireita = TRelatorioData::RodapeDireita();
+    aDoc.Escala = Scale > 0 ? Scale : 100;
+}
+
+void abrir(const TDocumentoRelatorio &aDoc, const QString &aTitulo, bool IsPortrait)
+{
+    TdxfmPreviewWdxBar form(aTitulo, TRelatorioData::Estilo(IsPortrait),
+                            [aDoc](QPagedPaintDevice &aDevice) { return aDoc.Desenhar(aDevice); },
+                            kit::DesktopGateway::MainForm());
+    form.setWindowState(Qt::WindowMaximized);
+    form.exec();
+}
+
+bool semLinhas(QWidget *aComponent)
+{
+    if (auto *grade = qobject_cast<kit::GridView *>(aComponent))
+        return grade->RecordCount() == 0;
+    if (qobject_cast<QTreeView *>(aComponent))
+        return false;
+    if (auto *tabela = qobject_cast<QTableView *>(aComponent))
+        return !tabela->model() || tabela->model()->rowCount(tabela->rootIndex()) == 0;
+    return false;
+}
+
+} // namespace
 
 TDocumentoRelatorio TRelatorioDataViews::Documento(QWidget *aComponent, const QString &aTitulo, const QString &aFiltro,
                                                    int Scale)
 {
     TDocumentoRelatorio doc;
-    if (auto *grade = qobject_cast<kit::GridView *>(aComponent))
-        doc = TDocumentoRelatorio::DaGrade(*grade);
-    else if (auto *arvore = qobject_cast<QTreeView *>(aComponent))
-        doc = TDocumentoRelatorio::DaArvore(*arvore);
-    doc.Titulo = aTitulo;
-    doc.Filtro = aFiltro;
-    doc.CabecalhoDireita = TRelatorioData::CabecalhoDireita();
-    doc.RodapeDireita = TRelatorioData::RodapeDireita();
-    doc.Escala = Scale > 0 ? Scale : 100;
+    const TDocumentoRelatorio::Bloco b = TDocumentoRelatorio::BlocoDe(aComponent);
+    if (b.EhFigura()) {
+        doc.Blocos.append(b);
+    } else {
+        doc.CabecalhoColunas = b.CabecalhoColunas;
+        doc.Colunas = b.Colunas;
+        doc.Linhas = b.Linhas;
+    }
+    molduraDaCasa(doc, aTitulo, aFiltro, Scale);
+    return doc;
+}
+
+TDocumentoRelatorio TRelatorioDataViews::DocumentoComposto(const QList<QWidget *> &aComponents, const QString &aTitulo,
+                                                           const QString &aFiltro, int Scale)
+{
+    TDocumentoRelatorio doc;
+    for (QWidget *c : aComponents)
+        if (c)
+            doc.Blocos.append(TDocumentoRelatorio::BlocoDe(c));
+    molduraDaCasa(doc, aTitulo, aFiltro, Scale);
+    doc.RodapeEsquerda = RelatorioFormatos::MomentoImpressao();
+    return doc;
+}
+
+TDocumentoRelatorio TRelatorioDataViews::DocumentoGrades(const QList<QWidget *> &aComponents, const QString &aTitulo,
+                                                         const QString &aFiltro, int Scale, bool ShowGrdCaption)
+{
+    TDocumentoRelatorio doc;
+    int grades = 0;
+    for (QWidget *c : aComponents) {
+        auto *grade = qobject_cast<kit::GridView *>(c);
+        if (!grade)
+            continue;
+        if (++grades > 3)
+            break;
+        TDocumentoRelatorio::Bloco b = TDocumentoRelatorio::ComoBloco(TDocumentoRelatorio::DaGrade(*grade));
+        b.LarguraAuto = true;
+        if (ShowGrdCaption)
+            b.Legenda = Legenda(grade);
+        doc.Blocos.append(std::move(b));
+    }
+    molduraDaCasa(doc, aTitulo, aFiltro, Scale);
+    doc.RodapeEsquerda = RelatorioFormatos::MomentoImpressao();
+    return doc;
+}
+
+TDocumentoRelatorio TRelatorioDataViews::DocumentoPainel(QWidget *aComponent, const QString &aTitulo)
+{
+    TDocumentoRelatorio doc;
+    if (aComponent)
+        doc.Blocos.append({QString(), true, false, {}, {}, TDocumentoRelatorio::DoPainel(*aComponent)});
+    molduraDaCasa(doc, aTitulo, QString(), 100);
+    doc.RodapeEsquerda = RelatorioFormatos::MomentoImpressao();
     return doc;
 }
 
 void TRelatorioDataViews::Preview(QWidget *aComponent, const QString &aTitulo, const QString &aFiltro, bool IsPortrait,
                                   int Scale)
 {
-    if (auto *grade = qobject_cast<kit::GridView *>(aComponent); grade && grade->RecordCount() == 0) {
+    if (semLinhas(aComponent)) {
         MostrarInformacao(TRelatorioData::MsgSemResultado);
         return;
     }
-    const TDocumentoRelatorio doc = Documento(aComponent, aTitulo, aFiltro, Scale);
-    TdxfmPreviewWdxBar form(aTitulo, TRelatorioData::Estilo(IsPortrait),
-                            [doc](QPagedPaintDevice &aDevice) { return doc.Desenhar(aDevice); },
-                            kit::DesktopGateway::MainForm());
-    form.setWindowState(Qt::WindowMaximized);
-    form.exec();
+    abrir(Documento(aComponent, aTitulo, aFiltro, Scale), aTitulo, IsPortrait);
+}
+
+void TRelatorioDataViews::PreviewComposite(const QList<QWidget *> &aComponents, const QString &aTitulo,
+                                           const QString &aFiltro, bool IsPortrait, int Scale)
+{
+    abrir(DocumentoComposto(aComponents, aTitulo, aFiltro, Scale), aTitulo, IsPortrait);
+}
+
+void TRelatorioDataViews::PreviewCompositeGrids(const QList<QWidget *> &aComponents, const QString &aTitulo,
+                                                const QString &aFiltro, bool IsPortrait, int Scale, bool ShowGrdCaption)
+{
+    abrir(DocumentoGrades(aComponents, aTitulo, aFiltro, Scale, ShowGrdCaption), aTitulo, IsPortrait);
+}
+
+void TRelatorioDataViews::PreviewPanel(QWidget *aComponent, const QString &aTitulo)
+{
+    abrir(DocumentoPainel(aComponent, aTitulo), aTitulo, true);
+}
+
+bool TRelatorioDataViews::GravarPdf(const QString &aArquivo, const QPageLayout &aLayout, const QString &aTitulo,
+                                   const std::function<int(QPagedPaintDevice &)> &aDesenhar, QString *aErro)
+{
+    auto falha = [&](const QString &aMotivo) {
+        if (aErro)
+            *aErro = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                         .arg(QDir::toNativeSeparators(aArquivo), aMotivo);
+        return false;
+    };
+    QByteArray bytes;
+    {
+        QBuffer memoria(&bytes);
+        memoria.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&memoria);
+        pdf.setPageLayout(aLayout);
+        pdf.setTitle(aTitulo);
+        pdf.setCreator(TituloProduto);
+        if (!aDesenhar || aDesenhar(pdf) <= 0)
+            return falha(QStringLiteral("o relatório não pôde ser desenhado."));
+    }
+    QSaveFile arquivo(aArquivo);
+    auto motivo = [&arquivo] {
+        switch (arquivo.error()) {
+        case QFileDevice::PermissionsError: return QStringLiteral("sem permissão para gravar nesta pasta.");
+        case QFileDevice::ResourceError: return QStringLiteral("não há espaço livre no disco.");
+        case QFileDevice::OpenError: return QStringLiteral("a pasta não existe ou não pode ser gravada.");
+        default: return arquivo.errorString();
+        }
+    };
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(bytes) != bytes.size() || !arquivo.commit())
+        return falha(motivo());
+    return true;
 }
