@@ -64,46 +64,44 @@ int main(int argc, char **argv)
     grade.ColumnByFieldName(QStringLiteral("VALOR"))->SetFooterKind(kit::SummaryKind::Sum);
     grade.SetFooterVisible(true);
 
-    QTemporaryDir pasta;
-    std::vector<double> abrir, salvar, copiar, cpuAbrir, cpuSalvar;
-    int paginas = 0;
-    for (int rodada = 0; rodada < 3; ++rodada) {
-        QElapsedTimer t;
-        t.start();
-        double c0 = cpuS();
-        // What Preview does before its modal run, then the window shown with its pages.
-        const TDocumentoRelatorio doc = TRelatorioDataViews::Documento(&grade, QStringLiteral("Lançamentos | Banco"),
-                                                                       QStringLiteral("todo o período"), 100);
-        copiar.push_back(t.nsecsElapsed() / 1e9);
-        TdxfmPreviewWdxBar w(doc.Titulo, TRelatorioData::Estilo(true),
-                             [&doc](QPagedPaintDevice &d) { return doc.Desenhar(d); });
-        w.show();
-        QApplication::processEvents();
-        paginas = w.Preview->pageCount();
-        abrir.push_back(t.nsecsElapsed() / 1e9);
-        cpuAbrir.push_back(cpuS() - c0);
+    if (!medir(grade, "plain grid", 1.5, 3.0))
+        return 1;
 
-        const QString arquivo = pasta.filePath(QStringLiteral("rel%1.pdf").arg(rodada));
-        t.restart();
-        c0 = cpuS();
-        const bool ok = w.ExportarPdf(arquivo);
-        salvar.push_back(t.nsecsElapsed() / 1e9);
-        cpuSalvar.push_back(cpuS() - c0);
-        if (!ok) {
-            std::fprintf(stderr, "the PDF was not written\n");
-            return 1;
-        }
-        if (rodada == 0)
-            std::printf("PDF: %lld bytes\n", static_cast<long long>(QFileInfo(arquivo).size()));
-        w.close();
+    // Eight columns grouped by month, sums in the group rows and the footer.
+    QStandardItemModel agrupado(0, 8);
+    agrupado.setHorizontalHeaderLabels({"MES", "DATA", "NUMERO", "DESCRICAO", "CATEGORIA", "FAVORECIDO", "VALOR", "SALDO"});
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    saldo = 0;
+    for (int i = 0; i < linhas; ++i) {
+        const QDate data = QDate(2026, 1, 1).addDays(i * 365 / std::max(linhas, 1));
+        const double valor = ((i * 7919) % 50000) / 100.0 - 150;
+        saldo += valor;
+        auto *v = new QStandardItem;
+        v->setData(valor, Qt::DisplayRole);
+        auto *s = new QStandardItem;
+        s->setData(saldo, Qt::DisplayRole);
+        agrupado.appendRow({new QStandardItem(data.toString(QStringLiteral("MM/yyyy"))),
+                            new QStandardItem(data.toString(QStringLiteral("dd/MM/yyyy"))),
+                            new QStandardItem(QString::number(1000 + i)),
+                            new QStandardItem(QStringLiteral("Lançamento número %1 do extrato").arg(i + 1)),
+                            new QStandardItem(categorias.at(i % categorias.size())),
+                            new QStandardItem(QStringLiteral("Favorecido %1").arg(i % 97)), v, s});
     }
-    auto mediana = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    std::printf("rows: %d, pages: %d\n", linhas, paginas);
-    std::printf("opening the preview: %.3f s (target 1.5 s), of which reading the grid %.3f s; processor %.3f s\n",
-                mediana(abrir), mediana(copiar), mediana(cpuAbrir));
-    std::printf("saving as PDF: %.3f s (target 3.0 s); processor %.3f s\n", mediana(salvar), mediana(cpuSalvar));
+    kit::GridView meses;
+    meses.SetModel(&agrupado);
+    const int larguras8[] = {70, 80, 60, 240, 110, 130, 90, 90};
+    const char *campos8[] = {"MES", "DATA", "NUMERO", "DESCRICAO", "CATEGORIA", "FAVORECIDO", "VALOR", "SALDO"};
+    for (int c = 0; c < 8; ++c)
+        meses.AddColumn(QString::fromLatin1(campos8[c]))->SetWidth(larguras8[c]);
+    for (const char *c : {"VALOR", "SALDO"})
+        meses.ColumnByFieldName(QLatin1String(c))->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    meses.ColumnByFieldName(QStringLiteral("VALOR"))->SetFooterKind(kit::SummaryKind::Sum);
+    meses.ColumnByFieldName(QStringLiteral("VALOR"))->SetGroupSummaryKind(kit::SummaryKind::Sum);
+    meses.ColumnByFieldName(QStringLiteral("NUMERO"))->SetFooterKind(kit::SummaryKind::Count);
+    meses.SetFooterVisible(true);
+    meses.ColumnByFieldName(QStringLiteral("MES"))->SetGroupIndex(0);
+    meses.FullExpand();
+    if (!medir(meses, "grouped by month", 3.0, 3.0))
+        return 1;
     return 0;
 }
