@@ -1,7 +1,10 @@
-// The print preview of a 10,000-row grid (six columns, a footer sum), offscreen. Figures
-// and targets:
-//   opening the preview (pages laid out, drawn and shown) ..... 1.5 s
-//   saving it as PDF ........................................... 3.0 s
+// The print preview of a 10,000-row grid offscreen, twice: the plain grid (six columns, a
+// footer sum) and a grid of eight columns grouped by month with sums in the group rows and
+// the footer. Figures and targets:
+//   plain grid: opening the preview (pages laid out, drawn and shown) ..... 1.5 s
+//               saving it as PDF ........................................... 3.0 s
+//   grouped grid: opening the preview ...................................... 3.0 s
+//                 saving it as PDF ......................................... 3.0 s
 // Usage: bench_preview [rows]. Each figure is the median of three runs.
 #include "app/ui/TdxfmPreviewWdxBar.h"
 #include "reports/TRelatorioData.h"
@@ -27,6 +30,56 @@ double cpuS()
     timespec ts;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Three rounds of opening the preview and saving the PDF; false when a PDF failed.
+bool medir(kit::GridView &grade, const char *nome, double alvoAbrir, double alvoSalvar)
+{
+    QTemporaryDir pasta;
+    std::vector<double> abrir, salvar, copiar, cpuAbrir, cpuSalvar;
+    int paginas = 0;
+    for (int rodada = 0; rodada < 3; ++rodada) {
+        QElapsedTimer t;
+        t.start();
+        double c0 = cpuS();
+        // What Preview does before its modal run, then the window shown with its pages.
+        const TDocumentoRelatorio doc = TRelatorioDataViews::Documento(&grade, QStringLiteral("Lançamentos | Banco"),
+                                                                       QStringLiteral("todo o período"), 100);
+        copiar.push_back(t.nsecsElapsed() / 1e9);
+        TdxfmPreviewWdxBar w(doc.Titulo, TRelatorioData::Estilo(true),
+                             [&doc](QPagedPaintDevice &d) { return doc.Desenhar(d); });
+        w.show();
+        QApplication::processEvents();
+        paginas = w.Preview->pageCount();
+        abrir.push_back(t.nsecsElapsed() / 1e9);
+        cpuAbrir.push_back(cpuS() - c0);
+
+        const QString arquivo = pasta.filePath(QStringLiteral("rel%1.pdf").arg(rodada));
+        t.restart();
+        c0 = cpuS();
+        const bool ok = w.ExportarPdf(arquivo);
+        salvar.push_back(t.nsecsElapsed() / 1e9);
+        cpuSalvar.push_back(cpuS() - c0);
+        if (!ok) {
+            std::fprintf(stderr, "the PDF was not written\n");
+            return false;
+        }
+        if (rodada == 0)
+            std::printf("%s: PDF %lld bytes\n", nome, static_cast<long long>(QFileInfo(arquivo).size()));
+        w.close();
+    }
+    std::printf("%s: rows %d, pages %d\n", nome, grade.RecordCount(), paginas);
+    std::printf("%s: opening the preview %.3f s (target %.1f s), of which reading the grid %.3f s; processor %.3f s\n",
+                nome, mediana(abrir), alvoAbrir, mediana(copiar), mediana(cpuAbrir));
+    std::printf("%s: saving as PDF %.3f s (target %.1f s); processor %.3f s\n", nome, mediana(salvar), alvoSalvar,
+                mediana(cpuSalvar));
+    return true;
 }
 } // namespace
 
