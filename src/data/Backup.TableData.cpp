@@ -141,16 +141,19 @@ QString TBackupTableData::ClasseRelacoes(TImportTypes anImpType)
 void TBackupTableData::ConectarArquivo(const QString &aFileName, const QString &aBancoDados)
 {
     Desconectar();
+    fb::ConnectParams params;
+    params.password = Senha;
     auto antigo = std::make_unique<fb::Database>();
-    antigo->attach(aFileName);
+    antigo->attach(aFileName, params);
     auto atual = std::make_unique<fb::Database>();
-    atual->attach(aBancoDados);
+    atual->attach(aBancoDados, params);
     ibDatabase = std::move(antigo);
     ibTransaction = std::make_unique<fb::Transaction>(*ibDatabase);
     ibOstrelDatabase = std::move(atual);
     ibOstrelTransaction = std::make_unique<fb::Transaction>(*ibOstrelDatabase);
     FNovosIdsPlanConta.clear();
     FIdsProgramacao.clear();
+    FIdsFaturas.clear();
 }
 
 void TBackupTableData::Desconectar()
@@ -308,10 +311,24 @@ bool TBackupTableData::ImportarDados(TImportTypes anImpType, const QString &aTab
                 }
                 if (anImpType != TImportTypes::itPlanConta)
                     AplicarNovosIds(*linha);
+                if (anImpType == TImportTypes::itLancamento) {
+                    // The invoices may not have come (their import may fail and the run goes
+                    // on): a transaction keeps only an invoice that is there.
+                    TFieldValue *fatura = linha->FindField(QStringLiteral("FATURA_ID"));
+                    if (fatura && !fatura->IsNull() && fatura->AsInteger() != 0
+                        && !FIdsFaturas.contains(fatura->AsInteger()))
+                        fatura->Value = QVariant();
+                }
                 lista->Relations.push_back(std::move(linha));
             }
             if (!inteira) {
                 GravarRelacoes(*lista);
+                if (anImpType == TImportTypes::itFaturaConta) {
+                    for (const auto &r : lista->Relations) {
+                        if (const TFieldValue *id = r->FindField(QStringLiteral("ID")); id && !id->IsNull())
+                            FIdsFaturas.insert(id->AsInteger());
+                    }
+                }
                 lista->Relations.clear();
             }
         }

@@ -33,6 +33,9 @@ public:
     std::unique_ptr<fb::Database> ibOstrelDatabase;
     std::unique_ptr<fb::Transaction> ibOstrelTransaction;
 
+    // The server administrator's password (a setting), for files named on a server only.
+    QString Senha;
+
     // Connects to the old file aFileName and to the current data file aBancoDados.
     void ConectarArquivo(const QString &aFileName, const QString &aBancoDados);
     // Closes both connections, rolling back what is still open; never raises.
@@ -86,6 +89,8 @@ private:
     // Old chart ids 1 and 2 (today's roots) and the ids they were given.
     QHash<qint64, qint64> FNovosIdsPlanConta;
     QSet<qint64> FIdsProgramacao;
+    // The invoices written in this run: a transaction naming another keeps no invoice.
+    QSet<qint64> FIdsFaturas;
     int FPaginasLidas = 0;
 };
 

@@ -62,6 +62,7 @@ private slots:
     void runCarriesTheArchive();
     void keptRowsAndTheCacheOfVanishedItems();
     void pagesOfAnOldTable();
+    void missingInvoicesLeaveTheRunGoing();
     void failuresEndTheRunWithTheirText_data();
     void failuresEndTheRunWithTheirText();
 
@@ -81,6 +82,8 @@ void tst_TBackupTableData::initTestCase()
         QSKIP("isql-fb and gbak (firebird3.0-utils) are not installed");
     QVERIFY(TestDataFile::templateExists());
     RegistrarClassesRelacao();
+    // Values are bound, so a user's decimal comma changes nothing.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     m_geracao = CriarGeracaoAnterior(m_pasta.filePath(QStringLiteral("origem")));
 }
 
@@ -284,6 +287,18 @@ void tst_TBackupTableData::pagesOfAnOldTable()
     QCOMPARE(l.valor(QStringLiteral("select DESCRICAO from LANCAMENTOS where ID = 1000")).toString(),
              QStringLiteral("Trocado"));
     QCOMPARE(l.contar(QStringLiteral("TIPODOCUMENTO")), 0);
+}
+
+void tst_TBackupTableData::missingInvoicesLeaveTheRunGoing()
+{
+    TestDataFile atual;
+    QString erro;
+    QVERIFY2(migrar(atual, {QStringLiteral("DROP TABLE FATURA_CARTAO")}, erro), qPrintable(erro));
+    Leitor l(atual.path());
+    QCOMPARE(l.contar(QStringLiteral("FATURA_CONTA")), 0);
+    QCOMPARE(l.contar(QStringLiteral("LANCAMENTOS")), 500);
+    QCOMPARE(l.contar(QStringLiteral("LANCAMENTOS"), QStringLiteral("FATURA_ID is not null")), 0);
+    QCOMPARE(l.valor(QStringLiteral("select TIPOCONTA_ID from CONTA where ID = 12")).toInt(), 8);
 }
 
 void tst_TBackupTableData::failuresEndTheRunWithTheirText_data()
