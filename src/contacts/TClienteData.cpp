@@ -584,10 +584,10 @@ int TClienteData::novoRegistro(int aTipo, int aTipoPessoa)
     return id;
 }
 
-int TClienteData::mostrarEditor(int aTipoCliente, bool Novo)
+int TClienteData::mostrarEditor(int aTipoCliente, bool Novo, const TDialogosCliente::TGravar &aGravar)
 {
     if (aTipoCliente == tcColaborador)
-        return g_dialogos.ShowColaborador ? g_dialogos.ShowColaborador(Novo) : int(kit::mrCancel);
+        return g_dialogos.ShowColaborador ? g_dialogos.ShowColaborador(Novo, aGravar) : int(kit::mrCancel);
     if (Novo && ConfigData) {
         if (!ConfigData->qrViewConfig.active())
             ConfigData->qrViewConfig.open();
@@ -595,9 +595,10 @@ int TClienteData::mostrarEditor(int aTipoCliente, bool Novo)
             ? -1
             : VarToIntDef(ConfigData->qrViewConfig.fieldByName(QStringLiteral("CLI_TIPO_EDICAO")).value());
         if (estilo == 0 || estilo == 1)
-            return g_dialogos.ShowNovoCliente ? g_dialogos.ShowNovoCliente(true, estilo == 1) : int(kit::mrCancel);
+            return g_dialogos.ShowNovoCliente ? g_dialogos.ShowNovoCliente(true, estilo == 1, aGravar)
+                                              : int(kit::mrCancel);
     }
-    return g_dialogos.ShowCliente ? g_dialogos.ShowCliente(Novo) : int(kit::mrCancel);
+    return g_dialogos.ShowCliente ? g_dialogos.ShowCliente(Novo, aGravar) : int(kit::mrCancel);
 }
 
 void TClienteData::gravarCliente(int anId)
@@ -621,20 +622,26 @@ int TClienteData::AdicionarFavorecido(int aTipo, int aTipoPessoa, const QString 
         campo(qrCliente, "TIPO_CONTRIBUINTE").setAsInteger(0);
         campo(qrCliente, "PIX_TIPO").setAsInteger(0);
         campo(qrCliente, "PDV_FAV").setAsInteger(0);
+        bool gravado = false;
+        const TDialogosCliente::TGravar gravar = [this, id, &gravado] {
+            EditarDataSet(qrCliente);
+            const QDateTime agora = QDateTime::currentDateTime();
+            campo(qrCliente, "CRIADO").setAsDateTime(agora);
+            campo(qrCliente, "ATUALIZADO").setAsDateTime(agora);
+            gravarCliente(id);
+            gravado = true;
+        };
         if (anExibeFormulario) {
             if (aTipo == tfColaborador)
                 campo(qrCliente, "DEPENDENTES").setAsInteger(0);
-            if (mostrarEditor(campo(qrCliente, "TIPO_CLIENTE").asInteger(), true) != kit::mrOk) {
+            if (mostrarEditor(campo(qrCliente, "TIPO_CLIENTE").asInteger(), true, gravar) != kit::mrOk) {
                 descartarEdicao();
                 fecharAnexos(id);
                 return -1;
             }
         }
-        EditarDataSet(qrCliente);
-        const QDateTime agora = QDateTime::currentDateTime();
-        campo(qrCliente, "CRIADO").setAsDateTime(agora);
-        campo(qrCliente, "ATUALIZADO").setAsDateTime(agora);
-        gravarCliente(id);
+        if (!gravado)
+            gravar();
         descartarEdicao();
         fecharAnexos(id);
     } catch (...) {
@@ -736,14 +743,22 @@ bool TClienteData::EditarCliente(int anID, QString &aNome, QString &aRazaoSocial
         }
         qrEnderecos.paramByName(QStringLiteral("pClienteId")).setAsInteger(anID);
         qrEnderecos.open();
-        if (mostrarEditor(campo(qrCliente, "TIPO_CLIENTE").asInteger(), false) != kit::mrOk) {
+        bool gravado = false;
+        const TDialogosCliente::TGravar gravar = [this, anID, &gravado] {
+            if (qrCliente.state() == dsEdit)
+                campo(qrCliente, "ATUALIZADO").setAsDateTime(QDateTime::currentDateTime());
+            gravarCliente(anID);
+            gravado = true;
+        };
+        if (mostrarEditor(campo(qrCliente, "TIPO_CLIENTE").asInteger(), false, gravar) != kit::mrOk) {
             descartarEdicao();
             fecharAnexos(anID);
             return false;
         }
+        if (!gravado)
+            gravar();
         aNome = texto(qrCliente, "NOME");
         aRazaoSocial = texto(qrCliente, "RAZAO_SOCIAL");
-        gravarCliente(anID);
         descartarEdicao();
         fecharAnexos(anID);
     } catch (...) {

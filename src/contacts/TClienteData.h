@@ -20,15 +20,18 @@
 
 // The payee editors, installed by the screen tier (tests install stand-ins). Each edits the
 // current row of qrCliente (and qrEnderecos) and returns the modal result, 1 for OK. A
-// missing editor counts as cancelled.
+// missing editor counts as cancelled. aGravar writes the payee with its addresses and
+// attachments: an editor runs it as its confirmation (a failure is shown and the editor
+// stays open); when an editor answers OK without running it, the module writes afterwards.
 struct TDialogosCliente
 {
+    using TGravar = std::function<void()>;
     // The collaborator editor (TIPO_CLIENTE 2).
-    std::function<int(bool Novo)> ShowColaborador;
+    std::function<int(bool Novo, const TGravar &aGravar)> ShowColaborador;
     // The simple editor, with the document fields when ComDocs.
-    std::function<int(bool Novo, bool ComDocs)> ShowNovoCliente;
+    std::function<int(bool Novo, bool ComDocs, const TGravar &aGravar)> ShowNovoCliente;
     // The full editor.
-    std::function<int(bool Novo)> ShowCliente;
+    std::function<int(bool Novo, const TGravar &aGravar)> ShowCliente;
 };
 
 // What the recently-used list shows: every payee, or the recent ones.
@@ -172,7 +175,7 @@ private:
     // qrCliente on a new row with the defaults of a payee of that kind.
     int novoRegistro(int aTipo, int aTipoPessoa);
     // The editor the configuration and the kind choose; its modal result.
-    int mostrarEditor(int aTipoCliente, bool Novo);
+    int mostrarEditor(int aTipoCliente, bool Novo, const TDialogosCliente::TGravar &aGravar);
     // Writes the payee, its addresses and its own attachment set in one transaction.
     void gravarCliente(int anId);
     void abrirLista(const QString &aCondicao, const QString &aStartChars);

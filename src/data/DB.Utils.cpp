@@ -3,6 +3,8 @@
 #include "data/TransacaoUnica.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
+#include "data/THIBQuery.h"
+#include "data/Params.h"
 #include "fb/FbError.h"
 #include "fb/FbStatement.h"
 #include "fb/FbTransaction.h"
@@ -20,6 +22,36 @@ const QString SqlApagarPorCampo = QStringLiteral("DELETE FROM %1 WHERE %2 = :p%2
 QString SqlIdentifier(const QString &aName)
 {
     return fb::plainIdentifier(aName);
+}
+
+void ParamIdOuNulo(TParam &aParam, int anId)
+{
+    if (anId <= 0)
+        aParam.clear();
+    else
+        aParam.setAsInteger(anId);
+}
+
+std::unique_ptr<TIBQuery> CopiaParaLookup(TDataSet &aQuery, const QString &aCondition)
+{
+    std::unique_ptr<TIBQuery> copia;
+    if (auto *macro = qobject_cast<THIBQuery *>(&aQuery)) {
+        auto q = std::make_unique<THIBQuery>();
+        q->setHSQL(macro->HSQL());
+        q->MacroByName(QStringLiteral("Condition1")).setAsString(aCondition);
+        copia = std::move(q);
+    } else if (auto *plana = qobject_cast<TIBQuery *>(&aQuery)) {
+        copia = std::make_unique<TIBQuery>();
+        copia->setSQL(plana->sql());
+        for (int i = 0; i < plana->params().count(); ++i)
+            copia->paramByName(plana->params()[i].name()).setValue(plana->params()[i].value());
+    } else {
+        return nullptr;
+    }
+    auto &origem = static_cast<TIBQuery &>(aQuery);
+    copia->setDatabase(&origem.database(), &origem.transaction());
+    copia->setObjectName(aQuery.objectName() + QStringLiteral("Lista"));
+    return copia;
 }
 
 void EditarDataSet(TDataSet &aQuery)

@@ -10,6 +10,8 @@
 
 class TDataSet;
 class TField;
+class TIBQuery;
+class TParam;
 namespace fb {
 class Database;
 class Statement;
@@ -26,6 +28,12 @@ void ReabrirLocalizar(TDataSet &aDataSet, int anId, const QString &aKeyName);
 void AtribuirId(TField &aField, int anId);
 void AtribuirTextoLimitado(TField &aField, const QVariant &aValue);
 void SetCriadoAtualizado(TDataSet &aDataSet);
+// The parameter is null for an id of 0 or less, else the id.
+void ParamIdOuNulo(TParam &aParam, int anId);
+// A private copy of a lookup view on the same database, for a list of its own: a macro query
+// gets the same template with its Condition1 := aCondition, a plain query the same text and
+// parameters; nullptr (nothing made) for any other dataset. Not opened.
+std::unique_ptr<TIBQuery> CopiaParaLookup(TDataSet &aQuery, const QString &aCondition);
 // "3,8,11"; "-1" for an empty list.
 QString ListaIdsParaSQL(const QList<int> &aIds);
 

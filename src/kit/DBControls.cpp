@@ -7,7 +7,10 @@
 #include "data/DataSet.h"
 #include "data/Money.h"
 #include "base/Protegido.h"
+#include "base/kxFuncAuxUtils.h"
+#include "data/TIBQuery.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,6 +20,7 @@ namespace kit {
 
 namespace {
 const char *const LinkProperty = "kitDBLink";
+const char *const ListaProperty = "kitListaLookup";
 }
 
 DBLink::DBLink(QWidget *aControl, TDataSet *aDataSet, const QString &aFieldName)
@@ -294,6 +298,127 @@ DBLink *LigarData(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldNa
 DBLink *LigarMemo(QPlainTextEdit *aMemo, TDataSet &aDataSet, const QString &aFieldName)
 {
     return new MemoLink(aMemo, &aDataSet, aFieldName);
+}
+
+namespace {
+
+class DocumentoLink : public DBLink
+{
+public:
+    DocumentoLink(QLineEdit *e, TDataSet *ds, const QString &field, bool cnpj)
+        : DBLink(e, ds, field), m_edit(e), m_cnpj(cnpj)
+    {
+        e->setMaxLength(cnpj ? 18 : 14);
+        kit::Ligar(e, &QLineEdit::textEdited, this, [this](const QString &t) {
+            const QString doc = LimparDocumento(t.trimmed());
+            Write(doc.isEmpty() ? QVariant() : QVariant(doc));
+        });
+        kit::Ligar(e, &QLineEdit::editingFinished, this, [this] { Refresh(); });
+        Refresh();
+    }
+
+protected:
+    void Show(const QVariant &v) override
+    {
+        const QString doc = v.isValid() ? v.toString() : QString();
+        // While typed, the edit keeps what the user typed.
+        if (m_edit->hasFocus() && LimparDocumento(m_edit->text().trimmed()) == doc)
+            return;
+        QString t = doc;
+        if (m_cnpj ? doc.size() == 14 : doc.size() == 11)
+            t = m_cnpj ? FormatarCNPJ(doc) : FormatarCPF(doc);
+        if (m_edit->text() != t)
+            m_edit->setText(t);
+    }
+
+private:
+    QLineEdit *m_edit;
+    bool m_cnpj;
+};
+
+class CheckLink : public DBLink
+{
+public:
+    CheckLink(QCheckBox *c, TDataSet *ds, const QString &field) : DBLink(c, ds, field), m_check(c)
+    {
+        kit::Ligar(c, &QCheckBox::toggled, this, [this](bool on) {
+            if (!m_showing)
+                Write(on ? 1 : 0);
+        });
+        Refresh();
+    }
+
+protected:
+    void Show(const QVariant &v) override
+    {
+        const bool on = v.isValid() && v.toInt() == 1;
+        if (m_check->isChecked() == on)
+            return;
+        m_showing = true;
+        m_check->setChecked(on);
+        m_showing = false;
+    }
+
+private:
+    QCheckBox *m_check;
+    bool m_showing = false;
+};
+
+} // namespace
+
+DBLink *LigarDocumento(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName, bool aCNPJ)
+{
+    return new DocumentoLink(anEdit, &aDataSet, aFieldName, aCNPJ);
+}
+
+DBLink *LigarCheck(QCheckBox *aCheck, TDataSet &aDataSet, const QString &aFieldName)
+{
+    return new CheckLink(aCheck, &aDataSet, aFieldName);
+}
+
+TDataSet *ListaLookup(const QComboBox *aCombo)
+{
+    return aCombo ? qobject_cast<TDataSet *>(aCombo->property(ListaProperty).value<QObject *>()) : nullptr;
+}
+
+void PrepararListaLookup(TDataSet &aQuery, QComboBox *aCombo, const QString &aKeyFields, const QString &aListFields,
+                         const QString &aCondition)
+{
+    std::unique_ptr<TIBQuery> copia = CopiaParaLookup(aQuery, aCondition);
+    if (!copia || !aCombo)
+        return;
+    LiberarListaLookup(aCombo);
+    TIBQuery *lista = copia.release();
+    lista->setParent(aCombo);
+    aCombo->setProperty(ListaProperty, QVariant::fromValue(static_cast<QObject *>(lista)));
+    lista->open();
+    lista->fetchAll();
+    const QString chave = aKeyFields.section(QLatin1Char(';'), 0, 0);
+    const int fChave = lista->fieldByName(chave).index();
+    QList<int> fLista;
+    for (const QString &n : aListFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        fLista << lista->fieldByName(n.trimmed()).index();
+    const QSignalBlocker bloqueio(aCombo);
+    aCombo->clear();
+    for (int r = 0, n = lista->loadedRecordCount(); r < n; ++r) {
+        QStringList partes;
+        for (int f : fLista)
+            partes << lista->valueAt(r, f).toString();
+        aCombo->addItem(partes.join(QStringLiteral(" - ")), lista->valueAt(r, fChave).toInt());
+    }
+    aCombo->setCurrentIndex(-1);
+    if (DBLink *link = DBLink::Of(aCombo))
+        link->Refresh();
+}
+
+void LiberarListaLookup(QComboBox *aCombo)
+{
+    TDataSet *lista = ListaLookup(aCombo);
+    if (!lista)
+        return;
+    aCombo->setProperty(ListaProperty, QVariant());
+    lista->close();
+    delete lista;
 }
 
 DBLink *LigarLista(QComboBox *aCombo, TDataSet &aDataSet, const QString &aFieldName)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVariant>
 
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -69,5 +70,21 @@ DBLink *LigarMemo(QPlainTextEdit *aMemo, TDataSet &aDataSet, const QString &aFie
 DBLink *LigarLista(QComboBox *aCombo, TDataSet &aDataSet, const QString &aFieldName);
 // The tree lookup combo's value.
 DBLink *LigarArvore(TkxDBExtLookupComboBox *aCombo, TDataSet &aDataSet, const QString &aFieldName);
+// A CPF (aCNPJ false) or CNPJ: stored without punctuation as typed, shown formatted when the
+// edit is not being typed in; a blank edit is null.
+DBLink *LigarDocumento(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFieldName, bool aCNPJ);
+// A check box over a 0/1 column (null shows unchecked).
+DBLink *LigarCheck(QCheckBox *aCheck, TDataSet &aDataSet, const QString &aFieldName);
+
+// Gives the combo a list of its own: a private copy of aQuery (CopiaParaLookup) owned by the
+// combo and opened; each item carries the first of aKeyFields in Qt::UserRole and shows the
+// columns of aListFields (";"-separated) joined by " - ". A bound combo shows its value again.
+// Nothing happens for a dataset that is not a query.
+void PrepararListaLookup(TDataSet &aQuery, QComboBox *aCombo, const QString &aKeyFields, const QString &aListFields,
+                         const QString &aCondition = QString());
+// Closes and frees the combo's private list, when it has one; the items stay.
+void LiberarListaLookup(QComboBox *aCombo);
+// The combo's private list, or nullptr.
+TDataSet *ListaLookup(const QComboBox *aCombo);
 
 } // namespace kit

@@ -8,7 +8,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -26,7 +29,66 @@ void showHint(QLineEdit *edit, const QString &hint)
     edit->setProperty(TagProperty, 1);
 }
 
+QPointer<QLabel> g_dica;
+QPointer<QTimer> g_dicaTimer;
+
 } // namespace
+
+void ExibirDicaValidacao(QWidget *aControle, const QString &aTitulo, const QString &aTexto, int aMs)
+{
+    OcultarDicaValidacao();
+    if (!aControle)
+        return;
+    auto *dica = new QLabel(aControle->window(), Qt::ToolTip | Qt::FramelessWindowHint);
+    dica->setObjectName(QStringLiteral("DicaValidacao"));
+    dica->setAttribute(Qt::WA_DeleteOnClose);
+    dica->setTextFormat(Qt::RichText);
+    dica->setText(QStringLiteral("<b>") + aTitulo.toHtmlEscaped() + QStringLiteral("</b><br>")
+                  + aTexto.toHtmlEscaped());
+    dica->setProperty("textoDica", aTitulo + QLatin1Char('\n') + aTexto);
+    dica->setMargin(6);
+    dica->setStyleSheet(QStringLiteral("QLabel { background: #ffffe1; border: 1px solid #767676; }"));
+    dica->adjustSize();
+    dica->move(aControle->mapToGlobal(QPoint(0, aControle->height())));
+    dica->show();
+    g_dica = dica;
+    auto *timer = new QTimer(dica);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, dica, [] { OcultarDicaValidacao(); });
+    timer->start(aMs);
+    g_dicaTimer = timer;
+}
+
+void OcultarDicaValidacao()
+{
+    if (g_dica) {
+        QLabel *d = g_dica;
+        g_dica = nullptr;
+        d->close();
+    }
+}
+
+QString DicaValidacaoAtual() { return g_dica && g_dica->isVisible() ? g_dica->property("textoDica").toString() : QString(); }
+
+void MarcarEditInvalido(QWidget *anEdit, bool aInvalido)
+{
+    if (!anEdit)
+        return;
+    QPalette pal = anEdit->palette();
+    if (aInvalido) {
+        pal.setColor(QPalette::Base, QColor(255, 155, 155));
+        anEdit->setProperty("editInvalido", true);
+    } else {
+        if (!anEdit->property("editInvalido").toBool())
+            return;
+        pal.setColor(QPalette::Base, anEdit->parentWidget() ? anEdit->parentWidget()->palette().color(QPalette::Base)
+                                                             : QPalette().color(QPalette::Base));
+        anEdit->setProperty("editInvalido", QVariant());
+    }
+    anEdit->setPalette(pal);
+}
+
+bool EditMarcadoInvalido(const QWidget *anEdit) { return anEdit && anEdit->property("editInvalido").toBool(); }
 
 void ExibirDicaEdit(QLineEdit *anEdit, const QString &aDica, bool aForcar)
 {

@@ -29,6 +29,16 @@ void LimparDica(QWidget *anEdit);
 // Whether the edit shows a hint (its Tag).
 bool DicaExibida(const QWidget *anEdit);
 
+// A balloon under the control's left corner with a bold title and the text, hidden after
+// aMs milliseconds (or by OcultarDicaValidacao, or by the next balloon).
+void ExibirDicaValidacao(QWidget *aControle, const QString &aTitulo, const QString &aTexto, int aMs = 2000);
+void OcultarDicaValidacao();
+// The balloon shown now ("" when none): its title and text joined by a line break.
+QString DicaValidacaoAtual();
+// The edit's base colour light red (RGB 255,155,155), or its normal colour back.
+void MarcarEditInvalido(QWidget *anEdit, bool aInvalido);
+bool EditMarcadoInvalido(const QWidget *anEdit);
+
 // Takes the focus away from the window's focused control so that a pending edit is posted.
 void DesfocarControleAtivo(QWidget *aForm);
 

@@ -108,15 +108,15 @@ private Q_SLOTS:
         d.config->qrViewConfig.close();
         QStringList chamados;
         TDialogosCliente dlg;
-        dlg.ShowNovoCliente = [&](bool Novo, bool ComDocs) {
+        dlg.ShowNovoCliente = [&](bool Novo, bool ComDocs, const TDialogosCliente::TGravar &) {
             chamados << (ComDocs ? QStringLiteral("simples+docs") : QStringLiteral("simples"));
             return Novo ? 1 : 2;
         };
-        dlg.ShowCliente = [&](bool Novo) {
+        dlg.ShowCliente = [&](bool Novo, const TDialogosCliente::TGravar &) {
             chamados << QStringLiteral("completo");
             return Novo ? 1 : 2;
         };
-        dlg.ShowColaborador = [&](bool Novo) {
+        dlg.ShowColaborador = [&](bool Novo, const TDialogosCliente::TGravar &) {
             [&] { QCOMPARE(f(dados().qrCliente, "DEPENDENTES").asInteger(), 0); }();
             chamados << QStringLiteral("colaborador");
             return Novo ? 1 : 2;
@@ -149,7 +149,7 @@ private Q_SLOTS:
         const int clientes = d.contar(QStringLiteral("CLIENTE"));
         const int enderecos = d.contar(QStringLiteral("ENDERECOS"));
         int idNoEditor = 0;
-        TrocarDialogo<TClienteData>(&TDialogosCliente::ShowNovoCliente, [&](bool, bool) {
+        TrocarDialogo<TClienteData>(&TDialogosCliente::ShowNovoCliente, [&](bool, bool, const TDialogosCliente::TGravar &) {
             TDataSet &e = dados().qrEnderecos;
             idNoEditor = f(dados().qrCliente, "ID").asInteger();
             e.append();
@@ -184,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(d.anexos->AddAnexo(*outro, 1, arquivo));
         dados().AbrirListaTodosClientes();
         const int cidade = d.curitiba();
-        TrocarDialogo<TClienteData>(&TDialogosCliente::ShowNovoCliente, [&](bool, bool) {
+        TrocarDialogo<TClienteData>(&TDialogosCliente::ShowNovoCliente, [&](bool, bool, const TDialogosCliente::TGravar &) {
             const int id = f(dados().qrCliente, "ID").asInteger();
             TDataSet &e = dados().qrEnderecos;
             e.append();
@@ -252,7 +252,7 @@ private Q_SLOTS:
         dados().AbrirListaTodosClientes();
         dados().qrListCliente.first();
         bool novo = true;
-        TrocarDialogo<TClienteData>(&TDialogosCliente::ShowCliente, [&](bool Novo) {
+        TrocarDialogo<TClienteData>(&TDialogosCliente::ShowCliente, [&](bool Novo, const TDialogosCliente::TGravar &) {
             novo = Novo;
             TDataSet &c = dados().qrCliente;
             c.edit();
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(dados().GetClienteNome(id), QStringLiteral("Fulano de Tal"));
         QCOMPARE(f(dados().qrListCliente, "ID").asInteger(), id);
 
-        TrocarDialogo<TClienteData>(&TDialogosCliente::ShowCliente, [&](bool) {
+        TrocarDialogo<TClienteData>(&TDialogosCliente::ShowCliente, [&](bool, const TDialogosCliente::TGravar &) {
             TDataSet &c = dados().qrCliente;
             c.edit();
             f(c, "NOME").setAsString(QStringLiteral("Descartado"));

@@ -3,6 +3,7 @@
 #include "data/DB.Utils.h"
 #include "data/DataSet.h"
 #include "data/TConnection.h"
+#include "data/THIBQuery.h"
 #include "data/TIBQuery.h"
 #include "data/fb/FbDatabase.h"
 #include "data/fb/FbError.h"
@@ -26,6 +27,7 @@ private slots:
     void criadoAtualizadoByState();
     void reabrirLocalizar();
     void tagsGuardSharedQueries();
+    void copiaParaLookup();
     void deleteRoutines();
     void executarSQL();
     void namesMustBePlainIdentifiers();
@@ -173,6 +175,43 @@ void tst_DBUtils::tagsGuardSharedQueries()
     FecharComTag(q, 7);
     QVERIFY(!q.active());
     QCOMPARE(q.tag(), 0);
+}
+
+// A lookup's private copy reads what its view reads (a macro query with its own condition,
+// a plain one with the same parameters) and leaves the view alone; an id of 0 or less
+// binds null.
+void tst_DBUtils::copiaParaLookup()
+{
+    THIBQuery macro;
+    macro.setObjectName(QStringLiteral("qrView"));
+    macro.setHSQL(QStringLiteral("select ID, NOME from CLIENTE where %Condition1 order by ID"));
+    macro.MacroByName(QStringLiteral("Condition1")).setAsString(QStringLiteral("ID = 1"));
+    macro.open();
+    std::unique_ptr<TIBQuery> copia = CopiaParaLookup(macro, QStringLiteral("ID > 2"));
+    QVERIFY(copia && qobject_cast<THIBQuery *>(copia.get()));
+    QVERIFY(!copia->active());
+    copia->open();
+    QCOMPARE(copia->recordCount(), 2);
+    QCOMPARE(copia->fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("Cliente 3"));
+    QCOMPARE(macro.recordCount(), 1);
+
+    TIBQuery plana;
+    plana.setSQL(QStringLiteral("select ID from CLIENTE where DOC = :pDoc"));
+    plana.paramByName(QStringLiteral("pDoc")).setAsString(QStringLiteral("D0"));
+    copia = CopiaParaLookup(plana, QStringLiteral("ignored"));
+    copia->open();
+    QCOMPARE(copia->recordCount(), 2);
+
+    TDataSet memoria;
+    QVERIFY(!CopiaParaLookup(memoria, QString()));
+
+    for (const auto &[id, nulo] : {std::pair{0, true}, {-1, true}, {7, false}}) {
+        TParam p(QStringLiteral("pId"), 99);
+        ParamIdOuNulo(p, id);
+        QCOMPARE(p.isNull(), nulo);
+        if (!nulo)
+            QCOMPARE(p.asInteger(), id);
+    }
 }
 
 void tst_DBUtils::deleteRoutines()

@@ -94,6 +94,10 @@ inline void LigarJanelaPrincipal()
     l.Comandos[TComandoPrincipal::NovaContaReceber] = [] {
         return ProgramacaoData && ProgramacaoData->NovaContaReceber() > 0;
     };
+    // "Novo item" > "Favorecido": a new payee of kind 0 in the configured editor.
+    l.Comandos[TComandoPrincipal::NovoFavorecido] = [] {
+        return ClienteData && ClienteData->AdicionarCliente(QString(), true, nullptr, false) > 0;
+    };
     l.Comandos[TComandoPrincipal::NovaConta] = [] { return ContaData && ContaData->AdicionarConta(QString(), false) > 0; };
     // A new transfer with no account: the editor asks both.
     l.Comandos[TComandoPrincipal::NovaTransferencia] = [] {

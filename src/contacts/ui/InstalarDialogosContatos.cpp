@@ -1,8 +1,12 @@
 #include "contacts/ui/InstalarDialogosContatos.h"
 
+#include "contacts/TClienteData.h"
 #include "contacts/TEmpresaData.h"
 #include "contacts/TTarefasData.h"
+#include "contacts/ui/TClienteForm.h"
+#include "contacts/ui/TColaboradorForm.h"
 #include "contacts/ui/TEmpresaForm.h"
+#include "contacts/ui/TNovoClienteForm.h"
 #include "contacts/ui/TTarefaForm.h"
 
 void InstalarDialogosContatos()
@@ -14,4 +18,16 @@ void InstalarDialogosContatos()
     TDialogosEmpresa empresa;
     empresa.ShowEmpresa = [](bool ShowNFEInfo) { return TEmpresaForm::ShowEmpresa(ShowNFEInfo); };
     TEmpresaData::SetDialogos(empresa);
+
+    TDialogosCliente clientes;
+    clientes.ShowCliente = [](bool Novo, const TDialogosCliente::TGravar &aGravar) {
+        return TClienteForm::ShowCliente(Novo, aGravar);
+    };
+    clientes.ShowNovoCliente = [](bool Novo, bool ComDocs, const TDialogosCliente::TGravar &aGravar) {
+        return TNovoClienteForm::ShowCliente(Novo, ComDocs, aGravar);
+    };
+    clientes.ShowColaborador = [](bool Novo, const TDialogosCliente::TGravar &aGravar) {
+        return TColaboradorForm::ShowColaborador(Novo, aGravar);
+    };
+    TClienteData::SetDialogos(clientes);
 }

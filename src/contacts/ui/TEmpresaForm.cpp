@@ -8,7 +8,7 @@
 #include "contacts/TBuscaCep.h"
 #include "contacts/TEmpresaData.h"
 #include "contacts/TPessoa.h"
-#include "contacts/ui/TBuscarEnderecoForm.h"
+#include "contacts/ui/TCaixaBuscaEndereco.h"
 #include "data/Abort.h"
 #include "data/DB.Utils.h"
 #include "data/TIBQuery.h"
@@ -119,18 +119,6 @@ private:
     bool m_cep;
 };
 
-QIcon lupa()
-{
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(60, 60, 60), 2));
-    g.drawEllipse(QRectF(2, 2, 8, 8));
-    g.drawLine(QPointF(9, 9), QPointF(14, 14));
-    return QIcon(p);
-}
-
 } // namespace
 
 TEmpresaForm::TEmpresaForm(QWidget *parent) : QDialog(parent)
@@ -209,14 +197,9 @@ TEmpresaForm::TEmpresaForm(QWidget *parent) : QDialog(parent)
     edtCelular = edit(QStringLiteral("edtCelular"), 20, tsGeral);
     edtFax = edit(QStringLiteral("edtFax"), 20, tsGeral);
     edtContato = edit(QStringLiteral("edtContato"), 100, tsGeral);
-    edtBusca = edit(QStringLiteral("edtBusca"), 300, tsGeral);
-    edtBusca->setPlaceholderText(DicaBuscaEndereco);
-    edtBusca->installEventFilter(this);
-    btBuscar = new QToolButton(tsGeral);
-    btBuscar->setObjectName(QStringLiteral("btBuscar"));
-    btBuscar->setIcon(lupa());
-    btBuscar->setToolTip(QStringLiteral("Buscar"));
-    btBuscar->setAccessibleName(QStringLiteral("Buscar"));
+    pnBusca = new TCaixaBuscaEndereco(tsGeral);
+    edtBusca = pnBusca->edtBusca;
+    btBuscar = pnBusca->btBuscar;
     edtCEP = edit(QStringLiteral("edtCEP"), 10, tsGeral);
     edtEndereco = edit(QStringLiteral("edtEndereco"), 100, tsGeral);
     edtNumero = edit(QStringLiteral("edtNumero"), 10, tsGeral);
@@ -235,10 +218,6 @@ TEmpresaForm::TEmpresaForm(QWidget *parent) : QDialog(parent)
                                          daNone);
     btLimpar = TznButton::DialogButton(tsGeral, QStringLiteral("btLimpar"), QStringLiteral("Limpar"), 0, daNone);
 
-    auto *busca = new QHBoxLayout;
-    busca->setSpacing(0);
-    busca->addWidget(edtBusca, 1);
-    busca->addWidget(btBuscar);
     auto *g = new QGridLayout(tsGeral);
     int l = 0;
     g->addWidget(rotulo(QStringLiteral("E-mail"), edtEmail, tsGeral), l, 0);
@@ -256,7 +235,7 @@ TEmpresaForm::TEmpresaForm(QWidget *parent) : QDialog(parent)
     g->addWidget(rotulo(QStringLiteral("Contato"), edtContato, tsGeral), l, 2);
     g->addWidget(edtContato, l, 3, 1, 2);
     ++l;
-    g->addLayout(busca, l, 1, 1, 4);
+    g->addWidget(pnBusca, l, 1, 1, 4);
     ++l;
     g->addWidget(rotulo(QStringLiteral("CEP"), edtCEP, tsGeral), l, 0);
     g->addWidget(edtCEP, l, 1);
@@ -446,22 +425,9 @@ void TEmpresaForm::LimparLogo()
 
 void TEmpresaForm::BuscarClick()
 {
-    // Nothing may be typed or pressed while the lookup runs.
-    const QPointer<TEmpresaForm> vivo(this);
-    setEnabled(false);
-    std::optional<TEnderecoCep> achado;
-    try {
-        achado = TBuscarEnderecoForm::BuscarPelaCaixa(edtBusca->text());
-    } catch (const std::exception &) {
-        // The lookup reports its own failures; nothing else may leave the click.
-    }
-    if (!vivo)
+    const std::optional<TEnderecoCep> achado = pnBusca->Buscar();
+    if (!achado)
         return;
-    setEnabled(true);
-    if (!achado) {
-        edtBusca->setFocus();
-        return;
-    }
     try {
         AplicarEnderecoEncontrado(empresa(), *achado, QStringLiteral("CEP"), QStringLiteral("ENDERECO"),
                                   QStringLiteral("BAIRRO"), QStringLiteral("CIDADE_ID"));
@@ -474,16 +440,6 @@ void TEmpresaForm::BuscarClick()
 
 bool TEmpresaForm::eventFilter(QObject *watched, QEvent *event)
 {
-    // In the search box Enter searches and Esc does not cancel the dialog.
-    if (watched == edtBusca && event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            btBuscar->click();
-            return true;
-        }
-        if (k == Qt::Key_Escape)
-            return true;
-    }
     // An empty masked edit takes the cursor at its start; a double click selects it all.
     auto *e = qobject_cast<QLineEdit *>(watched);
     if (e && e != edtBusca) {

@@ -11,6 +11,7 @@ class QPlainTextEdit;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
+class TCaixaBuscaEndereco;
 class TznButton;
 
 class TEmpresaForm : public QDialog
@@ -56,6 +57,7 @@ public:
     QLineEdit *edtCelular;
     QLineEdit *edtFax;
     QLineEdit *edtContato;
+    TCaixaBuscaEndereco *pnBusca;
     QLineEdit *edtBusca;
     QToolButton *btBuscar;
     QLineEdit *edtCEP;

@@ -6,7 +6,7 @@
 #include "base/znDialogs.h"
 #include "contacts/TBuscaCep.h"
 #include "contacts/TClienteData.h"
-#include "contacts/ui/TBuscarEnderecoForm.h"
+#include "contacts/ui/TCaixaBuscaEndereco.h"
 #include "data/Abort.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int LarguraBotaoBusca = 32;
 constexpr int PapelSigla = Qt::UserRole + 1;
 
 TIBQuery &enderecos() { return ClienteData->qrEnderecos; }
@@ -50,19 +49,6 @@ QLabel *rotulo(const QString &aTexto, QWidget *aBuddy, QWidget *parent)
     l->setObjectName(QStringLiteral("lbl") + aBuddy->objectName().mid(3));
     l->setBuddy(aBuddy);
     return l;
-}
-
-// A magnifying glass, so that the collapsed box's button needs no text.
-QIcon lupa()
-{
-    QPixmap p(16, 16);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(60, 60, 60), 2));
-    g.drawEllipse(QRectF(2, 2, 8, 8));
-    g.drawLine(QPointF(9, 9), QPointF(14, 14));
-    return QIcon(p);
 }
 
 } // namespace
@@ -96,24 +82,9 @@ TEnderecoForm::TEnderecoForm(QWidget *parent) : QDialog(parent)
     edtTelefone = edit(QStringLiteral("edtTelefone"), 20, this);
 
     // The search box: its edit and its button.
-    pnBusca = new QWidget(this);
-    pnBusca->setObjectName(QStringLiteral("pnBusca"));
-    edtBusca = new QLineEdit(pnBusca);
-    edtBusca->setObjectName(QStringLiteral("edtBusca"));
-    edtBusca->setPlaceholderText(DicaBuscaEndereco);
-    edtBusca->setMaxLength(300);
-    btBuscar = new QToolButton(pnBusca);
-    btBuscar->setObjectName(QStringLiteral("btBuscar"));
-    btBuscar->setIcon(lupa());
-    btBuscar->setToolTip(QStringLiteral("Buscar"));
-    btBuscar->setAccessibleName(QStringLiteral("Buscar"));
-    btBuscar->setFixedWidth(LarguraBotaoBusca);
-    auto *lbusca = new QHBoxLayout(pnBusca);
-    lbusca->setContentsMargins(0, 0, 0, 0);
-    lbusca->setSpacing(0);
-    lbusca->addWidget(edtBusca, 1);
-    lbusca->addWidget(btBuscar);
-    edtBusca->installEventFilter(this);
+    pnBusca = new TCaixaBuscaEndereco(this);
+    edtBusca = pnBusca->edtBusca;
+    btBuscar = pnBusca->btBuscar;
 
     btSalvar = TznButton::DialogButton(this, QStringLiteral("btSalvar"), QStringLiteral("Salvar"), kit::mrOk, daDefault);
     btCancelar = TznButton::DialogButton(this, QStringLiteral("btCancelar"), QStringLiteral("Cancelar"), kit::mrCancel,
@@ -234,7 +205,7 @@ void TEnderecoForm::recolherBusca(bool on)
     m_recolhida = on;
     edtBusca->setVisible(!on);
     if (on)
-        pnBusca->setFixedWidth(LarguraBotaoBusca);
+        pnBusca->setFixedWidth(pnBusca->btBuscar->width());
     else
         pnBusca->setFixedWidth(std::max(edtLogradouro->width(), 240));
 }
@@ -252,22 +223,9 @@ void TEnderecoForm::BuscarClick()
         edtBusca->setFocus();
         return;
     }
-    // Nothing may be typed or pressed while the lookup runs.
-    const QPointer<TEnderecoForm> vivo(this);
-    setEnabled(false);
-    std::optional<TEnderecoCep> achado;
-    try {
-        achado = TBuscarEnderecoForm::BuscarPelaCaixa(edtBusca->text());
-    } catch (const std::exception &) {
-        // The lookup reports its own failures; nothing else may leave the click.
-    }
-    if (!vivo)
+    const std::optional<TEnderecoCep> achado = pnBusca->Buscar();
+    if (!achado)
         return;
-    setEnabled(true);
-    if (!achado) {
-        edtBusca->setFocus();
-        return;
-    }
     try {
         AplicarEnderecoEncontrado(enderecos(), *achado, QStringLiteral("CEP"), QStringLiteral("LOGRADOURO"),
                                   QStringLiteral("BAIRRO"), QStringLiteral("CIDADE_ID"), QStringLiteral("CIDADE_NOME"),
@@ -277,21 +235,6 @@ void TEnderecoForm::BuscarClick()
         return;
     }
     edtNumero->setFocus();
-}
-
-bool TEnderecoForm::eventFilter(QObject *watched, QEvent *event)
-{
-    // In the box Enter searches and Esc does not cancel the dialog.
-    if (watched == edtBusca && event->type() == QEvent::KeyPress) {
-        const int k = static_cast<QKeyEvent *>(event)->key();
-        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            btBuscar->click();
-            return true;
-        }
-        if (k == Qt::Key_Escape)
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TEnderecoForm::done(int r)

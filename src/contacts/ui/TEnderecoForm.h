@@ -8,6 +8,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
+class TCaixaBuscaEndereco;
 class TznButton;
 
 class TEnderecoForm : public QDialog
@@ -39,14 +40,13 @@ public:
     QLineEdit *edtContato;
     QLineEdit *edtReferencia;
     QLineEdit *edtTelefone;
-    QWidget *pnBusca;
+    TCaixaBuscaEndereco *pnBusca;
     QLineEdit *edtBusca;
     QToolButton *btBuscar;
     TznButton *btSalvar;
     TznButton *btCancelar;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -12,6 +12,7 @@
 #include "accounts/TCategoriaAux.h"
 #include "contacts/TEmpresaData.h"
 #include "contacts/ui/TBuscarEnderecoForm.h"
+#include "contacts/ui/TCaixaBuscaEndereco.h"
 #include "contacts/ui/TEnderecoForm.h"
 #include "data/DataSet.h"
 #include "data/TIBQuery.h"

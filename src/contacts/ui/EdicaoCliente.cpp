@@ -1,0 +1,139 @@
+#include "contacts/ui/EdicaoCliente.h"
+
+#include "accounts/TCategoriaAux.h"
+#include "app/TConfigData.h"
+#include "base/kxDialogs.h"
+#include "base/znDialogs.h"
+#include "contacts/TConfigCliForController.h"
+#include "data/Abort.h"
+#include "kit/kxControlsUtils.h"
+
+#include <QEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+void TEditsDocumento::Adicionar(QLineEdit *anEdit, bool aCNPJ, std::function<bool()> aAtivo)
+{
+    m_edits << Edit{anEdit, aCNPJ, std::move(aAtivo)};
+    anEdit->installEventFilter(this);
+}
+
+bool TEditsDocumento::eventFilter(QObject *watched, QEvent *event)
+{
+    for (const Edit &d : std::as_const(m_edits)) {
+        if (d.edit != watched)
+            continue;
+        QLineEdit *e = d.edit;
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease:
+            if (e->text().trimmed().isEmpty())
+                e->setCursorPosition(0);
+            break;
+        case QEvent::MouseButtonDblClick:
+            e->selectAll();
+            return true;
+        case QEvent::FocusIn:
+            OcultarDicaValidacao();
+            MarcarEditInvalido(e, false);
+            break;
+        case QEvent::FocusOut:
+            if (!d.ativo || d.ativo()) {
+                const QString msg = ValidarDocumentoDigitado(e->text(), d.cnpj);
+                if (!msg.isEmpty()) {
+                    ExibirDicaValidacao(e, TituloValidacao, msg);
+                    if (!PodeDocumentoInvalido())
+                        MarcarEditInvalido(e, true);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool PodeDocumentoInvalido() { return !ConfigData || ConfigData->PodeCpfInvalido(); }
+
+bool VerificarClienteAoSalvar(const TCamposCliente &aCampos, const std::function<QWidget *(const QString &)> &aEditDoCampo)
+{
+    TDataSet &c = ClienteData->qrCliente;
+    const TConfigCliFor *cfg = ConfigCliForController ? ConfigCliForController->ConfigCliFor() : nullptr;
+    const bool pode = PodeDocumentoInvalido();
+    auto focar = [&](const QString &aCampo) {
+        if (QWidget *w = aEditDoCampo(aCampo); w && w->isVisible())
+            w->setFocus();
+    };
+    TFalhaCliente f = VerificarCliente(c, cfg, pode, aCampos, false);
+    if (f.Tipo == TFalhaTipo::Pergunta) {
+        if (ConfirmDialog(f.Mensagem, QString(), QStringLiteral("Continuar e Salvar"),
+                          QStringLiteral("Voltar para Corrigir"), true) != kit::mrYes) {
+            focar(f.Campo);
+            return false;
+        }
+        f = VerificarCliente(c, cfg, pode, aCampos, true);
+    }
+    switch (f.Tipo) {
+    case TFalhaTipo::Aviso:
+        WarningDialog(f.Mensagem, QString(), QStringLiteral("OK"), QString());
+        focar(f.Campo);
+        return false;
+    case TFalhaTipo::Documento:
+        if (QWidget *w = aEditDoCampo(f.Campo)) {
+            ExibirDicaValidacao(w, TituloValidacao, f.Mensagem);
+            MarcarEditInvalido(w, true);
+        }
+        return false;
+    default:
+        break;
+    }
+    if (aCampos.PerguntaIsento)
+        AjustarTipoContribuinte(c);
+    return true;
+}
+
+bool GravarClienteNoEditor(const TDialogosCliente::TGravar &aGravar)
+{
+    if (!aGravar)
+        return true;
+    try {
+        aGravar();
+    } catch (const EAbort &) {
+        return false;
+    } catch (const std::exception &e) {
+        // Everything typed stays in the editor for another try.
+        MostrarErro(QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void PrepararCidades(QComboBox *aCombo, QLabel *aUF)
+{
+    constexpr int PapelSigla = Qt::UserRole + 1;
+    if (CategoriaAux) {
+        TDataSet &cid = CategoriaAux->qrViewCidade;
+        if (!cid.active())
+            cid.open();
+        cid.fetchAll();
+        const int fId = cid.fieldByName(QStringLiteral("ID")).index();
+        const int fNome = cid.fieldByName(QStringLiteral("NOME")).index();
+        const int fSigla = cid.fieldByName(QStringLiteral("SIGLA")).index();
+        const QSignalBlocker bloqueio(aCombo);
+        aCombo->setUpdatesEnabled(false);
+        for (int r = 0, n = cid.loadedRecordCount(); r < n; ++r) {
+            aCombo->addItem(cid.valueAt(r, fNome).toString(), cid.valueAt(r, fId).toInt());
+            aCombo->setItemData(aCombo->count() - 1, cid.valueAt(r, fSigla).toString(), PapelSigla);
+        }
+        aCombo->setCurrentIndex(-1);
+        aCombo->setUpdatesEnabled(true);
+    }
+    auto mostrar = [aCombo, aUF] {
+        const int i = aCombo->currentIndex();
+        aUF->setText(i >= 0 ? aCombo->itemData(i, PapelSigla).toString() : QString());
+    };
+    QObject::connect(aCombo, &QComboBox::currentIndexChanged, aUF, mostrar);
+    mostrar();
+}
