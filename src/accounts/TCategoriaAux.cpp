@@ -621,7 +621,8 @@ int TCategoriaAux::GetTipoContaID(const QString &aTipoContaDescricao, int aSubTi
         TDataSet &ds;
         ~Fechar() { ds.close(); }
     } fechar{qrViewTipoConta};
-    if (qrViewTipoConta.locate(QStringLiteral("DESCRICAO"), aTipoContaDescricao))
+    // "dinheiro" finds the seeded "Dinheiro": a type is one type whatever its letter case.
+    if (qrViewTipoConta.locate(QStringLiteral("DESCRICAO"), aTipoContaDescricao, loCaseInsensitive))
         return qrViewTipoConta.fieldByName(QStringLiteral("ID")).asInteger();
     int novoId = -1;
     CategoriaData->AddTipoConta(novoId, aTipoContaDescricao, aSubTipo);

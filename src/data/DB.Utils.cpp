@@ -202,3 +202,164 @@ std::unique_ptr<fb::Statement> CriarIBSQL(const QString &aSQL)
     st->prepare(aSQL);
     return st;
 }
+
+namespace ComandosApagar {
+
+// Receipts and commissions restrict the transactions they name; splits, history rows and
+// attachments cascade with them.
+const QStringList Lancamentos = {
+    QStringLiteral("DELETE FROM HISTORICO_PROG"),
+    QStringLiteral("DELETE FROM HISTORICO_TRANSF"),
+    QStringLiteral("DELETE FROM LANCAMENTOS_ANEXOS"),
+    QStringLiteral("DELETE FROM LANCAMENTOS_DIV"),
+    QStringLiteral("DELETE FROM RECIBO"),
+    QStringLiteral("DELETE FROM CLIENTE_COMISSAO WHERE LANCAMENTO_ID IS NOT NULL"),
+    QStringLiteral("DELETE FROM LANCAMENTOS"),
+};
+
+// Groups link schedules with restrict keys; the occurrence cache has no key at all, so its
+// rows are removed by hand (TIPO 0 and 1 are schedules, 2 transfers).
+const QStringList ProgramacoesTodas = {
+    QStringLiteral("DELETE FROM PROG_GRUPO_NOVO"),
+    QStringLiteral("DELETE FROM PROG_GRUPO_ORIGEM"),
+    QStringLiteral("DELETE FROM PROGRAMACAO_GRUPO"),
+    QStringLiteral("DELETE FROM BOLETO WHERE PROGRAMACAO_ID IS NOT NULL"),
+    QStringLiteral("DELETE FROM PROGRAMACAO_CACHE"),
+    QStringLiteral("DELETE FROM PROGRAMACAO_ANEXOS"),
+    QStringLiteral("DELETE FROM PROGRAMACAO_DIV"),
+    QStringLiteral("DELETE FROM PROGRAMACAO"),
+    QStringLiteral("DELETE FROM TRANSFERENCIA"),
+};
+
+// A group's origins have status 2, so every group loses its origins here; a group without
+// origin goes with its links, and the new schedules it made that are still open stay as
+// plain schedules.
+const QStringList ProgramacoesQuitadas = {
+    QStringLiteral("DELETE FROM PROG_GRUPO_ORIGEM O WHERE O.PROGRAMACAO_ID IN"
+                   " (SELECT P.ID FROM PROGRAMACAO P WHERE P.STATUS <> 0)"),
+    QStringLiteral("DELETE FROM PROG_GRUPO_NOVO N WHERE N.PROGRAMACAO_ID IN"
+                   " (SELECT P.ID FROM PROGRAMACAO P WHERE P.STATUS <> 0)"
+                   " OR NOT EXISTS (SELECT 1 FROM PROG_GRUPO_ORIGEM O WHERE O.PROG_GRUPO_ID = N.PROG_GRUPO_ID)"),
+    QStringLiteral("DELETE FROM PROGRAMACAO_GRUPO G WHERE NOT EXISTS"
+                   " (SELECT 1 FROM PROG_GRUPO_ORIGEM O WHERE O.PROG_GRUPO_ID = G.GID)"),
+    QStringLiteral("DELETE FROM BOLETO B WHERE B.PROGRAMACAO_ID IN"
+                   " (SELECT P.ID FROM PROGRAMACAO P WHERE P.STATUS <> 0)"),
+    QStringLiteral("DELETE FROM PROGRAMACAO_CACHE C WHERE C.TIPO IN (0, 1) AND C.PROGRAMACAO_ID IN"
+                   " (SELECT P.ID FROM PROGRAMACAO P WHERE P.STATUS <> 0)"),
+    QStringLiteral("DELETE FROM PROGRAMACAO P WHERE P.STATUS <> 0"),
+    QStringLiteral("DELETE FROM PROGRAMACAO_CACHE C WHERE C.TIPO = 2 AND C.PROGRAMACAO_ID IN"
+                   " (SELECT T.ID FROM TRANSFERENCIA T WHERE T.STATUS <> 0)"),
+    QStringLiteral("DELETE FROM TRANSFERENCIA T WHERE T.STATUS <> 0"),
+};
+
+// Account attachments and collection data cascade with the account.
+const QStringList Contas = {
+    QStringLiteral("DELETE FROM BOLETO WHERE CONTA_ID IS NOT NULL"),
+    QStringLiteral("DELETE FROM COB_REMESSA"),
+    QStringLiteral("DELETE FROM FATURA_CONTA"),
+    QStringLiteral("DELETE FROM CONTA"),
+};
+
+// Payee attachments cascade; addresses, accounts, commissions, vehicles and bills restrict,
+// and payees may name each other (carrier, seller).
+const QStringList Clientes = {
+    QStringLiteral("DELETE FROM BOLETO WHERE CLIENTE_ID IS NOT NULL"),
+    QStringLiteral("DELETE FROM CLIENTE_COMISSAO"),
+    QStringLiteral("DELETE FROM CLIENTE_LANCS"),
+    QStringLiteral("DELETE FROM CLIENTE_CONTA"),
+    QStringLiteral("DELETE FROM ENDERECOS"),
+    QStringLiteral("DELETE FROM VEICULOS"),
+    QStringLiteral("UPDATE CLIENTE SET TRANSP_ID = NULL, VENDEDOR_ID = NULL"
+                   " WHERE TRANSP_ID IS NOT NULL OR VENDEDOR_ID IS NOT NULL"),
+    QStringLiteral("DELETE FROM CLIENTE"),
+};
+
+const QStringList DadosParaImportacao = {
+    QStringLiteral("delete from historico_prog"),
+    QStringLiteral("delete from historico_transf"),
+    QStringLiteral("delete from lancamentos_div"),
+    QStringLiteral("delete from recibo"),
+    QStringLiteral("delete from cliente_comissao where lancamento_id is not null"),
+    QStringLiteral("delete from lancamentos"),
+    QStringLiteral("delete from fatura_conta"),
+    QStringLiteral("delete from prog_grupo_novo"),
+    QStringLiteral("delete from prog_grupo_origem"),
+    QStringLiteral("delete from programacao_grupo"),
+    QStringLiteral("delete from boleto where programacao_id is not null"),
+    QStringLiteral("delete from programacao_cache"),
+    QStringLiteral("delete from programacao_div"),
+    QStringLiteral("delete from programacao"),
+    QStringLiteral("delete from transferencia"),
+    QStringLiteral("delete from historico_prog"),
+    QStringLiteral("update plan_conta set plan_conta.planconta_id = null"),
+    QStringLiteral("update cliente set cliente.planconta_id = null"),
+    QStringLiteral("delete from plan_orc_pconta"),
+    QStringLiteral("delete from plan_conta"),
+    QStringLiteral("delete from boleto where conta_id is not null"),
+    QStringLiteral("delete from cob_remessa"),
+    QStringLiteral("delete from conta"),
+    QStringLiteral("delete from fatura_conta"),
+};
+
+} // namespace ComandosApagar
+
+namespace {
+void executarTodos(const QStringList &aComandos)
+{
+    for (const QString &sql : aComandos)
+        ExecutarSQL(sql);
+}
+} // namespace
+
+QStringList TabelasApagadas(const QStringList &aComandos)
+{
+    static const QRegularExpression apagar(QStringLiteral("^\\s*delete\\s+from\\s+(\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList tabelas;
+    for (const QString &sql : aComandos) {
+        const auto m = apagar.match(sql);
+        if (m.hasMatch())
+            tabelas.append(m.captured(1).toUpper());
+    }
+    return tabelas;
+}
+
+QStringList ColunasAnuladas(const QStringList &aComandos)
+{
+    static const QRegularExpression atualizar(QStringLiteral("^\\s*update\\s+(\\w+)\\s+set\\s+(.*?)(\\s+where\\s|$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression nulo(QStringLiteral("(?:\\w+\\.)?(\\w+)\\s*=\\s*null"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QStringList colunas;
+    for (const QString &sql : aComandos) {
+        const auto m = atualizar.match(sql);
+        if (!m.hasMatch())
+            continue;
+        const QString tabela = m.captured(1).toUpper();
+        auto it = nulo.globalMatch(m.captured(2));
+        while (it.hasNext())
+            colunas.append(tabela + QLatin1Char('.') + it.next().captured(1).toUpper());
+    }
+    return colunas;
+}
+
+void ApagarLancamentos() { executarTodos(ComandosApagar::Lancamentos); }
+
+void ApagarProgramacoes(bool aTodas)
+{
+    executarTodos(aTodas ? ComandosApagar::ProgramacoesTodas : ComandosApagar::ProgramacoesQuitadas);
+}
+
+void ApagarContas() { executarTodos(ComandosApagar::Contas); }
+
+void ApagarClientes() { executarTodos(ComandosApagar::Clientes); }
+
+bool ApagarDadosParaImportacao()
+{
+    try {
+        executarTodos(ComandosApagar::DadosParaImportacao);
+    } catch (const fb::Error &) {
+        return false;
+    }
+    return true;
+}

@@ -4,6 +4,7 @@
 // ids are integers; any other value is a bound parameter.
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -52,3 +53,30 @@ std::unique_ptr<fb::Statement> CriarIBSQL(const QString &aSQL);
 
 // The name itself when it is a plain SQL identifier; raises otherwise.
 QString SqlIdentifier(const QString &aName);
+
+// Clearing routines on the shared connection. Each runs its statements in the order of its
+// list below: the rows that restrict foreign keys hold on a table go before the table's own.
+// Inside an open TransacaoUnica they write without committing (the caller commits once);
+// alone each statement commits at once and the first error is raised, the statements before
+// it staying committed.
+namespace ComandosApagar {
+extern const QStringList Lancamentos;
+extern const QStringList ProgramacoesTodas;
+extern const QStringList ProgramacoesQuitadas;  // settled and cancelled only (STATUS <> 0)
+extern const QStringList Contas;
+extern const QStringList Clientes;
+extern const QStringList DadosParaImportacao;
+}
+// The tables a statement list deletes from ("delete from X ..."), in order, upper case.
+QStringList TabelasApagadas(const QStringList &aComandos);
+// The "TABLE.COLUMN" a statement list sets to null ("update X set C = null ...").
+QStringList ColunasAnuladas(const QStringList &aComandos);
+
+void ApagarLancamentos();
+void ApagarProgramacoes(bool aTodas);
+void ApagarContas();
+void ApagarClientes();
+// Empties the transactions, schedules, accounts and chart before another product's data
+// is imported. False at the first failing statement (those before it stay committed when
+// run alone); true when all ran.
+bool ApagarDadosParaImportacao();

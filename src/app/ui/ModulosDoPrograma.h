@@ -24,6 +24,7 @@
 #include "app/App.InitMod.h"
 #include "app/TConfigController.h"
 #include "app/TConfigData.h"
+#include "app/ui/TLimparBancoDadosForm.h"
 #include "app/ui/TTalvoroMainForm.h"
 #include "contacts/TAnexosData.h"
 #include "contacts/TClienteData.h"
@@ -105,6 +106,10 @@ inline void LigarJanelaPrincipal()
     };
     l.Comandos[TComandoPrincipal::MeusDados] = [] { return EmpresaData && EmpresaData->EditarEmpresa(false); };
     l.Comandos[TComandoPrincipal::Configuracoes] = [] { return ConfigData && ConfigData->EditarConfig(); };
+    l.Comandos[TComandoPrincipal::LimparDados] = [] {
+        TLimparBancoDadosForm::Show();
+        return true;
+    };
     l.Modulos[11] = ClasseDeFrame<TContasFrame>();
     l.Modulos[14] = ClasseDeFrame<TCategoriaFrame>();
     l.TarefasFrame = ClasseDeFrame<TTarefasFrame>();
