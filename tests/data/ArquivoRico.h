@@ -24,38 +24,40 @@ inline void Preencher()
 {
     const QString pc = QStringLiteral("(select min(ID) from PLAN_CONTA)");
     const QStringList comandos = {
-        "insert into CONTA (ID, NOME, TIPOCONTA_ID, MOEDA_ID) values (900001, 'Banco Rico', 2, 1)",
-        "insert into CONTA (ID, NOME, TIPOCONTA_ID, MOEDA_ID) values (900002, 'Poupança Rica', 3, 1)",
+        "insert into CONTA (ID, NOME, TIPOCONTA_ID, MOEDA_ID, INATIVO, ASSOCIAR_FAT_AUTO, EMITE_BOLETO)"
+        " values (900001, 'Banco Rico', 2, 1, 0, 0, 0)",
+        "insert into CONTA (ID, NOME, TIPOCONTA_ID, MOEDA_ID, INATIVO, ASSOCIAR_FAT_AUTO, EMITE_BOLETO)"
+        " values (900002, 'Poupança Rica', 3, 1, 0, 0, 0)",
         "insert into CONTA_ANEXOS (ID, NOME, REL_ID) values (900101, 'extrato.pdf', 900001)",
-        "insert into FATURA_CONTA (ID, CONTA_ID, VENCIMENTO, TOTAL) values (900201, 900001, '2026-01-10', 0)",
+        "insert into FATURA_CONTA (ID, CONTA_ID, VENCIMENTO, TOTAL, SITUACAO) values (900201, 900001, '2026-01-10', 0, 0)",
         "insert into CLIENTE (ID, NOME) values (900301, 'Fulano Rico')",
         "insert into ENDERECOS (ID, CLIENTE_ID, LOGRADOURO) values (900302, 900301, 'Rua A')",
         "insert into CLIENTE_ANEXOS (ID, NOME, REL_ID) values (900303, 'contrato.pdf', 900301)",
-        "insert into LANCAMENTOS (ID, CONTA_ID, TIPO, STATUS, CLIENTE_ID, DATA, VALOR, FATURA_ID, DESCRICAO)"
-        " values (900401, 900001, 1, 1, 900301, '2026-01-05', 50, 900201, 'Compra')",
+        "insert into LANCAMENTOS (ID, CONTA_ID, TIPO, STATUS, CLIENTE_ID, DATA, VALOR, FATURA_ID, DESCRICAO,"
+        " RECONCILIADO, TEM_DIVIDIDO) values (900401, 900001, 1, 1, 900301, '2026-01-05', 50, 900201, 'Compra', 0, 0)",
         "insert into LANCAMENTOS_DIV (ID, LANCAMENTO_ID, PLANCONTA_ID) values (900402, 900401, " + pc + ")",
         "insert into LANCAMENTOS_ANEXOS (ID, NOME, REL_ID) values (900403, 'nota.pdf', 900401)",
         "insert into RECIBO (ID, DATA, VALOR, NUMERO, LANCAMENTO_ID) values (900404, '2026-01-05', 50, 1, 900401)",
-        "insert into LANCAMENTOS (ID, CONTA_ID, TIPO, STATUS, DATA, VALOR, DESCRICAO)"
-        " values (900405, 900001, 2, 1, '2026-01-06', 10, 'Transferência')",
-        "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, CLIENTE_ID, RESPONSAVEL_ID, VENCIMENTO, VALOR, BAIXA_AUTOMATICA)"
-        " values (900501, 1, 0, 900001, 900301, 900301, '2026-02-01', 30, 0)",
-        "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, VENCIMENTO, VALOR, BAIXA_AUTOMATICA)"
-        " values (900502, 1, 1, 900001, '2026-01-05', 50, 0)",
-        "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, VENCIMENTO, VALOR, BAIXA_AUTOMATICA)"
-        " values (900503, 1, 2, 900001, '2026-03-01', 90, 0)",
-        "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, VENCIMENTO, VALOR, BAIXA_AUTOMATICA)"
-        " values (900504, 1, 0, 900001, '2026-03-01', 45, 0)",
+        "insert into LANCAMENTOS (ID, CONTA_ID, TIPO, STATUS, DATA, VALOR, DESCRICAO, RECONCILIADO,"
+        " TEM_DIVIDIDO) values (900405, 900001, 2, 1, '2026-01-06', 10, 'Transferência', 0, 0)",
+        "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, CLIENTE_ID, RESPONSAVEL_ID, VENCIMENTO, VALOR, BAIXA_AUTOMATICA,"
+        " CONGELAR_BAIXA_AUTO, TEM_DIVIDIDO) values (900501, 1, 0, 900001, 900301, 900301, '2026-02-01', 30, 0, 0, 0)",
+        "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, VENCIMENTO, VALOR, BAIXA_AUTOMATICA,"
+        " CONGELAR_BAIXA_AUTO, TEM_DIVIDIDO) values (900502, 1, 1, 900001, '2026-01-05', 50, 0, 0, 0)",
+        "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, VENCIMENTO, VALOR, BAIXA_AUTOMATICA,"
+        " CONGELAR_BAIXA_AUTO, TEM_DIVIDIDO) values (900503, 1, 2, 900001, '2026-03-01', 90, 0, 0, 0)",
+        "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, VENCIMENTO, VALOR, BAIXA_AUTOMATICA,"
+        " CONGELAR_BAIXA_AUTO, TEM_DIVIDIDO) values (900504, 1, 0, 900001, '2026-03-01', 45, 0, 0, 0)",
         "insert into PROGRAMACAO_DIV (ID, PROGRAMACAO_ID, PLANCONTA_ID) values (900505, 900501, " + pc + ")",
         "insert into PROGRAMACAO_ANEXOS (ID, NOME, REL_ID) values (900506, 'boleto.pdf', 900501)",
         "insert into HISTORICO_PROG (ID, PROGRAMACAO_ID, LANCAMENTO_ID) values (900507, 900502, 900401)",
         "insert into PROGRAMACAO_GRUPO (GID, CRIADO) values ('{GRUPO-RICO}', current_timestamp)",
         "insert into PROG_GRUPO_ORIGEM (PROG_GRUPO_ID, PROGRAMACAO_ID) values ('{GRUPO-RICO}', 900503)",
         "insert into PROG_GRUPO_NOVO (PROG_GRUPO_ID, PROGRAMACAO_ID) values ('{GRUPO-RICO}', 900504)",
-        "insert into TRANSFERENCIA (ID, CONTA_DE_ID, CONTA_PARA_ID, STATUS, VENCIMENTO, VALOR, BAIXA_AUTOMATICA)"
-        " values (900601, 900001, 900002, 1, '2026-01-06', 10, 0)",
-        "insert into TRANSFERENCIA (ID, CONTA_DE_ID, CONTA_PARA_ID, STATUS, VENCIMENTO, VALOR, BAIXA_AUTOMATICA)"
-        " values (900602, 900001, 900002, 0, '2026-02-06', 10, 0)",
+        "insert into TRANSFERENCIA (ID, CONTA_DE_ID, CONTA_PARA_ID, STATUS, VENCIMENTO, VALOR, BAIXA_AUTOMATICA,"
+        " CONGELAR_BAIXA_AUTO) values (900601, 900001, 900002, 1, '2026-01-06', 10, 0, 0)",
+        "insert into TRANSFERENCIA (ID, CONTA_DE_ID, CONTA_PARA_ID, STATUS, VENCIMENTO, VALOR, BAIXA_AUTOMATICA,"
+        " CONGELAR_BAIXA_AUTO) values (900602, 900001, 900002, 0, '2026-02-06', 10, 0, 0)",
         "insert into HISTORICO_TRANSF (ID, LANCAMENTO_ID, TRANSFERENCIA_ID, CONTA_DE_ID, CONTA_PARA_ID)"
         " values (900603, 900405, 900601, 900001, 900002)",
         "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) values (900701, 0, 900501, 1, '2026-02-01')",

@@ -102,14 +102,18 @@ class tst_TLimparBancoDadosForm : public QObject
     }
 
     // Opens the wizard from the main window's tools menu, chooses, confirms and waits for
-    // the deleting to end on aPagina; then closes it with aFechar.
-    void apagar(const QString &aCliques, const char *aPagina, const char *aFechar = "btCancelar")
+    // the deleting to end on aPagina (after the error aErro, when given); then closes it with
+    // aFechar.
+    void apagar(const QString &aCliques, const char *aPagina, const char *aFechar = "btCancelar",
+                const QString &aErro = QString())
     {
         auto *form = qobject_cast<TTalvoroMainForm *>(MainForm());
         QVERIFY(form);
         QAction *limpar = form->pmnFerramentas->findChild<QAction *>("mnLimparDados");
         QVERIFY(limpar->isEnabled());
         m_user->Yes(Pergunta);
+        if (!aErro.isEmpty())
+            m_user->Ok(aErro);
         QVERIFY(kittest::DriveModal([&] { limpar->trigger(); }, [&](QWidget *d) {
             auto *f = qobject_cast<TLimparBancoDadosForm *>(d);
             QVERIFY(f);
@@ -281,8 +285,7 @@ private slots:
         });
         const QStringList antes = Contagens();
         KitFakeShell shell;
-        m_user->Ok("exclusao recusada pelo teste");
-        apagar("todos", "tabApagandoDados");
+        apagar("todos", "tabApagandoDados", "btCancelar", "exclusao recusada pelo teste");
         QCOMPARE(Contagens(), antes);
         QCOMPARE(m_user->Requests().size(), 2);
         verReinicio(shell);
@@ -298,8 +301,8 @@ private slots:
         bloqueio.close();
         Settings->SetDatabasePath(m_root->filePath("arquivo/db"));
         KitFakeShell shell;
-        m_user->Ok("Não foi possível fazer a cópia de segurança do arquivo de dados. Nenhum dado foi apagado.");
-        apagar("todos", "tabApagandoDados");
+        apagar("todos", "tabApagandoDados", "btCancelar",
+               "Não foi possível fazer a cópia de segurança do arquivo de dados. Nenhum dado foi apagado.");
         QCOMPARE(Contagens(), antes);
         QVERIFY(Connection->Conectado());
     }
