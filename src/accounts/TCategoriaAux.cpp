@@ -621,8 +621,7 @@ int TCategoriaAux::GetTipoContaID(const QString &aTipoContaDescricao, int aSubTi
         TDataSet &ds;
         ~Fechar() { ds.close(); }
     } fechar{qrViewTipoConta};
-    // "dinheiro" finds the seeded "Dinheiro": a type is one type whatever its letter case.
-    if (qrViewTipoConta.locate(QStringLiteral("DESCRICAO"), aTipoContaDescricao, loCaseInsensitive))
+    if (qrViewTipoConta.locate(QStringLiteral("DESCRICAO"), aTipoContaDescricao))
         return qrViewTipoConta.fieldByName(QStringLiteral("ID")).asInteger();
     int novoId = -1;
     CategoriaData->AddTipoConta(novoId, aTipoContaDescricao, aSubTipo);

@@ -98,7 +98,7 @@ private slots:
     }
 
     // Every entry is enabled exactly when what it runs exists: in this program there is no
-    // backup and no data clearing, and the accounts exist.
+    // backup window; the data clearing and the accounts exist.
     void entriesFollowWhatIsBuilt()
     {
         if (!TestDataFile::templateExists())
@@ -119,8 +119,10 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
 
-        // Side bar: nothing under "Ferramentas" runs; "Configurações..." does.
-        QVERIFY(!form->btFerramentas->isEnabled());
+        // Side bar: under "Ferramentas" only "Limpar Dados..." runs; "Configurações..." does.
+        QVERIFY(form->btFerramentas->isEnabled());
+        QVERIFY(form->pmnFerramentas->findChild<QAction *>("mnLimparDados")->isEnabled());
+        QVERIFY(!form->pmnFerramentas->findChild<QAction *>("mnBackup")->isEnabled());
         QVERIFY(form->btConfiguracoes->isEnabled());
         QVERIFY(form->btCriar->isEnabled());
 

@@ -70,7 +70,13 @@ void criarCarteira()
 {
     if (!CategoriaAux || !ContaData)
         throw fb::Error(QStringLiteral("Os dados de contas não estão disponíveis."));
-    const int tipo = CategoriaAux->GetTipoContaID(QStringLiteral("dinheiro"), 0);
+    // The type lookup matches letter case exactly and the seeded type is "Dinheiro": an
+    // existing type of that name in any case is used rather than a second one made.
+    const QVariant existente = ConsultarValor(
+        QStringLiteral("select first 1 DESCRICAO from TIPOCONTA where upper(DESCRICAO) = upper(:pDescricao) order by ID"),
+        {{QStringLiteral("pDescricao"), QStringLiteral("dinheiro")}});
+    const QString descricao = existente.isValid() && !existente.isNull() ? existente.toString() : QStringLiteral("dinheiro");
+    const int tipo = CategoriaAux->GetTipoContaID(descricao, 0);
     ContaData->AddFastConta(QStringLiteral("Carteira"), tipo, Money(), -1, -1, false);
 }
 
