@@ -1,10 +1,11 @@
-// The clearing routines on a copy of the template: their delete orders against the file's
-// foreign keys, every combination the clear-data wizard runs on a file with a row in each
+// The clearing routines on a copy of the template: their delete orders (and the migration's)
+// against the file's foreign keys, every combination the clear-data wizard runs on a file with a row in each
 // table, the settled-only clear keeping what is open, and the import's clear answering
 // false with its earlier statements committed.
 #include "ArquivoRico.h"
 #include "OrdemExclusao.h"
 #include "TestDataFile.h"
+#include "data/Backup.TableData.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
@@ -94,23 +95,31 @@ void tst_ApagarDados::cleanup()
 void tst_ApagarDados::ordensRespeitamAsChaves_data()
 {
     using namespace ComandosApagar;
-    QTest::addColumn<QStringList>("comandos");
-    QTest::newRow("apagar todos") << Seguidos({ProgramacoesTodas, Lancamentos, Contas, Clientes});
-    QTest::newRow("lancamentos") << Seguidos({ProgramacoesQuitadas, Lancamentos});
-    QTest::newRow("lancamentos e programacao") << Seguidos({ProgramacoesQuitadas, Lancamentos, ProgramacoesTodas});
-    QTest::newRow("com contas") << Seguidos({ProgramacoesQuitadas, Lancamentos, ProgramacoesTodas, Contas});
-    QTest::newRow("com favorecidos") << Seguidos({ProgramacoesQuitadas, Lancamentos, ProgramacoesTodas, Clientes});
-    QTest::newRow("escolhidos todos") << Seguidos({ProgramacoesQuitadas, Lancamentos, ProgramacoesTodas, Contas, Clientes});
-    QTest::newRow("importacao") << DadosParaImportacao;
+    QTest::addColumn<QStringList>("tabelas");
+    QTest::addColumn<QStringList>("anuladas");
+    auto linha = [](const char *aNome, const QStringList &aComandos) {
+        QTest::newRow(aNome) << TabelasApagadas(aComandos) << ColunasAnuladas(aComandos);
+    };
+    linha("apagar todos", Seguidos({ProgramacoesTodas, Lancamentos, Contas, Clientes}));
+    linha("lancamentos", Seguidos({ProgramacoesQuitadas, Lancamentos}));
+    linha("lancamentos e programacao", Seguidos({ProgramacoesQuitadas, Lancamentos, ProgramacoesTodas}));
+    linha("com contas", Seguidos({ProgramacoesQuitadas, Lancamentos, ProgramacoesTodas, Contas}));
+    linha("com favorecidos", Seguidos({ProgramacoesQuitadas, Lancamentos, ProgramacoesTodas, Clientes}));
+    linha("escolhidos todos", Seguidos({ProgramacoesQuitadas, Lancamentos, ProgramacoesTodas, Contas, Clientes}));
+    linha("importacao", DadosParaImportacao);
+    // The migration empties its tables the same way (payees naming payees cleared first).
+    QTest::newRow("migracao") << TBackupTableData::TabelasLimparDados
+                              << QStringList{"CLIENTE.TRANSP_ID", "CLIENTE.VENDEDOR_ID"};
 }
 
 void tst_ApagarDados::ordensRespeitamAsChaves()
 {
-    QFETCH(QStringList, comandos);
+    QFETCH(QStringList, tabelas);
+    QFETCH(QStringList, anuladas);
     m_conn = std::make_unique<TConnection>();
     m_conn->Conectar(m_file->path());
-    QVERIFY(!TabelasApagadas(comandos).isEmpty());
-    const QStringList problemas = ChavesQueImpedemExclusao(TabelasApagadas(comandos), ColunasAnuladas(comandos));
+    QVERIFY(!tabelas.isEmpty());
+    const QStringList problemas = ChavesQueImpedemExclusao(tabelas, anuladas);
     QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QStringLiteral("; "))));
 }
 
