@@ -2,7 +2,8 @@
 // cards (the cash account, 11 current accounts, 4 piggy banks, 4 cards whose purchases also
 // sit in 12 invoices each), with every transaction field filled and a three-level category
 // tree. Target: the file read into the model in 1 s or less. Prints the file's size, then the
-// median, best and worst of the runs in wall-clock and processor time.
+// median, best and worst of the runs in wall-clock and processor time, and the processor time
+// of Qt's stream reader alone over the same file (the floor of any reading with it).
 // Usage: bench_rendix [--size N] [--write FILE] (transactions, 50,000 by default; --write
 // only saves the generated export).
 #include "import/TRWImportacao.h"
@@ -11,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -194,10 +196,22 @@ int main(int argc, char **argv)
             lidos += c->Lancamentos.Count();
         lidos += rw.Caixa->Lancamentos.Count();
     }
+    std::vector<double> soLeitor;
+    for (int i = 0; i < Execucoes; ++i) {
+        const double c0 = processador();
+        QFile f(arquivo);
+        f.open(QIODevice::ReadOnly);
+        QXmlStreamReader r(&f);
+        r.setNamespaceProcessing(false);
+        while (!r.atEnd())
+            r.readNext();
+        soLeitor.push_back(processador() - c0);
+    }
     std::printf("export: %d transactions in accounts' lists (and the cards' again in invoices), %.1f MB\n", lidos,
                 double(xml.size()) / (1024 * 1024));
     std::printf("read into the model (ms): median %.0f, best %.0f, worst %.0f; processor median %.0f (target 1000)\n",
                 mediana(parede), *std::min_element(parede.begin(), parede.end()),
                 *std::max_element(parede.begin(), parede.end()), mediana(cpu));
+    std::printf("Qt's stream reader alone (processor ms): median %.0f\n", mediana(soLeitor));
     return 0;
 }
