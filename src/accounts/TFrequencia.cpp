@@ -37,3 +37,21 @@ QDate TFrequencia::ProximoVencimento(const QDate &aVencimento) const
     }
     return aVencimento;
 }
+
+QList<QDate> TFrequencia::VencimentosDasParcelas(const QDate &aPrimeiro, int n) const
+{
+    QList<QDate> out;
+    if (n < 1 || !aPrimeiro.isValid())
+        return out;
+    const int dia = aPrimeiro.day();
+    const bool porMes = FTipo == tfMensal || FTipo == tfAnual;
+    QDate d = aPrimeiro;
+    out << d;
+    for (int i = 1; i < n; ++i) {
+        d = ProximoVencimento(d);
+        if (porMes && d.day() < dia && d.daysInMonth() >= dia)
+            d = QDate(d.year(), d.month(), dia);
+        out << d;
+    }
+    return out;
+}

@@ -4,6 +4,7 @@
 // which is why it lives below the schedules library.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 enum TTipoFrequencia { tfUnica = 0, tfDiario = 1, tfSemanal = 2, tfMensal = 3, tfAnual = 4 };
@@ -30,6 +31,10 @@ public:
     // The due date after aVencimento. Each step starts from the date it is given, so a
     // series walked step by step keeps a shortened day (31/01, 29/02, 29/03).
     QDate ProximoVencimento(const QDate &aVencimento) const;
+    // The due dates of n installments from aPrimeiro, each the next of the one before.
+    // Monthly and yearly ones go back to the first one's day of the month wherever the month
+    // has it (31/01, 29/02, 31/03, 30/04); daily and weekly ones keep their step.
+    QList<QDate> VencimentosDasParcelas(const QDate &aPrimeiro, int n) const;
 
 private:
     int FID;

@@ -1,4 +1,5 @@
-// The repetition rule: the next due date of every kind, and the kinds read from numbers.
+// The repetition rule: the next due date of every kind, the due dates of installments, and
+// the kinds read from numbers.
 #include "accounts/TFrequencia.h"
 
 #include <QTest>
@@ -11,6 +12,8 @@ private slots:
     void proximoVencimento_data();
     void proximoVencimento();
     void serieMensalGuardaODiaEncurtado();
+    void vencimentosDasParcelas_data();
+    void vencimentosDasParcelas();
     void tipoPorNumero_data();
     void tipoPorNumero();
 };
@@ -56,6 +59,44 @@ void tst_TFrequencia::serieMensalGuardaODiaEncurtado()
     for (int i = 0; i < 3; ++i)
         serie << (d = mensal.ProximoVencimento(d));
     QCOMPARE(serie, (QList<QDate>{QDate(2024, 2, 29), QDate(2024, 3, 29), QDate(2024, 4, 29)}));
+}
+
+void tst_TFrequencia::vencimentosDasParcelas_data()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::addColumn<int>("intervalo");
+    QTest::addColumn<QDate>("primeiro");
+    QTest::addColumn<QList<QDate>>("esperado");
+    using D = QDate;
+    QTest::addRow("mensal de 31/01/2024 em 6")
+        << 3 << 1 << D(2024, 1, 31)
+        << QList<D>{D(2024, 1, 31), D(2024, 2, 29), D(2024, 3, 31), D(2024, 4, 30), D(2024, 5, 31), D(2024, 6, 30)};
+    QTest::addRow("mensal de 31/01/2023 em 4")
+        << 3 << 1 << D(2023, 1, 31) << QList<D>{D(2023, 1, 31), D(2023, 2, 28), D(2023, 3, 31), D(2023, 4, 30)};
+    QTest::addRow("mensal de 30/01/2024 em 4")
+        << 3 << 1 << D(2024, 1, 30) << QList<D>{D(2024, 1, 30), D(2024, 2, 29), D(2024, 3, 30), D(2024, 4, 30)};
+    QTest::addRow("bimestral de 31/12/2023 em 3")
+        << 3 << 2 << D(2023, 12, 31) << QList<D>{D(2023, 12, 31), D(2024, 2, 29), D(2024, 4, 30)};
+    QTest::addRow("anual de 29/02/2024 em 5")
+        << 4 << 1 << D(2024, 2, 29)
+        << QList<D>{D(2024, 2, 29), D(2025, 2, 28), D(2026, 2, 28), D(2027, 2, 28), D(2028, 2, 29)};
+    QTest::addRow("semanal de sábado 20/01/2024 em 6")
+        << 2 << 1 << D(2024, 1, 20)
+        << QList<D>{D(2024, 1, 20), D(2024, 1, 27), D(2024, 2, 3), D(2024, 2, 10), D(2024, 2, 17), D(2024, 2, 24)};
+    QTest::addRow("diário de 30/01/2024 em 3")
+        << 1 << 1 << D(2024, 1, 30) << QList<D>{D(2024, 1, 30), D(2024, 1, 31), D(2024, 2, 1)};
+    QTest::addRow("uma só") << 3 << 1 << D(2024, 1, 31) << QList<D>{D(2024, 1, 31)};
+    QTest::addRow("nenhuma") << 3 << 1 << D(2024, 1, 31) << QList<D>{};
+}
+
+void tst_TFrequencia::vencimentosDasParcelas()
+{
+    QFETCH(int, tipo);
+    QFETCH(int, intervalo);
+    QFETCH(QDate, primeiro);
+    QFETCH(QList<QDate>, esperado);
+    const TFrequencia f(0, QStringLiteral("x"), tipo, intervalo, true);
+    QCOMPARE(f.VencimentosDasParcelas(primeiro, int(esperado.size())), esperado);
 }
 
 void tst_TFrequencia::tipoPorNumero_data()

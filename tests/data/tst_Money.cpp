@@ -1,4 +1,5 @@
 #include "data/Money.h"
+#include "data/MoneyRound.h"
 #include "data/StatementAmount.h"
 
 #include <QLocale>
@@ -29,6 +30,9 @@ private slots:
     void fromText();
     void fromStatementText_data();
     void fromStatementText();
+    void dividirEmParcelas_data();
+    void dividirEmParcelas();
+    void dividirLinhasEmParcelas();
 };
 
 void tst_Money::initTestCase()
@@ -338,6 +342,50 @@ void tst_Money::fromStatementText()
     QCOMPARE(m.has_value(), valid);
     if (valid)
         QCOMPARE(m->raw(), raw);
+}
+
+// Values in cents; every division adds up to its total.
+void tst_Money::dividirEmParcelas_data()
+{
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QList<qint64>>("esperado");
+    QTest::addRow("100,00 em 3") << qint64(10000) << 3 << QList<qint64>{3333, 3333, 3334};
+    QTest::addRow("200,00 em 3") << qint64(20000) << 3 << QList<qint64>{6666, 6666, 6668};
+    QTest::addRow("100,00 em 4") << qint64(10000) << 4 << QList<qint64>{2500, 2500, 2500, 2500};
+    QTest::addRow("0,05 em 2") << qint64(5) << 2 << QList<qint64>{2, 3};
+    QTest::addRow("0,02 em 3") << qint64(2) << 3 << QList<qint64>{0, 0, 2};
+    QTest::addRow("negativo") << qint64(-10000) << 3 << QList<qint64>{-3333, -3333, -3334};
+    QTest::addRow("uma") << qint64(1234) << 1 << QList<qint64>{1234};
+    QTest::addRow("nenhuma") << qint64(1234) << 0 << QList<qint64>{};
+}
+
+void tst_Money::dividirEmParcelas()
+{
+    QFETCH(qint64, total);
+    QFETCH(int, n);
+    QFETCH(QList<qint64>, esperado);
+    QList<qint64> centavos;
+    for (const Money &m : DividirEmParcelas(Money::fromRaw(total * 100), n))
+        centavos << m.raw() / 100;
+    QCOMPARE(centavos, esperado);
+    // A total with a fraction of a cent is taken to the cent first: still whole cents.
+    const QList<Money> partes = DividirEmParcelas(Money::fromRaw(1000050), 3);
+    Money soma;
+    for (const Money &m : partes) {
+        QCOMPARE(m.raw() % 100, 0);
+        soma += m;
+    }
+    QCOMPARE(soma, Money::fromRaw(1000100));
+}
+
+void tst_Money::dividirLinhasEmParcelas()
+{
+    const auto reais = [](double v) { return Money::fromDouble(v); };
+    const QList<QList<Money>> partes = DividirLinhasEmParcelas({reais(60), reais(40)}, 3);
+    QCOMPARE(partes, (QList<QList<Money>>{{reais(20), reais(13.33)}, {reais(20), reais(13.33)},
+                                           {reais(20), reais(13.34)}}));
+    QVERIFY(DividirLinhasEmParcelas({reais(60)}, 0).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Money)
