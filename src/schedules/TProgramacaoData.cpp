@@ -71,9 +71,11 @@ const QString SqlProgramacao = QStringLiteral(
 const QString SqlParcela = QStringLiteral(
     "select p.*, ct.NOME as CONTA_NOME, td.DESCRICAO as TIPODOC_NOME, pc.PLANCONTA as PLANCONTA_NOME,\n"
     "  cast(0 as smallint) as APAGAR,\n"
-    "  (select count(*) from PROGRAMACAO_DIV d where d.PROGRAMACAO_ID = p.ID) as QTDE_DIV\n"
+    "  (select count(*) from PROGRAMACAO_DIV d where d.PROGRAMACAO_ID = p.ID) as QTDE_DIV,\n"
+    "  case when cli.NOME is null or cli.NOME = '' then cli.RAZAO_SOCIAL else cli.NOME end as CLI_NOMESTR\n"
     "from PROGRAMACAO p\n"
     "left join CONTA ct on ct.ID = p.CONTA_ID\n"
+    "left join CLIENTE cli on cli.ID = p.CLIENTE_ID\n"
     "left join TIPODOCUMENTO td on td.ID = p.TIPODOC_ID\n"
     "left join PLAN_CONTA pc on pc.ID = p.PLANCONTA_ID\n"
     "where p.PROGRAMACAO_ID = :pProgramacao_id\n"
@@ -353,6 +355,7 @@ TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
     qrParcela.setCachedUpdates(true);
     qrParcela.addCalcField(QStringLiteral("NumParcelaText"), ftString, 30);
     qrParcela.addCalcField(QStringLiteral("PlanContaText"), ftString, 200);
+    qrParcela.addCalcField(QStringLiteral("SituacaoStr"), ftString, 20);
     qrParcela.afterInsert = [](TDataSet &ds) {
         setInt(ds, "STATUS", saAberto);
         setInt(ds, "PARCELA", 1);
@@ -534,8 +537,16 @@ TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
     camposDeRateio(mtbHistoricoDiv, false);
     mtbParcelaDiv.setObjectName(QStringLiteral("mtbParcelaDiv"));
     camposDeRateio(mtbParcelaDiv, true);
+    mtbParcelaDiv.addField(QStringLiteral("NUMERODOC"), ftString, 20);
     mtbParcelaDiv.addField(QStringLiteral("Apagar"), ftBoolean);
     mtbParcelaDiv.afterInsert = [](TDataSet &ds) { F(ds, "Apagar").setAsBoolean(false); };
+    mtbParcelaDiv.beforePost = [](TDataSet &ds) {
+        if (!F(ds, "Apagar").asBoolean() && F(ds, "VALOR").asMoney().isZero()) {
+            MostrarInformacao(MsgRateioZero);
+            Abort();
+        }
+        novoIdSeFaltar(ds);
+    };
 
     mtbProgDivRes.setObjectName(QStringLiteral("mtbProgDivRes"));
     mtbProgDivRes.addField(QStringLiteral("PlanConta_ID"), ftInteger);
@@ -690,12 +701,16 @@ int TProgramacaoData::ProxParcelaDe(TDataSet &aQuery)
     const int id = F(aQuery, "ID").index();
     const int status = F(aQuery, "STATUS").index();
     const int venc = F(aQuery, "VENCIMENTO").index();
+    const TField *apagar = aQuery.findField(QStringLiteral("APAGAR"));
     int melhor = -1;
     QDate melhorData;
     const int n = aQuery.recordCount();
     for (int r = 0; r < n; ++r) {
         const QVariant st = aQuery.valueAt(r, status);
         if (!st.isValid() || st.isNull() || st.toInt() != saAberto)
+            continue;
+        // An installment marked for deletion is no longer the next one.
+        if (apagar && aQuery.valueAt(r, apagar->index()).toInt() == 1)
             continue;
         const QDate d = aQuery.valueAt(r, venc).toDate();
         if (melhor < 0 || (d.isValid() && (!melhorData.isValid() || d < melhorData))) {
@@ -754,19 +769,29 @@ void TProgramacaoData::programacaoCalcFields(TDataSet &ds)
 
 // "00012-2/5": the parent's number (the one being edited, else the installment's own copy
 // of it), the installment's number and how many there are.
-void TProgramacaoData::parcelaCalcFields(TDataSet &ds)
+QString TProgramacaoData::NumParcelaTexto(TDataSet &ds)
 {
     int numero = F(ds, "NUMERO").asInteger();
     if (qrProgramacao.active() && !qrProgramacao.isEmpty()
         && F(qrProgramacao, "ID").asInteger() == F(ds, "PROGRAMACAO_ID").asInteger()
         && !F(qrProgramacao, "NUMERO").isNull())
         numero = F(qrProgramacao, "NUMERO").asInteger();
-    F(ds, "NumParcelaText")
-        .setAsString(QStringLiteral("%1-%2/%3")
-                         .arg(numero, 5, 10, QLatin1Char('0'))
-                         .arg(F(ds, "NUM_PARCELA").asInteger())
-                         .arg(F(ds, "QTDE_PARCELAS").asInteger()));
-    F(ds, "PlanContaText").setAsString(planContaStr(intOuMenosUm(ds, "PLANCONTA_ID")));
+    return QStringLiteral("%1-%2/%3")
+        .arg(numero, 5, 10, QLatin1Char('0'))
+        .arg(F(ds, "NUM_PARCELA").asInteger())
+        .arg(F(ds, "QTDE_PARCELAS").asInteger());
+}
+
+void TProgramacaoData::parcelaCalcFields(TDataSet &ds)
+{
+    F(ds, "NumParcelaText").setAsString(NumParcelaTexto(ds));
+    const int status = F(ds, "STATUS").asInteger();
+    F(ds, "SituacaoStr")
+        .setAsString(status == saQuitado ? QStringLiteral("Quitada")
+                                         : status == saCancelado ? QStringLiteral("Cancelada") : QString());
+    F(ds, "PlanContaText")
+        .setAsString(F(ds, "QTDE_DIV").asInteger() > 0 ? QStringLiteral("(rateio...)")
+                                                        : planContaStr(intOuMenosUm(ds, "PLANCONTA_ID")));
 }
 
 void TProgramacaoData::historicoCalcFields(TDataSet &ds)

@@ -13,6 +13,7 @@
 #include <QDate>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <functional>
 
@@ -65,6 +66,26 @@ public:
                        int aTipoTPagNfe, const QString &aContaNome, Money aCotacao);
     // Ten example schedules of the template data file.
     void CriarProgExemplo();
+    // Installments of the schedule in qrProgramacao. CriarParcelas divides it into n
+    // installments in qrParcela (due from aPrimeiroVencimento by its frequency), its value in
+    // whole cents with the remainder on the last; a schedule with split lines divides each
+    // line the same way into mtbParcelaDiv, each installment's value the sum of its lines,
+    // and loses its own lines. The parent takes the first installment's value and due date.
+    void CriarParcelas(int n, const QDate &aPrimeiroVencimento);
+    // Appends an installment (in insert state) numbered after the highest one, with the
+    // parent's number, payee, description, document data, rates, account and category.
+    void AddParcela();
+    // The stored split lines of the installment join mtbParcelaDiv (those not there yet).
+    void CarregarRateioParcela(int aParcelaId);
+    // After the split editor changed the installment's lines in mtbParcelaDiv: a stored line
+    // no longer there is marked Apagar for the save; the installment's line count follows.
+    void MarcarRateioParcela(int aParcelaId);
+    // After an installment was settled: the parent in the file takes the count of open
+    // installments and the next one's value and due date, read from qrParcela open on it
+    // (nothing happens when it is not).
+    void AtualizarQtdeParcelas(int anId);
+    // A parent with no open installment left is settled.
+    void VerParcelas(int anProgId);
     // Cancels the schedule (status 2), its open bank slips and its occurrences, in one
     // transaction.
     bool CancelarAgendamento(int aProgId);
@@ -100,6 +121,9 @@ public:
     // The argument is not used: the query is already open on the parent.
     int GetProxParcelaWithQrParcela(int aProgId);
     int GetProxParcelaWithQrParcelaTransf(int aTransfId);
+    // "00012-2/5" of the installment row in ds (a row being inserted too): the parent's
+    // number, the installment's number and how many there are.
+    QString NumParcelaTexto(TDataSet &ds);
     void FecharResProgramacao();
 
     // The occurrence cache (PROGRAMACAO_CACHE). Rows of kinds 0 and 1 belong to a schedule,
@@ -222,6 +246,7 @@ private:
     void GravarProgramacao(bool Novo);
     void AtualizarCacheDe(TDataSet &aProg);
     void GravarRateioParcelas();
+    void ApagarParcelasMarcadas();
     void AtualizarProgramacaoPai();
     void FecharEdicao();
     QList<TDataSet *> DataSetsDaProgramacao();
@@ -237,6 +262,8 @@ private:
     void historicoCalcFields(TDataSet &ds);
 
     bool FExecutandoQr = false;
+    // Installments marked for deletion in this edit (kept for a retry of a failed save).
+    QSet<int> FParcelasApagadas;
     // The save stamps CRIADO and ATUALIZADO itself (a new row's are equal).
     bool FCarimbosDados = false;
     bool FBaixaAutoExecutada = false;

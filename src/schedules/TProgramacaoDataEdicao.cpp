@@ -13,6 +13,7 @@
 #include "contacts/TAnexosData.h"
 #include "contacts/TClienteData.h"
 #include "data/DB.Utils.h"
+#include "data/MoneyRound.h"
 #include "data/Relogio.h"
 #include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
@@ -113,6 +114,7 @@ QList<TDataSet *> TProgramacaoData::DataSetsDaProgramacao()
 
 void TProgramacaoData::FecharEdicao()
 {
+    FParcelasApagadas.clear();
     const int id = qrProgramacao.active() && !qrProgramacao.isEmpty() ? intOu(qrProgramacao, "ID") : -1;
     for (TDataSet *ds : {static_cast<TDataSet *>(&qrProgramacaoDiv), &mtbParcelaDiv, static_cast<TDataSet *>(&qrParcela),
                          static_cast<TDataSet *>(&qrParcelaDiv), static_cast<TDataSet *>(&qrProgramacao)})
@@ -148,19 +150,23 @@ void TProgramacaoData::AtualizarProgramacaoPai()
     for (qrParcela.first(); !qrParcela.eof(); qrParcela.next()) {
         if (intOu(qrParcela, "APAGAR", 0) == 1 || intOu(qrParcela, "STATUS", saAberto) != saAberto)
             continue;
-        ++abertas;
         const QDate d = F(qrParcela, "VENCIMENTO").asDate();
-        if (!venc.isValid() || (d.isValid() && d < venc)) {
+        if (abertas++ == 0 || (d.isValid() && (!venc.isValid() || d < venc))) {
             venc = d;
             valor = F(qrParcela, "VALOR").asMoney();
             planConta = intOu(qrParcela, "PLANCONTA_ID");
             cCusto = intOu(qrParcela, "CCUSTO_ID");
         }
     }
+    const int status = intOu(q, "STATUS", saAberto);
     if (abertas == 0) {
-        F(q, "STATUS").setAsInteger(saQuitado);
+        if (status == saAberto)
+            F(q, "STATUS").setAsInteger(saQuitado);
         return;
     }
+    // An installment added to a settled parent opens it again.
+    if (status == saQuitado)
+        F(q, "STATUS").setAsInteger(saAberto);
     F(q, "VENCIMENTO").setAsDate(venc);
     F(q, "VALOR").setAsMoney(valor);
     F(q, "QTDE_PARCELAS").setAsInteger(abertas);
@@ -170,30 +176,88 @@ void TProgramacaoData::AtualizarProgramacaoPai()
         F(q, "CCUSTO_ID").setAsInteger(cCusto);
 }
 
-// Installments' split lines kept in memory while the editor divided the schedule.
+namespace {
+
+// The installments' split lines are written by id once their installments are in the file.
+const QString SqlUpdtProgDiv = QStringLiteral(
+    "update PROGRAMACAO_DIV set PROGRAMACAO_ID = :prog, PLANCONTA_ID = :pc, CCUSTO_ID = :cc, DESCRICAO = :descr,"
+    " NUMERODOC = :numdoc, VALOR = :valor, ATUALIZADO = :agora where ID = :id");
+const QString SqlInsProgDiv = QStringLiteral(
+    "insert into PROGRAMACAO_DIV (ID, PROGRAMACAO_ID, PLANCONTA_ID, CCUSTO_ID, DESCRICAO, NUMERODOC, VALOR, CRIADO,"
+    " ATUALIZADO) values (:id, :prog, :pc, :cc, :descr, :numdoc, :valor, :agora, :agora)");
+const QString SqlDelParcDiv = QStringLiteral("delete from PROGRAMACAO_DIV where ID = :id");
+
+QVariant idOuNulo(TDataSet &ds, const char *aName)
+{
+    const int v = intOu(ds, aName);
+    return v > 0 ? QVariant(v) : QVariant();
+}
+
+// Every row of the dataset while it lives, whatever filter the screen set.
+struct SemFiltro
+{
+    explicit SemFiltro(TDataSet &ds) : m_ds(ds), m_filtrado(ds.filtered()) { m_ds.setFiltered(false); }
+    ~SemFiltro()
+    {
+        try {
+            m_ds.setFiltered(m_filtrado);
+        } catch (...) {
+        }
+    }
+    TDataSet &m_ds;
+    bool m_filtrado;
+};
+
+} // namespace
+
+// The split lines of installments kept in memory while editing: written, or deleted when
+// marked; lines of an installment being deleted go with it.
 void TProgramacaoData::GravarRateioParcelas()
 {
-    if (!qrParcelaDiv.active() || !mtbParcelaDiv.active() || mtbParcelaDiv.isEmpty())
+    if (!mtbParcelaDiv.active() || mtbParcelaDiv.isEmpty())
         return;
+    mtbParcelaDiv.checkBrowseMode();
+    const QDateTime agora = Relogio::Agora();
     for (mtbParcelaDiv.first(); !mtbParcelaDiv.eof(); mtbParcelaDiv.next()) {
         const int id = intOu(mtbParcelaDiv, "ID");
-        const bool achou = id > 0 && qrParcelaDiv.locate(QStringLiteral("ID"), id);
-        if (achou && F(mtbParcelaDiv, "Apagar").asBoolean()) {
-            qrParcelaDiv.deleteRecord();
+        const int parcela = intOu(mtbParcelaDiv, "PROGRAMACAO_ID");
+        if (id <= 0 || FParcelasApagadas.contains(parcela))
+            continue;
+        const QVariantMap chave{{QStringLiteral("id"), id}};
+        if (F(mtbParcelaDiv, "Apagar").asBoolean() || F(mtbParcelaDiv, "VALOR").asMoney().isZero()) {
+            ExecutarComando(SqlDelParcDiv, chave);
             continue;
         }
-        if (achou) {
-            qrParcelaDiv.edit();
+        QVariantMap p = chave;
+        p.insert(QStringLiteral("prog"), parcela);
+        p.insert(QStringLiteral("pc"), idOuNulo(mtbParcelaDiv, "PLANCONTA_ID"));
+        p.insert(QStringLiteral("cc"), idOuNulo(mtbParcelaDiv, "CCUSTO_ID"));
+        p.insert(QStringLiteral("descr"), F(mtbParcelaDiv, "DESCRICAO").value());
+        p.insert(QStringLiteral("numdoc"), F(mtbParcelaDiv, "NUMERODOC").value());
+        p.insert(QStringLiteral("valor"), F(mtbParcelaDiv, "VALOR").asMoney().toDouble());
+        p.insert(QStringLiteral("agora"), agora);
+        if (ExecutarComando(SqlUpdtProgDiv, p) == 0)
+            ExecutarComando(SqlInsProgDiv, p);
+    }
+}
+
+// Installments marked Apagar leave qrParcela; their settlement records, split lines and
+// occurrences go inside the save's transaction.
+void TProgramacaoData::ApagarParcelasMarcadas()
+{
+    for (qrParcela.first(); !qrParcela.eof();) {
+        if (intOu(qrParcela, "APAGAR", 0) == 1) {
+            FParcelasApagadas.insert(F(qrParcela, "ID").asInteger());
+            qrParcela.deleteRecord();
         } else {
-            qrParcelaDiv.append();
-            F(qrParcelaDiv, "ID").setAsInteger(id > 0 ? id : ConexaoAtual().IdGenerator());
+            qrParcela.next();
         }
-        intOuNulo(qrParcelaDiv, "CCUSTO_ID", intOu(mtbParcelaDiv, "CCUSTO_ID"));
-        intOuNulo(qrParcelaDiv, "PLANCONTA_ID", intOu(mtbParcelaDiv, "PLANCONTA_ID"));
-        F(qrParcelaDiv, "PROGRAMACAO_ID").setAsInteger(intOu(mtbParcelaDiv, "PROGRAMACAO_ID"));
-        F(qrParcelaDiv, "VALOR").setAsMoney(F(mtbParcelaDiv, "VALOR").asMoney());
-        F(qrParcelaDiv, "DESCRICAO").setValue(F(mtbParcelaDiv, "DESCRICAO").value());
-        qrParcelaDiv.post();
+    }
+    for (const int id : std::as_const(FParcelasApagadas)) {
+        const QVariantMap p{{QStringLiteral("id"), id}};
+        ExecutarComando(QStringLiteral("delete from HISTORICO_PROG where PROGRAMACAO_ID = :id"), p);
+        ExecutarComando(QStringLiteral("delete from PROGRAMACAO_DIV where PROGRAMACAO_ID = :id"), p);
+        DelFromProgCache(id);
     }
 }
 
@@ -202,6 +266,7 @@ void TProgramacaoData::GravarProgramacao(bool novo)
     TransacaoUnica unidade;
     TDataSet &q = qrProgramacao;
     qrProgramacaoDiv.checkBrowseMode();
+    const SemFiltro todas(qrParcela);
     qrParcela.checkBrowseMode();
     EditarDataSet(q);
     const QDateTime agora = Relogio::Agora();
@@ -210,9 +275,11 @@ void TProgramacaoData::GravarProgramacao(bool novo)
     F(q, "ATUALIZADO").setAsDateTime(novo ? F(q, "CRIADO").asDateTime() : agora);
     if (qrProgramacaoDiv.active())
         F(q, "TEM_DIVIDIDO").setAsInteger(qrProgramacaoDiv.isEmpty() ? 0 : 1);
-    const bool pai = intOu(q, "TEM_PARCELA", 0) == 1;
-    if (pai)
+    const bool pai = intOu(q, "TEM_PARCELA", 0) == 1 && qrParcela.active();
+    if (pai) {
+        ApagarParcelasMarcadas();
         AtualizarProgramacaoPai();
+    }
     FCarimbosDados = true;
     try {
         q.post();
@@ -222,10 +289,11 @@ void TProgramacaoData::GravarProgramacao(bool novo)
     }
     FCarimbosDados = false;
     const int id = F(q, "ID").asInteger();
-    if (pai && qrParcela.active()) {
+    if (pai) {
         // The installments carry the parent's link, number and quote.
         for (qrParcela.first(); !qrParcela.eof(); qrParcela.next()) {
-            if (intOu(qrParcela, "PROGRAMACAO_ID") == id && intOu(qrParcela, "NUMERO") == intOu(q, "NUMERO"))
+            if (intOu(qrParcela, "PROGRAMACAO_ID") == id && intOu(qrParcela, "NUMERO") == intOu(q, "NUMERO")
+                && F(qrParcela, "COTACAO").value() == F(q, "COTACAO").value())
                 continue;
             qrParcela.edit();
             F(qrParcela, "PROGRAMACAO_ID").setAsInteger(id);
@@ -233,14 +301,243 @@ void TProgramacaoData::GravarProgramacao(bool novo)
             F(qrParcela, "COTACAO").setValue(F(q, "COTACAO").value());
             qrParcela.post();
         }
-        GravarRateioParcelas();
     }
     GravarDataSets(DataSetsDaProgramacao());
+    if (pai)
+        GravarRateioParcelas();
     AtualizarCacheDe(q);
-    if (pai && qrParcela.active())
+    if (pai)
         for (qrParcela.first(); !qrParcela.eof(); qrParcela.next())
-            if (intOu(qrParcela, "APAGAR", 0) != 1)
-                AtualizarCacheDe(qrParcela);
+            AtualizarCacheDe(qrParcela);
+    unidade.Confirmar();
+}
+
+void TProgramacaoData::CriarParcelas(int n, const QDate &aPrimeiroVencimento)
+{
+    if (n < 1)
+        return;
+    TDataSet &q = qrProgramacao;
+    EditarDataSet(q);
+    // The parent's split lines, divided line by line.
+    const QStringList colunasLinha{"PLANCONTA_ID", "CCUSTO_ID", "DESCRICAO", "NUMERODOC", "VALOR"};
+    QList<QVariantMap> linhas;
+    QList<Money> valoresLinhas;
+    if (qrProgramacaoDiv.active()) {
+        qrProgramacaoDiv.checkBrowseMode();
+        for (qrProgramacaoDiv.first(); !qrProgramacaoDiv.eof(); qrProgramacaoDiv.next()) {
+            linhas << lerLinha(qrProgramacaoDiv, colunasLinha);
+            valoresLinhas << F(qrProgramacaoDiv, "VALOR").asMoney();
+        }
+    }
+    const QList<QList<Money>> partes = DividirLinhasEmParcelas(valoresLinhas, n);
+    QList<Money> valores;
+    if (linhas.isEmpty()) {
+        valores = DividirEmParcelas(F(q, "VALOR").asMoney(), n);
+    } else {
+        for (const QList<Money> &p : partes) {
+            Money soma;
+            for (const Money &m : p)
+                soma += m;
+            valores << soma;
+        }
+    }
+    const QList<QDate> datas = frequencia(intOu(q, "FREQUENCIA_ID", 1))->VencimentosDasParcelas(aPrimeiroVencimento, n);
+
+    F(q, "TEM_PARCELA").setAsInteger(1);
+    F(q, "QTDE_PARCELAS").setAsInteger(n);
+    F(q, "VALOR").setAsMoney(valores.constFirst());
+    F(q, "VENCIMENTO").setAsDate(aPrimeiroVencimento);
+    const int paiId = intOu(q, "ID");
+
+    mtbParcelaDiv.close();
+    mtbParcelaDiv.open();
+    static const QStringList copiados{"ATUALIZADO", "CRIADO", "OBSERVACOES", "QTDE_PARCELAS", "CALC_JUROS",
+                                      "JUROS", "MULTA", "COMPETENCIA", "EMISSAO", "STATUS", "DESCRICAO", "TIPO",
+                                      "TIPODOC_ID", "CLIENTE_ID", "CLI_NOMESTR", "CONTA_NOME", "COTACAO",
+                                      "NUMERO"};
+    const QVariantMap doPai = lerLinha(q, copiados);
+    for (int i = 0; i < n; ++i) {
+        qrParcela.append();
+        F(qrParcela, "APAGAR").setAsInteger(0);
+        const int parcelaId = ConexaoAtual().IdGenerator();
+        F(qrParcela, "ID").setAsInteger(parcelaId);
+        F(qrParcela, "NUM_PARCELA").setAsInteger(i + 1);
+        F(qrParcela, "VALOR").setAsMoney(valores[i]);
+        F(qrParcela, "BAIXA_AUTOMATICA").setAsInteger(intOu(q, "BAIXA_AUTOMATICA", 0));
+        for (const char *c : {"RESPONSAVEL_ID", "TIPOPAGAMENTO_ID", "CONTA_ID"})
+            if (intOu(q, c) > 0)
+                F(qrParcela, c).setAsInteger(intOu(q, c));
+        // With split lines the categories live on the lines.
+        if (linhas.isEmpty())
+            for (const char *c : {"PLANCONTA_ID", "CCUSTO_ID"})
+                if (intOu(q, c) > 0)
+                    F(qrParcela, c).setAsInteger(intOu(q, c));
+        if (paiId > 0)
+            F(qrParcela, "PROGRAMACAO_ID").setAsInteger(paiId);
+        F(qrParcela, "VENCIMENTO").setAsDate(datas[i]);
+        escrever(qrParcela, doPai);
+        F(qrParcela, "NUMERODOC").setAsString(QStringLiteral("%1/%2").arg(i + 1).arg(n));
+        int qtdeLinhas = 0;
+        for (int j = 0; j < linhas.size(); ++j) {
+            if (partes[i][j].isZero())
+                continue;
+            ++qtdeLinhas;
+            const QVariantMap &l = linhas[j];
+            mtbParcelaDiv.append();
+            F(mtbParcelaDiv, "ID").setAsInteger(ConexaoAtual().IdGenerator());
+            F(mtbParcelaDiv, "PROGRAMACAO_ID").setAsInteger(parcelaId);
+            for (const char *c : {"PLANCONTA_ID", "CCUSTO_ID"})
+                if (l.value(QString::fromLatin1(c)).toInt() > 0)
+                    F(mtbParcelaDiv, c).setAsInteger(l.value(QString::fromLatin1(c)).toInt());
+            F(mtbParcelaDiv, "DESCRICAO").setValue(l.value(QStringLiteral("DESCRICAO")));
+            F(mtbParcelaDiv, "NUMERODOC").setValue(l.value(QStringLiteral("NUMERODOC")));
+            F(mtbParcelaDiv, "VALOR").setAsMoney(partes[i][j]);
+            mtbParcelaDiv.post();
+        }
+        F(qrParcela, "QTDE_DIV").setAsInteger(qtdeLinhas);
+        qrParcela.post();
+    }
+    // The lines now live on the installments.
+    if (qrProgramacaoDiv.active())
+        while (!qrProgramacaoDiv.isEmpty()) {
+            qrProgramacaoDiv.first();
+            qrProgramacaoDiv.deleteRecord();
+        }
+}
+
+void TProgramacaoData::AddParcela()
+{
+    TDataSet &q = qrProgramacao;
+    const int paiId = intOu(q, "ID");
+    // The highest number among the rows shown and those in the file, so that a number
+    // freed by a deletion is never given twice.
+    int maior = ConsultarValor(QStringLiteral("select coalesce(max(NUM_PARCELA), 0) from PROGRAMACAO"
+                                              " where PROGRAMACAO_ID = :id"),
+                               {{QStringLiteral("id"), paiId}})
+                    .toInt();
+    const int colNum = F(qrParcela, "NUM_PARCELA").index();
+    for (int r = 0; r < qrParcela.recordCount(); ++r)
+        maior = std::max(maior, qrParcela.valueAt(r, colNum).toInt());
+    static const QStringList copiados{"ATUALIZADO", "CRIADO", "OBSERVACOES", "QTDE_PARCELAS", "CALC_JUROS",
+                                      "JUROS", "MULTA", "COMPETENCIA", "EMISSAO", "NUMERODOC", "STATUS",
+                                      "DESCRICAO", "TIPO", "TIPODOC_ID", "CLIENTE_ID", "CLI_NOMESTR", "COTACAO"};
+    const QVariantMap doPai = lerLinha(q, copiados);
+    qrParcela.append();
+    F(qrParcela, "ID").setAsInteger(ConexaoAtual().IdGenerator());
+    F(qrParcela, "PROGRAMACAO_ID").setAsInteger(paiId);
+    F(qrParcela, "NUM_PARCELA").setAsInteger(maior + 1);
+    F(qrParcela, "NUMERO").setValue(F(q, "NUMERO").value());
+    F(qrParcela, "APAGAR").setAsInteger(0);
+    F(qrParcela, "QTDE_DIV").setAsInteger(0);
+    escrever(qrParcela, doPai);
+    for (const char *c : {"CONTA_ID", "PLANCONTA_ID", "CCUSTO_ID"})
+        if (intOu(q, c) > 0)
+            F(qrParcela, c).setAsInteger(intOu(q, c));
+    F(qrParcela, "CONTA_NOME").setValue(F(q, "CONTA_NOME").value());
+}
+
+void TProgramacaoData::CarregarRateioParcela(int aParcelaId)
+{
+    if (!mtbParcelaDiv.active())
+        mtbParcelaDiv.open();
+    mtbParcelaDiv.checkBrowseMode();
+    qrParcelaDiv.close();
+    qrParcelaDiv.paramByName(QStringLiteral("pProgId")).setValue(aParcelaId);
+    qrParcelaDiv.open();
+    QSet<int> presentes;
+    const int colId = F(mtbParcelaDiv, "ID").index();
+    for (int r = 0; r < mtbParcelaDiv.recordCount(); ++r)
+        presentes.insert(mtbParcelaDiv.valueAt(r, colId).toInt());
+    for (qrParcelaDiv.first(); !qrParcelaDiv.eof(); qrParcelaDiv.next()) {
+        const int id = F(qrParcelaDiv, "ID").asInteger();
+        if (presentes.contains(id))
+            continue;
+        mtbParcelaDiv.append();
+        F(mtbParcelaDiv, "ID").setAsInteger(id);
+        escrever(mtbParcelaDiv, lerLinha(qrParcelaDiv, {"PROGRAMACAO_ID", "VALOR", "DESCRICAO", "NUMERODOC",
+                                                        "PLANCONTA_ID", "CCUSTO_ID"}));
+        mtbParcelaDiv.post();
+    }
+}
+
+void TProgramacaoData::MarcarRateioParcela(int aParcelaId)
+{
+    mtbParcelaDiv.checkBrowseMode();
+    QSet<int> presentes;
+    int linhas = 0;
+    const bool filtrado = mtbParcelaDiv.filtered();
+    mtbParcelaDiv.setFiltered(false);
+    for (mtbParcelaDiv.first(); !mtbParcelaDiv.eof(); mtbParcelaDiv.next()) {
+        if (intOu(mtbParcelaDiv, "PROGRAMACAO_ID") != aParcelaId)
+            continue;
+        // A new line from the split editor gets its id here.
+        if (intOu(mtbParcelaDiv, "ID") <= 0) {
+            mtbParcelaDiv.edit();
+            F(mtbParcelaDiv, "ID").setAsInteger(ConexaoAtual().IdGenerator());
+            mtbParcelaDiv.post();
+        }
+        presentes.insert(intOu(mtbParcelaDiv, "ID"));
+        if (!F(mtbParcelaDiv, "Apagar").asBoolean())
+            ++linhas;
+    }
+    if (qrParcelaDiv.active() && qrParcelaDiv.paramByName(QStringLiteral("pProgId")).value().toInt() == aParcelaId)
+        for (qrParcelaDiv.first(); !qrParcelaDiv.eof(); qrParcelaDiv.next()) {
+            const int id = F(qrParcelaDiv, "ID").asInteger();
+            if (presentes.contains(id))
+                continue;
+            mtbParcelaDiv.append();
+            F(mtbParcelaDiv, "ID").setAsInteger(id);
+            F(mtbParcelaDiv, "PROGRAMACAO_ID").setAsInteger(aParcelaId);
+            F(mtbParcelaDiv, "Apagar").setAsBoolean(true);
+            mtbParcelaDiv.post();
+        }
+    mtbParcelaDiv.setFiltered(filtrado);
+    if (qrParcela.active() && intOu(qrParcela, "ID") == aParcelaId) {
+        EditarDataSet(qrParcela);
+        F(qrParcela, "QTDE_DIV").setAsInteger(linhas);
+    }
+}
+
+void TProgramacaoData::AtualizarQtdeParcelas(int anId)
+{
+    if (!qrParcela.active() || qrParcela.paramByName(QStringLiteral("pProgramacao_id")).value().toInt() != anId)
+        return;
+    const int prox = ProxParcelaDe(qrParcela);
+    if (prox < 0)
+        return;
+    const int colId = F(qrParcela, "ID").index();
+    const int colStatus = F(qrParcela, "STATUS").index();
+    const int colApagar = F(qrParcela, "APAGAR").index();
+    int abertas = 0;
+    QVariant valor, vencimento;
+    for (int r = 0; r < qrParcela.recordCount(); ++r) {
+        if (qrParcela.valueAt(r, colApagar).toInt() == 1)
+            continue;
+        const QVariant st = qrParcela.valueAt(r, colStatus);
+        if (!st.isNull() && st.toInt() == saAberto)
+            ++abertas;
+        if (qrParcela.valueAt(r, colId).toInt() == prox) {
+            valor = qrParcela.valueAt(r, F(qrParcela, "VALOR").index());
+            vencimento = qrParcela.valueAt(r, F(qrParcela, "VENCIMENTO").index());
+        }
+    }
+    TransacaoUnica unidade;
+    ExecutarComando(QStringLiteral("update PROGRAMACAO set QTDE_PARCELAS = :q, VALOR = :v, VENCIMENTO = :d"
+                                   " where ID = :id"),
+                    {{QStringLiteral("q"), abertas},
+                     {QStringLiteral("v"), valor},
+                     {QStringLiteral("d"), vencimento},
+                     {QStringLiteral("id"), anId}});
+    unidade.Confirmar();
+}
+
+void TProgramacaoData::VerParcelas(int anProgId)
+{
+    if (GetTotalParcAbertas(anProgId) > 0)
+        return;
+    TransacaoUnica unidade;
+    ExecutarComando(QStringLiteral("update PROGRAMACAO set STATUS = 1 where ID = :id and TEM_PARCELA = 1"),
+                    {{QStringLiteral("id"), anProgId}});
     unidade.Confirmar();
 }
 

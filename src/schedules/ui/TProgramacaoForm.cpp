@@ -7,6 +7,7 @@
 #include "accounts/ui/TRateioValoresForm.h"
 #include "app/App.Consts.h"
 #include "app/TConfigData.h"
+#include "base/CursorOcupado.h"
 #include "base/Protegido.h"
 #include "base/kxDialogs.h"
 #include "contacts/TClienteData.h"
@@ -14,12 +15,16 @@
 #include "data/Abort.h"
 #include "data/DB.Utils.h"
 #include "data/DisplayFormat.h"
+#include "data/TDataSetModel.h"
 #include "kit/DBControls.h"
+#include "kit/GridView.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
 #include "kit/kxControlsUtils.h"
 #include "schedules/TznAgendamento.h"
 #include "schedules/ui/ConfirmarDataDistante.h"
+#include "schedules/ui/TParcelarForm.h"
+#include "schedules/ui/TProgParcelaForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,6 +39,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTreeView>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -174,6 +182,17 @@ TProgramacaoForm::TProgramacaoForm(QWidget *parent) : TCommonForm(parent)
     repetir->addWidget(edtParcela, 1);
     repetir->addWidget(btParcelar);
     g->addLayout(repetir, row++, 0, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    raiz->addLayout(g);
+
+    // The rest of the data on its page; a parent's installments on the other.
+    pcDados = criar<QTabWidget>(p, "pcDados");
+    tsDados = new QWidget;
+    tsDados->setObjectName(QStringLiteral("tsDados"));
+    pcDados->addTab(tsDados, QStringLiteral("Dados"));
+    g = new QGridLayout(tsDados);
+    row = 0;
 
     lkpConta = criar<QComboBox>(p, "lkpConta");
     lbConta = rotulo(QStringLiteral("Conta"), lkpConta, p, QStringLiteral("lbConta"));
@@ -306,8 +325,30 @@ TProgramacaoForm::TProgramacaoForm(QWidget *parent) : TCommonForm(parent)
     g->addLayout(cotacao, row++, 1, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
-    raiz->addLayout(g);
-    raiz->addStretch();
+    g->setRowStretch(row, 1);
+
+    tsParcelas = new QWidget;
+    tsParcelas->setObjectName(QStringLiteral("tsParcelas"));
+    auto *lp = new QVBoxLayout(tsParcelas);
+    auto *barra = new QHBoxLayout;
+    btAddParcela = new TznButton(QStringLiteral("Adicionar"), tsParcelas);
+    btAddParcela->setObjectName(QStringLiteral("btAddParcela"));
+    btEditParcela = new TznButton(QStringLiteral("Editar"), tsParcelas);
+    btEditParcela->setObjectName(QStringLiteral("btEditParcela"));
+    btDelParcela = new TznButton(QStringLiteral("Apagar "), tsParcelas);
+    btDelParcela->setObjectName(QStringLiteral("btDelParcela"));
+    btEmAberto = new TznButton(QStringLiteral("Em aberto"), tsParcelas);
+    btEmAberto->setObjectName(QStringLiteral("btEmAberto"));
+    btEmAberto->setToolTip(QStringLiteral("Exibir somente parcelas em aberto"));
+    for (TznButton *b : {btAddParcela, btEditParcela, btDelParcela, btEmAberto})
+        barra->addWidget(b);
+    barra->addStretch();
+    lp->addLayout(barra);
+    grdParcelas = new kit::GridView(tsParcelas);
+    grdParcelas->setObjectName(QStringLiteral("grdParcelas"));
+    lp->addWidget(grdParcelas, 1);
+    pcDados->addTab(tsParcelas, QStringLiteral("Parcelas"));
+    raiz->addWidget(pcDados, 1);
 
     auto *botoes = new QHBoxLayout;
     btBaixar = TznButton::DialogButton(p, QStringLiteral("btBaixar"), QStringLiteral("Pagar"), 0, daNone);
@@ -332,10 +373,8 @@ TProgramacaoForm::TProgramacaoForm(QWidget *parent) : TCommonForm(parent)
     CancelarAgendamento1 = pmnOutros->addAction(QStringLiteral("Cancelar Agendamento"));
     CancelarAgendamento1->setObjectName(QStringLiteral("CancelarAgendamento1"));
 
-    // Settling from the editor, the installments and the group are not available yet.
+    // Settling from the editor and the group editor are not available yet.
     btBaixar->hide();
-    btVerGrupo->hide();
-    btParcelar->hide();
 
     TDataSet &q = ds();
     kit::DBLink *conta = kit::LigarLista(lkpConta, q, QStringLiteral("CONTA_ID"));
@@ -390,6 +429,17 @@ TProgramacaoForm::TProgramacaoForm(QWidget *parent) : TCommonForm(parent)
     kit::Ligar(btSelCliente, &QAbstractButton::clicked, this, [this] { btSelClienteClick(); });
     kit::Ligar(btOutros, &QAbstractButton::clicked, this,
                [this] { pmnOutros->popup(btOutros->mapToGlobal(QPoint(0, btOutros->height()))); });
+    kit::Ligar(btParcelar, &QAbstractButton::clicked, this, [this] { btParcelarClick(); });
+    kit::Ligar(btVerGrupo, &QAbstractButton::clicked, this, [this] { btVerGrupoClick(); });
+    kit::Ligar(btAddParcela, &QAbstractButton::clicked, this, [this] { btAddParcelaClick(); });
+    kit::Ligar(btEditParcela, &QAbstractButton::clicked, this, [this] { btEditParcelaClick(); });
+    kit::Ligar(btDelParcela, &QAbstractButton::clicked, this, [this] { btDelParcelaClick(); });
+    kit::Ligar(btEmAberto, &QAbstractButton::clicked, this, [this] { btEmAbertoClick(); });
+    kit::Ligar(grdParcelas, &kit::GridView::RecordDoubleClicked, this, [this] {
+        if (btEditParcela->isEnabled())
+            btEditParcelaClick();
+    });
+    kit::Ligar(grdParcelas, &kit::GridView::FocusedRecordChanged, this, [this] { AjustarBotoesParcela(); });
     kit::Ligar(AdicionarAnexo1, &QAction::triggered, this, [this] { AdicionarAnexo1Click(); });
     kit::Ligar(CancelarAgendamento1, &QAction::triggered, this, [this] { CancelarAgendamento1Click(); });
     edtCliente->installEventFilter(this);
@@ -404,10 +454,60 @@ TProgramacaoForm::TProgramacaoForm(QWidget *parent) : TCommonForm(parent)
         CategoriaAux->qrViewBanco.AbrirUso();
     }
     PreencherListas();
+
+    // The installments: rows marked for deletion never show; "Em aberto" leaves the open ones.
+    TDataSet &parcelas = ProgramacaoData->qrParcela;
+    FModeloParcelas = new TDataSetModel(&parcelas, this);
+    grdParcelas->BeginUpdate();
+    grdParcelas->AddColumn(QStringLiteral("SituacaoStr"), QString())->SetWidth(70);
+    grdParcelas->AddColumn(QStringLiteral("NUM_PARCELA"), QStringLiteral("N. Parcela"))->SetWidth(70);
+    grdParcelas->AddColumn(QStringLiteral("CONTA_NOME"), QStringLiteral("Conta"))->SetWidth(140);
+    grdParcelas->AddColumn(QStringLiteral("PlanContaText"), TermoCategoria)->SetWidth(160);
+    kit::GridColumn *venc = grdParcelas->AddColumn(QStringLiteral("VENCIMENTO"), QStringLiteral("Vencimento"));
+    venc->SetWidth(90);
+    venc->SetSortOrder(kit::GridSortOrder::Ascending);
+    kit::GridColumn *valor = grdParcelas->AddColumn(QStringLiteral("VALOR"), QStringLiteral("Valor"));
+    valor->SetWidth(90);
+    valor->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    valor->SetFooterKind(kit::SummaryKind::Sum);
+    valor->SetSummaryFormatter([](const QVariant &v) {
+        return DisplayFormat::formatFloat(v.toDouble(), QStringLiteral("#,#,#,#,0.00"));
+    });
+    grdParcelas->SetFooterVisible(true);
+    grdParcelas->SetModel(FModeloParcelas);
+    grdParcelas->EndUpdate();
+    grdParcelas->SetContentStyleHandler([this](int row, const kit::GridColumn *) -> std::optional<kit::CellStyle> {
+        const TDataSet &ds = ProgramacaoData->qrParcela;
+        if (!ds.active() || row < 0 || row >= ds.loadedRecordCount())
+            return std::nullopt;
+        const int status = ds.valueAt(row, ds.fieldByName(QStringLiteral("STATUS")).index()).toInt();
+        const int id = ds.valueAt(row, ds.fieldByName(QStringLiteral("ID")).index()).toInt();
+        QFont f = grdParcelas->font();
+        kit::CellStyle st;
+        if (status == saQuitado || status == saCancelado) {
+            st.textColor = QColor(128, 128, 128);
+            f.setStrikeOut(true);
+        } else if (id == FProxParcelaID && id > 0) {
+            f.setBold(true);
+        } else {
+            return std::nullopt;
+        }
+        st.font = f;
+        return st;
+    });
+    kit::Ligar(&parcelas, &TDataSet::currentRowChanged, this, [this] { AjustarBotoesParcela(); });
+    kit::Ligar(&parcelas, &TDataSet::resetDone, this, [this] { AjustarBotoesParcela(); });
+    kit::Ligar(&parcelas, &TDataSet::rowRemoved, this, [this] { AjustarBotoesParcela(); });
+    FiltrarParcelas();
 }
 
 TProgramacaoForm::~TProgramacaoForm()
 {
+    // The data module's installments are seen whole again.
+    if (ProgramacaoData) {
+        ProgramacaoData->qrParcela.setFiltered(false);
+        ProgramacaoData->qrParcela.setFilter({});
+    }
     if (CategoriaAux) {
         CategoriaAux->qrViewTipoDoc.FecharUso();
         CategoriaAux->qrViewTipoPag.FecharUso();
@@ -515,13 +615,20 @@ void TProgramacaoForm::FormShow()
     if (grupo) {
         lbAviso->setText(QStringLiteral("Este agendamento faz parte de um Grupo de Agendamentos."));
         btVerGrupo->setText(QStringLiteral("Ver Grupo..."));
+        // The group editor is not available yet.
+        btVerGrupo->hide();
     }
     if (Parcela()) {
         lbFrequencia->hide();
         lkpFrequencia->hide();
     }
-    if (!Pai())
+    if (Pai()) {
+        AtualizarProxParcela(false);
+        MostrarPaginaParcelas(true);
+    } else {
+        MostrarPaginaParcelas(false);
         AjustarRateio(TemRateio());
+    }
     ExibirCotacao();
     if (lkpConta->isEnabled() && nuloOuZero(q.fieldByName(QStringLiteral("CONTA_ID"))))
         lkpConta->setFocus();
@@ -572,6 +679,7 @@ void TProgramacaoForm::AjustarControles()
     lkpPlanoConta->setVisible(!pai);
     btAddPlanConta->setVisible(!pai);
     lkpFrequencia->setEnabled(!pai);
+    btParcelar->setVisible(!pai && !parcela);
     btParcelar->setEnabled(!nuloOuZero(q.fieldByName(QStringLiteral("FREQUENCIA_ID")))
                            && q.fieldByName(QStringLiteral("FREQUENCIA_ID")).asInteger() != 1);
     lbParcela->setVisible(parcela);
@@ -670,6 +778,7 @@ void TProgramacaoForm::btOpenCliListClick()
     if (ClienteData)
         TClienteDataViews::SelClienteList(edtCliente, btOpenCliList, btSelCliente, [this] { SugerirCategoria(); },
                                           Despesa() ? 1 : 0, QStringLiteral("Cliente_ID"));
+    CopiarFavorecidoParcelas();
 }
 
 void TProgramacaoForm::btSelClienteClick()
@@ -677,6 +786,7 @@ void TProgramacaoForm::btSelClienteClick()
     if (ClienteData)
         TClienteDataViews::PesquisarCliente(btSelCliente, edtCliente, [this] { SugerirCategoria(); },
                                             Despesa() ? 1 : 0, QStringLiteral("Cliente_ID"));
+    CopiarFavorecidoParcelas();
 }
 
 void TProgramacaoForm::btRateioClick()
@@ -874,4 +984,179 @@ bool TProgramacaoForm::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return TCommonForm::eventFilter(watched, event);
+}
+
+void TProgramacaoForm::MostrarPaginaParcelas(bool aMostrar)
+{
+    pcDados->setTabVisible(pcDados->indexOf(tsParcelas), aMostrar);
+    pcDados->tabBar()->setVisible(aMostrar);
+    pcDados->setCurrentWidget(aMostrar ? tsParcelas : tsDados);
+    AjustarBotoesParcela();
+}
+
+void TProgramacaoForm::FiltrarParcelas()
+{
+    TDataSet &parcelas = ProgramacaoData->qrParcela;
+    const bool emAberto = btEmAberto->Down();
+    parcelas.setFilter([emAberto](TDataSet &ds) {
+        const TField *apagar = ds.findField(QStringLiteral("APAGAR"));
+        if (apagar && apagar->asInteger() == 1)
+            return false;
+        return !emAberto || ds.fieldByName(QStringLiteral("STATUS")).asInteger() == saAberto;
+    });
+    parcelas.setFiltered(true);
+}
+
+void TProgramacaoForm::AjustarBotoesParcela()
+{
+    const TDataSet &parcelas = ProgramacaoData->qrParcela;
+    const bool aberta = parcelas.active() && !parcelas.isEmpty()
+        && parcelas.fieldByName(QStringLiteral("STATUS")).asInteger() == saAberto;
+    btEditParcela->setEnabled(aberta);
+    btDelParcela->setEnabled(aberta);
+    btAddParcela->setEnabled(parcelas.active() && !Cancelado());
+}
+
+void TProgramacaoForm::AtualizarProxParcela(bool aMoverGrade)
+{
+    TDataSet &parcelas = ProgramacaoData->qrParcela;
+    FProxParcelaID = ProgramacaoData->GetProxParcelaWithQrParcela(GetRelID());
+    if (aMoverGrade && FProxParcelaID > 0 && parcelas.active())
+        parcelas.locate(QStringLiteral("ID"), FProxParcelaID);
+    grdParcelas->Tree()->viewport()->update();
+    AjustarBotoesParcela();
+}
+
+void TProgramacaoForm::CopiarFavorecidoParcelas()
+{
+    TDataSet &q = ds();
+    TDataSet &parcelas = ProgramacaoData->qrParcela;
+    const TField &cliente = q.fieldByName(QStringLiteral("CLIENTE_ID"));
+    if (!Pai() || cliente.isNull() || cliente.asInteger() <= 0 || !parcelas.active())
+        return;
+    const QVariant id = cliente.value();
+    const QVariant nome = q.fieldByName(QStringLiteral("CLI_NOMESTR")).value();
+    const int atual = parcelas.isEmpty() ? -1 : parcelas.fieldByName(QStringLiteral("ID")).asInteger();
+    parcelas.checkBrowseMode();
+    parcelas.disableControls();
+    try {
+        for (parcelas.first(); !parcelas.eof(); parcelas.next()) {
+            if (parcelas.fieldByName(QStringLiteral("CLIENTE_ID")).value() == id)
+                continue;
+            parcelas.edit();
+            parcelas.fieldByName(QStringLiteral("CLIENTE_ID")).setValue(id);
+            parcelas.fieldByName(QStringLiteral("CLI_NOMESTR")).setValue(nome);
+            parcelas.post();
+        }
+        if (atual > 0)
+            parcelas.locate(QStringLiteral("ID"), atual);
+    } catch (...) {
+        parcelas.enableControls();
+        throw;
+    }
+    parcelas.enableControls();
+}
+
+void TProgramacaoForm::btParcelarClick()
+{
+    TDataSet &q = ds();
+    if (nuloOuZero(q.fieldByName(QStringLiteral("CONTA_ID")))) {
+        MostrarInformacao(QStringLiteral("Informe uma Conta para realizar o parcelamento."));
+        lkpConta->setFocus();
+        return;
+    }
+    DesfocarControleAtivo(this);
+    btParcelar->SetDown(true);
+    const QPoint canto = btParcelar->mapToGlobal(QPoint(btParcelar->width(), btParcelar->height()));
+    int n = 0;
+    Money valorParcela, total;
+    QDate vencimento = q.fieldByName(QStringLiteral("VENCIMENTO")).asDate();
+    int r = 2;
+    try {
+        r = TParcelarForm::ShowParcelar(canto.y(), canto.x(), q.fieldByName(QStringLiteral("VALOR")).asMoney(), n,
+                                        valorParcela, total, vencimento);
+        if (r == 1) {
+            const CursorOcupado cursor;
+            EditarDataSet(q);
+            q.fieldByName(QStringLiteral("VALOR")).setAsMoney(total);
+            GerarParcelas(n, vencimento);
+        }
+    } catch (...) {
+        btParcelar->SetDown(false);
+        throw;
+    }
+    btParcelar->SetDown(false);
+}
+
+bool TProgramacaoForm::GerarParcelas(int n, const QDate &PrimeiroVencimento)
+{
+    TDataSet &q = ds();
+    if (nuloOuZero(q.fieldByName(QStringLiteral("CONTA_ID")))) {
+        MostrarInformacao(QStringLiteral("Informe uma conta para parcelar o agendamento."));
+        lkpConta->setFocus();
+        return false;
+    }
+    if (q.fieldByName(QStringLiteral("VALOR")).asMoney() <= Money() && !TemRateio()) {
+        MostrarInformacao(QStringLiteral("O valor para parcelamento deve ser maior que zero."));
+        cedValor->setFocus();
+        return false;
+    }
+    ProgramacaoData->CriarParcelas(n, PrimeiroVencimento);
+    AjustarControles();
+    AtualizarProxParcela(false);
+    MostrarPaginaParcelas(true);
+    return true;
+}
+
+void TProgramacaoForm::btVerGrupoClick()
+{
+    if (TemGrupo())
+        return;
+    const CursorOcupado cursor;
+    done(4);
+}
+
+void TProgramacaoForm::btAddParcelaClick()
+{
+    TDataSet &parcelas = ProgramacaoData->qrParcela;
+    ProgramacaoData->AddParcela();
+    if (TProgParcelaForm::ShowParcela(true) == 1) {
+        if (parcelas.state() == dsInsert || parcelas.state() == dsEdit)
+            parcelas.post();
+        AtualizarProxParcela(false);
+    } else if (parcelas.state() == dsInsert || parcelas.state() == dsEdit) {
+        parcelas.cancel();
+    }
+    AjustarBotoesParcela();
+}
+
+void TProgramacaoForm::btEditParcelaClick()
+{
+    TDataSet &parcelas = ProgramacaoData->qrParcela;
+    if (!parcelas.active() || parcelas.isEmpty()
+        || parcelas.fieldByName(QStringLiteral("STATUS")).asInteger() != saAberto)
+        return;
+    if (TProgParcelaForm::ShowParcela(false) == 1)
+        AtualizarProxParcela(true);
+}
+
+void TProgramacaoForm::btDelParcelaClick()
+{
+    TDataSet &parcelas = ProgramacaoData->qrParcela;
+    if (!parcelas.active() || parcelas.isEmpty()
+        || parcelas.fieldByName(QStringLiteral("STATUS")).asInteger() == saQuitado)
+        return;
+    if (Confirmar(QStringLiteral("Deseja apagar a parcela selecionada?")) != 6)
+        return;
+    EditarDataSet(parcelas);
+    parcelas.fieldByName(QStringLiteral("APAGAR")).setAsInteger(1);
+    parcelas.post();
+    AtualizarProxParcela(true);
+}
+
+void TProgramacaoForm::btEmAbertoClick()
+{
+    btEmAberto->SetDown(!btEmAberto->Down());
+    FiltrarParcelas();
+    AtualizarProxParcela(false);
 }

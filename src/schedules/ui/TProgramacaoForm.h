@@ -13,8 +13,13 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QTabWidget;
+class TDataSetModel;
 class TkxDBExtLookupComboBox;
 class TznButton;
+namespace kit {
+class GridView;
+}
 
 class TProgramacaoForm : public TCommonForm
 {
@@ -43,6 +48,14 @@ public:
     void SelecionarContaUnica();
     bool TemGrupo() const;
     bool TemRateio() const;
+    // Divides the schedule into n installments from the first due date (its value, or each
+    // split line, in whole cents); false when refused (the message shown, the control focused).
+    bool GerarParcelas(int n, const QDate &PrimeiroVencimento);
+    // The next open installment becomes the bold row; with aMoverGrade the grid goes to it.
+    void AtualizarProxParcela(bool aMoverGrade);
+    // A parent's payee goes to every installment.
+    void CopiarFavorecidoParcelas();
+    int ProxParcelaID() const { return FProxParcelaID; }
 
     bool FNovo = false;
     bool FOrigemBoleto = false;
@@ -114,6 +127,16 @@ public:
     QLabel *lbCotacao;
     TznButton *btCotacao;
 
+    // The data page and the installment page (parents only).
+    QTabWidget *pcDados;
+    QWidget *tsDados;
+    QWidget *tsParcelas;
+    TznButton *btAddParcela;
+    TznButton *btEditParcela;
+    TznButton *btDelParcela;
+    TznButton *btEmAberto;
+    kit::GridView *grdParcelas;
+
     TznButton *btBaixar;
     TznButton *btOutros;
     QMenu *pmnOutros;
@@ -134,6 +157,12 @@ public:
     void lkpContaChange();
     void lkpFrequenciaChange();
     void cbTipoPessoaChange();
+    void btParcelarClick();
+    void btVerGrupoClick();
+    void btAddParcelaClick();
+    void btEditParcelaClick();
+    void btDelParcelaClick();
+    void btEmAbertoClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -152,5 +181,11 @@ private:
     // Runs the caller's save; false (the error shown) when it failed.
     bool Gravar();
 
+    void MostrarPaginaParcelas(bool aMostrar);
+    void FiltrarParcelas();
+    void AjustarBotoesParcela();
+
     TDialogosProgramacao::TGravar FGravar;
+    int FProxParcelaID = -1;
+    TDataSetModel *FModeloParcelas = nullptr;
 };
