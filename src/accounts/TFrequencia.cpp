@@ -49,8 +49,9 @@ QList<QDate> TFrequencia::VencimentosDasParcelas(const QDate &aPrimeiro, int n) 
     out << d;
     for (int i = 1; i < n; ++i) {
         d = ProximoVencimento(d);
-        if (porMes && d.day() < dia && d.daysInMonth() >= dia)
-            d = QDate(d.year(), d.month(), dia);
+        // As near the first one's day as the month allows (a step from 29/02 lands on the 29th).
+        if (porMes && d.day() < dia)
+            d = QDate(d.year(), d.month(), std::min(dia, d.daysInMonth()));
         out << d;
     }
     return out;

@@ -32,8 +32,8 @@ public:
     // series walked step by step keeps a shortened day (31/01, 29/02, 29/03).
     QDate ProximoVencimento(const QDate &aVencimento) const;
     // The due dates of n installments from aPrimeiro, each the next of the one before.
-    // Monthly and yearly ones go back to the first one's day of the month wherever the month
-    // has it (31/01, 29/02, 31/03, 30/04); daily and weekly ones keep their step.
+    // Monthly and yearly ones take the first one's day of the month, or the month's last day
+    // when it is shorter (31/01, 29/02, 31/03, 30/04); daily and weekly ones keep their step.
     QList<QDate> VencimentosDasParcelas(const QDate &aPrimeiro, int n) const;
 
 private:
