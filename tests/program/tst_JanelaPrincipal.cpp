@@ -175,6 +175,22 @@ private slots:
         QVERIFY2(nomes.contains(QStringLiteral("Reserva da casa")), qPrintable(nomes.join(u',')));
         QCOMPARE(user.Requests().size(), 0);
 
+        // "Novo item" > "Favorecido" saves a new payee through the editor the configuration
+        // chooses; the simple editor with documents needs the CPF.
+        QAction *favorecido = form->pmnCriar->findChild<QAction *>(QStringLiteral("mnFavorecido"));
+        QVERIFY(favorecido->isEnabled());
+        QVERIFY(kittest::DriveModal([&] { favorecido->trigger(); }, [&](QWidget *d) {
+            QTest::keyClicks(kittest::Find<QLineEdit>(d, "edtNome"), QStringLiteral("Fulano de Tal"));
+            if (auto *cpf = kittest::Find<QLineEdit>(d, "edtCPF"); cpf->isVisibleTo(d))
+                QTest::keyClicks(cpf, QStringLiteral("529.982.247-25"));
+            QTest::mouseClick(kittest::Find<TznButton>(d, "btnSalvar"), Qt::LeftButton);
+        }));
+        const QList<QVariantList> fulano = fb::queryRows(Connection->Database(), Connection->Transaction(),
+                                                         "select TIPO_CLIENTE, TIPO1, TIPO2, INATIVO from CLIENTE"
+                                                         " where NOME = 'Fulano de Tal'");
+        QCOMPARE(fulano, (QList<QVariantList>{{0, 1, 0, 0}}));
+        QCOMPARE(user.Requests().size(), 0);
+
         FinalizarPrograma();
         QVERIFY(!MainForm());
         QVERIFY(!Connection);
