@@ -21,10 +21,14 @@ void TEditsDocumento::Adicionar(QLineEdit *anEdit, bool aCNPJ, std::function<boo
 
 bool TEditsDocumento::eventFilter(QObject *watched, QEvent *event)
 {
+    // An edit being destroyed still gets events (focus out) but is no QLineEdit any more:
+    // compare addresses only and leave it alone.
+    auto *e = qobject_cast<QLineEdit *>(watched);
+    if (!e)
+        return QObject::eventFilter(watched, event);
     for (const Edit &d : std::as_const(m_edits)) {
         if (d.edit != watched)
             continue;
-        QLineEdit *e = d.edit;
         switch (event->type()) {
         case QEvent::MouseButtonRelease:
             if (e->text().trimmed().isEmpty())

@@ -8,7 +8,6 @@
 #include "contacts/ValidacaoCliente.h"
 
 #include <QObject>
-#include <QPointer>
 #include <functional>
 
 class QLineEdit;
@@ -28,7 +27,7 @@ protected:
 private:
     struct Edit
     {
-        QPointer<QLineEdit> edit;
+        const QObject *edit;
         bool cnpj;
         std::function<bool()> ativo;
     };
