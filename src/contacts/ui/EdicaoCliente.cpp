@@ -1,6 +1,7 @@
 #include "contacts/ui/EdicaoCliente.h"
 
 #include "accounts/TCategoriaAux.h"
+#include "app/App.Consts.h"
 #include "app/TConfigData.h"
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
@@ -8,10 +9,54 @@
 #include "data/Abort.h"
 #include "kit/kxControlsUtils.h"
 
-#include <QEvent>
 #include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+
+namespace FormCliente {
+
+TDataSet &cliente() { return ClienteData->qrCliente; }
+TField &campo(const char *aNome) { return cliente().fieldByName(QString::fromLatin1(aNome)); }
+
+QLineEdit *edit(const QString &aNome, int aMax, QWidget *parent)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(aNome);
+    e->setMaxLength(aMax);
+    return e;
+}
+
+QComboBox *lista(const QString &aNome, QWidget *parent, const QStringList &itens)
+{
+    auto *c = new QComboBox(parent);
+    c->setObjectName(aNome);
+    for (int i = 0; i < itens.size(); ++i)
+        c->addItem(itens[i], i);
+    return c;
+}
+
+QLabel *rotulo(const QString &aTexto, QWidget *aBuddy, QWidget *parent)
+{
+    auto *l = new QLabel(aTexto, parent);
+    l->setBuddy(aBuddy);
+    return l;
+}
+
+void linha(QGridLayout *g, int aLinha, int aCol, const QString &aTexto, QWidget *w, int aSpan)
+{
+    g->addWidget(rotulo(aTexto, w, w->parentWidget()), aLinha, aCol);
+    g->addWidget(w, aLinha, aCol + 1, 1, aSpan);
+}
+
+QString TipoClienteTexto()
+{
+    const int t = cliente().fieldByName(QStringLiteral("TIPO_CLIENTE")).asInteger();
+    return t >= 0 && t < int(TermoTipoCliente.size()) ? TermoTipoCliente[size_t(t)] : QString();
+}
+
+} // namespace FormCliente
 
 void TEditsDocumento::Adicionar(QLineEdit *anEdit, bool aCNPJ, std::function<bool()> aAtivo)
 {

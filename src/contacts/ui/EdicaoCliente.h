@@ -8,10 +8,29 @@
 #include "contacts/ValidacaoCliente.h"
 
 #include <QObject>
+#include <QStringList>
 #include <functional>
 
+class QComboBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QWidget;
+class TDataSet;
+class TField;
+
+// The pieces the payee editors build their pages from, over the payee being edited.
+namespace FormCliente {
+TDataSet &cliente();
+TField &campo(const char *aNome);
+QLineEdit *edit(const QString &aNome, int aMax, QWidget *parent);
+QComboBox *lista(const QString &aNome, QWidget *parent, const QStringList &itens = {});
+QLabel *rotulo(const QString &aTexto, QWidget *aBuddy, QWidget *parent);
+// Label and widget side by side in a grid row, from column aCol.
+void linha(QGridLayout *g, int aLinha, int aCol, const QString &aTexto, QWidget *w, int aSpan = 1);
+// The kind's word (the calculated field is not there before the row is posted).
+QString TipoClienteTexto();
+} // namespace FormCliente
 
 class TEditsDocumento : public QObject
 {

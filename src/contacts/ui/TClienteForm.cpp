@@ -32,45 +32,13 @@
 
 namespace {
 
-TDataSet &cliente() { return ClienteData->qrCliente; }
-TField &campo(const char *aNome) { return cliente().fieldByName(QString::fromLatin1(aNome)); }
-
-QLineEdit *edit(const QString &aNome, int aMax, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(aNome);
-    e->setMaxLength(aMax);
-    return e;
-}
-
-QComboBox *lista(const QString &aNome, QWidget *parent, const QStringList &itens = {})
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(aNome);
-    for (int i = 0; i < itens.size(); ++i)
-        c->addItem(itens[i], i);
-    return c;
-}
+using namespace FormCliente;
 
 QCheckBox *check(const QString &aNome, const QString &aTexto, QWidget *parent)
 {
     auto *c = new QCheckBox(aTexto, parent);
     c->setObjectName(aNome);
     return c;
-}
-
-QLabel *rotulo(const QString &aTexto, QWidget *aBuddy, QWidget *parent)
-{
-    auto *l = new QLabel(aTexto, parent);
-    l->setBuddy(aBuddy);
-    return l;
-}
-
-// Label and widget side by side in a grid row, from column aCol.
-void linha(QGridLayout *g, int aLinha, int aCol, const QString &aTexto, QWidget *w, int aSpan = 1)
-{
-    g->addWidget(rotulo(aTexto, w, w->parentWidget()), aLinha, aCol);
-    g->addWidget(w, aLinha, aCol + 1, 1, aSpan);
 }
 
 } // namespace

@@ -30,44 +30,10 @@
 
 namespace {
 
-TDataSet &cliente() { return ClienteData->qrCliente; }
-TField &campo(const char *aNome) { return cliente().fieldByName(QString::fromLatin1(aNome)); }
-
-QLineEdit *edit(const QString &aNome, int aMax, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(aNome);
-    e->setMaxLength(aMax);
-    return e;
-}
-
-QComboBox *lista(const QString &aNome, QWidget *parent, const QStringList &itens = {})
-{
-    auto *c = new QComboBox(parent);
-    c->setObjectName(aNome);
-    for (int i = 0; i < itens.size(); ++i)
-        c->addItem(itens[i], i);
-    return c;
-}
-
-// Label and widget in a grid row, from column aCol.
-void linha(QGridLayout *g, int aLinha, int aCol, const QString &aTexto, QWidget *w, int aSpan = 1)
-{
-    auto *l = new QLabel(aTexto, w->parentWidget());
-    l->setBuddy(w);
-    g->addWidget(l, aLinha, aCol);
-    g->addWidget(w, aLinha, aCol + 1, 1, aSpan);
-}
+using namespace FormCliente;
 
 const QStringList TiposMenu{QStringLiteral("Cliente"), QStringLiteral("Fornecedor"), QStringLiteral("Colaborador"),
                             QStringLiteral("Representante")};
-
-// The kind's word (the calculated field is not there before the row is posted).
-QString TipoClienteTexto()
-{
-    const int t = ClienteData->qrCliente.fieldByName(QStringLiteral("TIPO_CLIENTE")).asInteger();
-    return t >= 0 && t < int(TermoTipoCliente.size()) ? TermoTipoCliente[size_t(t)] : QString();
-}
 
 } // namespace
 

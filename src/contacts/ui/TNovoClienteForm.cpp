@@ -28,30 +28,7 @@
 
 namespace {
 
-TDataSet &cliente() { return ClienteData->qrCliente; }
-TField &campo(const char *aNome) { return cliente().fieldByName(QString::fromLatin1(aNome)); }
-
-QLineEdit *edit(const QString &aNome, int aMax, QWidget *parent)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(aNome);
-    e->setMaxLength(aMax);
-    return e;
-}
-
-QLabel *rotulo(const QString &aTexto, QWidget *aBuddy, QWidget *parent)
-{
-    auto *l = new QLabel(aTexto, parent);
-    l->setBuddy(aBuddy);
-    return l;
-}
-
-// The kind's word (the calculated field is not there before the row is posted).
-QString TipoClienteTexto()
-{
-    const int t = ClienteData->qrCliente.fieldByName(QStringLiteral("TIPO_CLIENTE")).asInteger();
-    return t >= 0 && t < int(TermoTipoCliente.size()) ? TermoTipoCliente[size_t(t)] : QString();
-}
+using namespace FormCliente;
 
 } // namespace
 
