@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <cstdio>
 #include <vector>
@@ -108,6 +109,12 @@ int umTamanho(int Clientes)
     preencher(conn, Clientes);
     std::printf("data: %d payees with 1 or 2 addresses each, written in %lld ms\n", Clientes,
                 static_cast<long long>(carga.elapsed()));
+    // BENCH_KEEP=path keeps a copy of the filled file for looking at plans in isql.
+    if (const QString copia = qEnvironmentVariable("BENCH_KEEP"); !copia.isEmpty()) {
+        conn.Desconectar();
+        QFile::copy(file.path(), copia);
+        conn.Conectar(file.path());
+    }
 
     TConfigData config;
     TClienteData dados;

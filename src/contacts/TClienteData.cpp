@@ -79,11 +79,13 @@ TUpdateSQL updateCliente()
                       QStringLiteral("delete from CLIENTE where ID = :OLD_ID"));
 }
 
-// The first of a payee's addresses: the lowest id (found along the index on CLIENTE_ID).
+// The first of a payee's addresses: the lowest id, found along the index on CLIENTE_ID.
+// "ID + 0" keeps the engine from walking the primary key in order to find the minimum,
+// and a scalar sub-query keeps the payees walked along the NOME index: a grouped derived
+// table costs twice as much, and sorting the wide rows afterwards three times.
 const QString JuncaoPrimeiroEndereco = QStringLiteral(
-    "left join (select CLIENTE_ID, min(ID) as ENDERECO_ID from ENDERECOS group by CLIENTE_ID) pe\n"
-    "  on pe.CLIENTE_ID = cli.ID\n"
-    "left join ENDERECOS e on e.ID = pe.ENDERECO_ID\n");
+    "left join ENDERECOS e on e.ID =\n"
+    "  (select min(pe.ID + 0) from ENDERECOS pe where pe.CLIENTE_ID = cli.ID)\n");
 
 const QString SqlEnderecos = QStringLiteral(
     "select e.ID, e.CLIENTE_ID, e.NOME, e.LOGRADOURO, e.NUMERO, e.COMPLEMENTO, e.BAIRRO, e.CEP, e.CIDADE_ID,\n"
