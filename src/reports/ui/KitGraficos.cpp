@@ -13,6 +13,7 @@
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QHorizontalPercentBarSeries>
+#include <QImage>
 #include <QLineSeries>
 #include <QLocale>
 #include <QPainter>
@@ -183,6 +184,11 @@ QChart *TGrafico::montar() const
             if (TamanhoMarcador > 0) {
                 xy->setPointsVisible(true);
                 xy->setMarkerSize(TamanhoMarcador);
+                if (MarcadorQuadrado) {
+                    QImage quadrado(TamanhoMarcador, TamanhoMarcador, QImage::Format_ARGB32);
+                    quadrado.fill(cor(FSeries.at(s), s));
+                    xy->setLightMarker(quadrado);
+                }
             }
         }
         auto *x = new QBarCategoryAxis;
@@ -211,13 +217,18 @@ QChart *TGrafico::montar() const
                 total += std::fabs(valor(FSeries.at(s), i));
             for (qsizetype i = 0; i < categorias.size(); ++i) {
                 const double v = std::fabs(valor(FSeries.at(s), i));
+                // A slice of nothing draws nothing but its caption.
+                if (v == 0)
+                    continue;
                 auto *fatia = pizza->append(categorias.at(i), v);
                 const QColor base = corPaleta(int(inicio + i));
                 fatia->setColor(LightenColor(base, ClareamentoPizza));
                 fatia->setBorderColor(QColor(192, 192, 192));
                 const double parte = total > 0 ? v * 100 / total : 0;
-                fatia->setLabel(categorias.at(i) + QStringLiteral(" ")
-                                + DisplayFormat::formatFloat(parte, QStringLiteral("0.0")) + QStringLiteral("%"));
+                const QString percentual = DisplayFormat::formatFloat(parte, QStringLiteral("0.0")) + QStringLiteral("%");
+                fatia->setLabel(PizzaComValor ? categorias.at(i) + QStringLiteral(": ") + Rotulo(valor(FSeries.at(s), i))
+                                                    + QStringLiteral(" (") + percentual + QStringLiteral(")")
+                                              : categorias.at(i) + QStringLiteral(" ") + percentual);
                 fatia->setLabelPosition(QPieSlice::LabelOutside);
                 fatia->setLabelVisible(MostrarRotulos);
             }

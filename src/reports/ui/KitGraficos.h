@@ -45,6 +45,10 @@ public:
     int TamanhoMarcador = 0;
     // Pies: each slice lightened by this percentage, with a silver outline.
     int ClareamentoPizza = 18;
+    // Pies: the slice's caption also shows its value ("name: value (share%)").
+    bool PizzaComValor = false;
+    // Lines: square markers instead of circles.
+    bool MarcadorQuadrado = false;
 
     // Columns and pies show at most this many categories at a time (0: all).
     void SetCategoriasPorPagina(int aQuantas);

@@ -1,0 +1,9 @@
+#include "reports/RelatoriosSql.h"
+
+#include "data/DBViews.h"
+
+namespace RelatoriosSql {
+
+QString ValorRecebido(const QString &anAlias) { return DBViews::ValorRecebido(anAlias); }
+
+} // namespace RelatoriosSql
