@@ -87,6 +87,10 @@ int umTamanho(int Lancamentos)
                       .arg(linhas)
                       .arg(Rodadas),
                   tHistorico, "ms", QStringLiteral("<= 300 ms"));
+    const QList<QDate> pontos = TSaldoNoTempoDados::Pontos(de, ate, isDiario);
+    const double tSaldos = medir([&] { TSaldoNoTempoDados::SaldosNosPontos(todas, pontos); });
+    bench::figura("historico_saldos", QStringLiteral("    of which the balances alone (%1 points)").arg(pontos.size()),
+                  tSaldos, "ms", QString());
     return 0;
 }
 

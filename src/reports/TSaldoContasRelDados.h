@@ -17,7 +17,7 @@ public:
     explicit TSaldoContasRelDados(QObject *parent = nullptr);
 
     // Macros "Condition1" (accounts), "OrderFields" (default "ct.Nome") and
-    // "ConditionData" (the date); calculated TotalRecReal and Saldo.
+    // "ConditionApos" (the rows after the date); calculated TotalRecReal and Saldo.
     THIBQuery *qrResContas = nullptr;
 
     // Reopens the query on the accounts (none: the list "-1", no row) up to aAte included;

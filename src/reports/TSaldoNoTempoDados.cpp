@@ -5,6 +5,9 @@
 #include "data/THIBQuery.h"
 #include "data/TransacaoUnica.h"
 #include "reports/RelatorioFormatos.h"
+#include "reports/RelatoriosSql.h"
+
+#include <QMap>
 
 #include <algorithm>
 
@@ -18,12 +21,23 @@ const QString SqlContas = QStringLiteral(
     "where ct.INATIVO = 0 and %Condition1 \n"
     "order by m.SIGLA, tc.DESCRICAO, ct.NOME");
 
-// The view the accounts module's balance sums (incomes, transfers received by the one
-// rule, expenses and transfers sent; cancelled rows left out), per account and date.
-const QString SqlTotaisPorData = QStringLiteral(
-    "select v.CONTA_ID, v.DATA, sum(v.TOTAL) from TOTALLANCPORCONTADATA v\n"
-    "where %1 and v.DATA <= :pAte\n"
-    "group by v.CONTA_ID, v.DATA order by v.CONTA_ID, v.DATA");
+// Each account's balance at the first point is its all-time total from TOTAIS_CONTA (kept
+// by the data file, the account list reads the same) less what lies after that point; the
+// rows after it, per day, come through the indexes on (CONTA_ID, DATA) and
+// (CONTA_TRANSF_ID, DATA), one branch per account and side, and are added as the points
+// advance. Incomes, expenses and transfers sent on the paying side, transfers received by
+// the one rule on the other; cancelled rows left out, as in the accounts module's balance.
+const QString SqlPagador = QStringLiteral(
+    "select l.CONTA_ID, l.DATA, sum(iif(l.TIPO = 0, l.VALOR, -l.VALOR)) from LANCAMENTOS l"
+    " where l.CONTA_ID = %1 and %2 and l.TIPO in (0, 1, 2) and l.STATUS in (0, 1)"
+    " group by l.CONTA_ID, l.DATA");
+const QString SqlRecebedor = QStringLiteral(
+    "select l.CONTA_TRANSF_ID, l.DATA, sum(%2) from LANCAMENTOS l"
+    " where l.CONTA_TRANSF_ID = %1 and %3 and l.TIPO = 2 and l.STATUS in (0, 1)"
+    " group by l.CONTA_TRANSF_ID, l.DATA");
+const QString SqlTotais = QStringLiteral(
+    "select CONTA_ID, sum(RECEITAS) + sum(REC_TRANSF0) + sum(REC_TRANSF1) - sum(DESPESAS) from TOTAIS_CONTA"
+    " where %1 group by CONTA_ID");
 
 constexpr qint64 MsPorDia = 24LL * 60 * 60 * 1000;
 
@@ -93,23 +107,37 @@ QHash<int, QList<Money>> TSaldoNoTempoDados::SaldosNosPontos(const QList<int> &a
     for (int i = 0; i < ordem.size(); ++i)
         ordem[i] = i;
     std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) { return aPontos.at(a) < aPontos.at(b); });
-    const QDate ultimo = aPontos.at(ordem.constLast());
 
-    QHash<int, QList<QPair<QDate, Money>>> totais;
-    const QList<QVariantList> linhas = ConsultarLinhas(
-        SqlTotaisPorData.arg(CondicaoSQL().Em(QStringLiteral("v.CONTA_ID"), aContas).Texto()),
-        {{QStringLiteral("pAte"), ultimo}});
-    for (const QVariantList &l : linhas)
-        totais[l.value(0).toInt()].append({l.value(1).toDate(), Money::fromDouble(l.value(2).toDouble())});
+    const QDate primeiro = aPontos.at(ordem.constFirst());
+
+    QHash<int, Money> saldoInicial;
+    for (const QVariantList &l :
+         ConsultarLinhas(SqlTotais.arg(CondicaoSQL().Em(QStringLiteral("CONTA_ID"), aContas).Texto())))
+        saldoInicial.insert(l.value(0).toInt(), Money::fromDouble(l.value(1).toDouble()));
+    const QString posteriores = RelatoriosSql::DepoisDe(QStringLiteral("l.DATA"), primeiro);
+    QStringList ramos;
+    for (int conta : aContas) {
+        ramos << SqlPagador.arg(QString::number(conta), posteriores);
+        ramos << SqlRecebedor.arg(QString::number(conta), RelatoriosSql::ValorRecebido(QStringLiteral("l")), posteriores);
+    }
+    QHash<int, QMap<QDate, Money>> depois;
+    for (const QVariantList &l :
+         ConsultarLinhas(ramos.join(QStringLiteral("\nunion all\n")))) {
+        const Money v = Money::fromDouble(l.value(2).toDouble());
+        Money &dia = depois[l.value(0).toInt()][l.value(1).toDate()];
+        dia = dia + v;
+        Money &inicio = saldoInicial[l.value(0).toInt()];
+        inicio = inicio - v;
+    }
 
     for (int conta : aContas) {
-        const QList<QPair<QDate, Money>> &dias = totais[conta];
+        const QMap<QDate, Money> &dias = depois[conta];
         QList<Money> saldos(aPontos.size());
-        Money acumulado;
-        qsizetype j = 0;
+        Money acumulado = saldoInicial.value(conta);
+        auto it = dias.cbegin();
         for (int i : std::as_const(ordem)) {
-            while (j < dias.size() && dias.at(j).first <= aPontos.at(i))
-                acumulado = acumulado + dias.at(j++).second;
+            for (; it != dias.cend() && it.key() <= aPontos.at(i); ++it)
+                acumulado = acumulado + it.value();
             saldos[i] = acumulado;
         }
         r.insert(conta, saldos);
@@ -129,22 +157,36 @@ void TSaldoNoTempoDados::Carregar(int aMoedaId, const QList<int> &aContas, const
         mtbSaldoNoTempo->close();
         mtbSaldoNoTempo->open();
         const QList<QDate> pontos = Pontos(aDe, aAte, anIntervalo);
-        QList<int> contas;
-        for (qrContas->first(); !qrContas->eof(); qrContas->next())
-            contas << qrContas->fieldByName(QStringLiteral("ID")).asInteger();
-        const QHash<int, QList<Money>> saldos = SaldosNosPontos(contas, pontos);
+        // The accounts' columns read once; the table's fields found once.
+        struct Conta
+        {
+            int Id;
+            QVariantList Valores;
+        };
+        QList<Conta> contas;
+        QList<int> ids;
+        const QStringList origem{QStringLiteral("MOEDA_ID"), QStringLiteral("MOEDA_SIGLA"), QStringLiteral("TIPOCONTA_ID"),
+                                 QStringLiteral("TIPO_CONTA"), QStringLiteral("ID"), QStringLiteral("CONTA_NOME")};
+        for (qrContas->first(); !qrContas->eof(); qrContas->next()) {
+            Conta c{qrContas->fieldByName(QStringLiteral("ID")).asInteger(), {}};
+            for (const QString &campo : origem)
+                c.Valores << qrContas->fieldByName(campo).value();
+            ids << c.Id;
+            contas << c;
+        }
+        QList<TField *> destino;
+        for (const char *campo : {"Moeda_Id", "Moeda_Sigla", "TipoConta_Id", "Tipo_Conta", "ID", "Conta_Nome"})
+            destino << &mtbSaldoNoTempo->fieldByName(QString::fromLatin1(campo));
+        TField &data = mtbSaldoNoTempo->fieldByName(QStringLiteral("Data"));
+        TField &saldo = mtbSaldoNoTempo->fieldByName(QStringLiteral("SaldoAtual"));
+        const QHash<int, QList<Money>> saldos = SaldosNosPontos(ids, pontos);
         for (int p = 0; p < pontos.size(); ++p) {
-            for (qrContas->first(); !qrContas->eof(); qrContas->next()) {
-                const int id = qrContas->fieldByName(QStringLiteral("ID")).asInteger();
+            for (const Conta &c : std::as_const(contas)) {
                 mtbSaldoNoTempo->append();
-                mtbSaldoNoTempo->fieldByName(QStringLiteral("Moeda_Id")).setValue(qrContas->fieldByName(QStringLiteral("MOEDA_ID")).value());
-                mtbSaldoNoTempo->fieldByName(QStringLiteral("Moeda_Sigla")).setValue(qrContas->fieldByName(QStringLiteral("MOEDA_SIGLA")).value());
-                mtbSaldoNoTempo->fieldByName(QStringLiteral("TipoConta_Id")).setValue(qrContas->fieldByName(QStringLiteral("TIPOCONTA_ID")).value());
-                mtbSaldoNoTempo->fieldByName(QStringLiteral("Tipo_Conta")).setValue(qrContas->fieldByName(QStringLiteral("TIPO_CONTA")).value());
-                mtbSaldoNoTempo->fieldByName(QStringLiteral("ID")).setAsInteger(id);
-                mtbSaldoNoTempo->fieldByName(QStringLiteral("Conta_Nome")).setValue(qrContas->fieldByName(QStringLiteral("CONTA_NOME")).value());
-                mtbSaldoNoTempo->fieldByName(QStringLiteral("Data")).setAsDate(pontos.at(p));
-                mtbSaldoNoTempo->fieldByName(QStringLiteral("SaldoAtual")).setAsMoney(saldos.value(id).value(p));
+                for (int i = 0; i < destino.size(); ++i)
+                    destino.at(i)->setValue(c.Valores.at(i));
+                data.setAsDate(pontos.at(p));
+                saldo.setAsMoney(saldos.value(c.Id).value(p));
                 mtbSaldoNoTempo->post();
                 if (aAvancar)
                     aAvancar();
