@@ -54,21 +54,8 @@ TSaldoNoTempoRelFrm::TSaldoNoTempoRelFrm(QWidget *AnOwner, QWidget *AParent) : T
     qrContas = FDados->qrContas;
     mtbSaldoNoTempo = FDados->mtbSaldoNoTempo;
 
+    criarPeriodos(false);
     QHBoxLayout *l = layoutFiltros();
-    l->addWidget(new QLabel(QStringLiteral("Períodos:"), pnlFiltros));
-    bt7 = botao(pnlFiltros, QStringLiteral("bt7"), QStringLiteral("7"), QStringLiteral("Últimos 7 dias"), 0);
-    bt30 = botao(pnlFiltros, QStringLiteral("bt30"), QStringLiteral("30"), QStringLiteral("Últimos 30 dias"), 1);
-    bt60 = botao(pnlFiltros, QStringLiteral("bt60"), QStringLiteral("60"), QStringLiteral("Últimos 60 dias"), 2);
-    btMes = botao(pnlFiltros, QStringLiteral("btMes"), QString(), QStringLiteral("Mês atual"), 4);
-    btAno = botao(pnlFiltros, QStringLiteral("btAno"), QString(), QStringLiteral("Ano atual"), 5);
-    btFiltroPersonalizado = botao(pnlFiltros, QStringLiteral("btFiltroPersonalizado"), QStringLiteral("..."),
-                                  QStringLiteral("Personalizado..."), 6);
-    for (TznButton *b : {bt7, bt30, bt60, btMes, btAno, btFiltroPersonalizado})
-        l->addWidget(b);
-    for (TznButton *b : {bt7, bt30, bt60, btMes, btAno})
-        kit::Ligar(b, &QAbstractButton::clicked, this, [this, b] { FiltrarPeriodo(b); });
-    kit::Ligar(btFiltroPersonalizado, &QAbstractButton::clicked, this, [this] { btFiltroPersonalizadoClick(); });
-
     l->addSpacing(12);
     auto *lbIntervalo = new QLabel(QStringLiteral("Intervalo:"), pnlFiltros);
     cbIntervalo = new QComboBox(pnlFiltros);
@@ -143,14 +130,9 @@ void TSaldoNoTempoRelFrm::OpenReport(int anID)
     TModelReportFrm::OpenReport(anID);
     SetReportId(anID);
     pgcRelatorio->setCurrentWidget(grdSaldoNoTempo);
-    const QDate hoje = Relogio::Hoje();
-    if (ResourcesData) {
-        ResourcesData->AtualizarDataBtFiltros(nullptr, btMes, btAno, hoje);
-        ResourcesData->SetActiveBtColor({btConta, btFiltroPersonalizado});
-    } else {
-        btMes->setText(BrFormat::format(hoje, u"MMM"));
-        btAno->setText(BrFormat::format(hoje, u"yyyy"));
-    }
+    iniciarPeriodo(bt7);
+    if (ResourcesData)
+        ResourcesData->SetActiveBtColor({btConta});
 
     // The currencies by code, the default one chosen; shown only with several in use.
     lkpMoeda->clear();
@@ -170,12 +152,6 @@ void TSaldoNoTempoRelFrm::OpenReport(int anID)
 
     FContas = ContaData ? ContaData->GetTodasContas(MoedaId(), true) : QList<int>();
 
-    if (FBtPeriodo)
-        FBtPeriodo->SetDown(false);
-    FBtPeriodo = bt7;
-    bt7->SetDown(true);
-    definirPeriodo(0);
-    textoFiltro(0);
     btRelatorio->SetDown(true);
     btGrafico->SetDown(false);
     SetIsPortrait(false);
@@ -194,92 +170,6 @@ void TSaldoNoTempoRelFrm::CloseFrame()
 }
 
 QWidget *TSaldoNoTempoRelFrm::GetDxConponent() { return pgcRelatorio->currentWidget(); }
-
-void TSaldoNoTempoRelFrm::definirPeriodo(int aTag)
-{
-    const QDate hoje = Relogio::Hoje();
-    QDateTime de(hoje.addDays(-30), QTime(0, 0));
-    QDateTime ate(hoje, QTime(0, 0));
-    switch (aTag) {
-    case 0: de = QDateTime(hoje.addDays(-7), QTime(0, 0)); break;
-    case 1: de = QDateTime(hoje.addDays(-30), QTime(0, 0)); break;
-    case 2: de = QDateTime(hoje.addDays(-60), QTime(0, 0)); break;
-    case 4:
-        de = QDateTime(RelatorioFormatos::InicioMes(hoje), QTime(0, 0));
-        ate = RelatorioFormatos::FimMes(hoje);
-        break;
-    case 5:
-        de = QDateTime(RelatorioFormatos::InicioAno(hoje), QTime(0, 0));
-        ate = RelatorioFormatos::FimDia(QDate(hoje.year(), 12, 31));
-        break;
-    default: break;
-    }
-    setDataFiltro(de, ate);
-}
-
-void TSaldoNoTempoRelFrm::textoFiltro(int aTag)
-{
-    const QString de = BrFormat::format(DataDe().date(), u"dd/MM/yyyy");
-    if (aTag == 6) {
-        SetFilterText(QStringLiteral("De ") + de + QStringLiteral(" até ") + BrFormat::format(DataAte().date(), u"dd/MM/yyyy"));
-        return;
-    }
-    const QList<TznButton *> botoes{bt7, bt30, bt60, btMes, btAno};
-    QString texto;
-    for (TznButton *b : botoes)
-        if (b->property("Tag").toInt() == aTag)
-            texto = b->toolTip();
-    if (aTag >= 0 && aTag <= 2)
-        texto += QStringLiteral(", desde ") + de;
-    SetFilterText(texto);
-}
-
-void TSaldoNoTempoRelFrm::pressionar(TznButton *aBotao)
-{
-    if (FBtPeriodo && FBtPeriodo != aBotao)
-        FBtPeriodo->SetDown(false);
-    FBtPeriodo = aBotao;
-    if (aBotao)
-        aBotao->SetDown(true);
-}
-
-void TSaldoNoTempoRelFrm::FiltrarPeriodo(TznButton *aBotao)
-{
-    if (!aBotao || aBotao == FBtPeriodo)
-        return;
-    pressionar(aBotao);
-    const int tag = aBotao->property("Tag").toInt();
-    definirPeriodo(tag);
-    textoFiltro(tag);
-    carregar();
-}
-
-void TSaldoNoTempoRelFrm::btFiltroPersonalizadoClick()
-{
-    TznButton *anterior = FBtPeriodo;
-    const QDateTime deAntes = DataDe(), ateAntes = DataAte();
-    pressionar(btFiltroPersonalizado);
-    QDate de = DataDe().date(), ate = DataAte().date();
-    if (anterior != btFiltroPersonalizado) {
-        de = Relogio::Hoje().addDays(-30);
-        ate = RelatorioFormatos::FimMes(Relogio::Hoje()).date();
-    }
-    repaint();
-    const QPoint abaixo = btFiltroPersonalizado->mapToGlobal(QPoint(0, btFiltroPersonalizado->height()));
-    const QPoint barra = pnlFiltros->mapToGlobal(QPoint(0, 0));
-    if (TSelPeriodoForm::ShowPeriodo(barra.x(), abaixo.y(), de, ate, false, apaLeft, 0) == 1) {
-        setDataFiltro(QDateTime(de, QTime(0, 0)), QDateTime(ate, QTime(0, 0)));
-        textoFiltro(6);
-        carregar();
-        return;
-    }
-    // Cancelled: the previous button and its period, as they were.
-    btFiltroPersonalizado->SetDown(false);
-    FBtPeriodo = nullptr;
-    pressionar(anterior);
-    setDataFiltro(deAntes, ateAntes);
-    textoFiltro(anterior ? anterior->property("Tag").toInt() : 6);
-}
 
 void TSaldoNoTempoRelFrm::btOpRelClick(TznButton *aBotao)
 {

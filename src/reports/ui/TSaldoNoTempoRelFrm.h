@@ -36,8 +36,6 @@ public:
     int MoedaId() const;
 
     // Handlers, public so that the report centre and tests reach them as a user would.
-    void FiltrarPeriodo(TznButton *aBotao);
-    void btFiltroPersonalizadoClick();
     void btOpRelClick(TznButton *aBotao);
     void btContaClick();
     void cbIntervaloPropertiesChange();
@@ -47,12 +45,6 @@ public:
     THIBQuery *qrContas = nullptr;
     TDataSet *mtbSaldoNoTempo = nullptr;
     TModeloPivo *pvtSaldoNoTempo = nullptr;
-    TznButton *bt7 = nullptr;
-    TznButton *bt30 = nullptr;
-    TznButton *bt60 = nullptr;
-    TznButton *btMes = nullptr;
-    TznButton *btAno = nullptr;
-    TznButton *btFiltroPersonalizado = nullptr;
     QComboBox *cbIntervalo = nullptr;
     QCheckBox *chCentavos = nullptr;
     QLabel *lbMoeda = nullptr;
@@ -64,15 +56,14 @@ public:
     TGradePivo *grdSaldoNoTempo = nullptr;
     TGrafico *chvSaldoNoTempo = nullptr;
 
+protected:
+    void CarregarRelatorio() override { carregar(); }
+
 private:
     void carregar();
-    void definirPeriodo(int aTag);
-    void textoFiltro(int aTag);
     void montarGrafico();
     void aplicarFormato();
-    void pressionar(TznButton *aBotao);
 
     TSaldoNoTempoDados *FDados = nullptr;
     QList<int> FContas;
-    TznButton *FBtPeriodo = nullptr;
 };
