@@ -55,8 +55,11 @@ private slots:
         QCOMPARE(ModulosCriados(), esperados);
         QCOMPARE(user.Requests().size(), 0);
         QVERIFY(Connection->Conectado());
+        // The home summary's module is reachable through its global instance.
+        QVERIFY(ResFinanceiroData);
         FinalizarPrograma();
         QCOMPARE(ModulosCriados(), QStringList());
+        QVERIFY(!ResFinanceiroData);
     }
 };
 

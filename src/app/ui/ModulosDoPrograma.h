@@ -41,6 +41,7 @@
 #include "kit/TResourcesData.h"
 #include "reports/TOrcamentoData.h"
 #include "reports/TRelatorioData.h"
+#include "reports/TResFinanceiroData.h"
 #include "schedules/TAgendamentosController.h"
 #include "schedules/TProgramacaoData.h"
 
@@ -69,6 +70,7 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TAnexosData"), [](QObject *o) -> QObject * { return new TAnexosData(o); }},
         {QStringLiteral("TRelatorioData"), [](QObject *o) -> QObject * { return new TRelatorioData(o); }},
         {QStringLiteral("TEnderecosData"), [](QObject *o) -> QObject * { return new TEnderecosData(o); }},
+        {QStringLiteral("TResFinanceiroData"), [](QObject *o) -> QObject * { return new TResFinanceiroData(o); }},
         {QStringLiteral("TOrcamentoData"), [](QObject *o) -> QObject * { return new TOrcamentoData(o); }},
     };
 }
