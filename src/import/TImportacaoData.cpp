@@ -5,6 +5,7 @@
 #include "contacts/TClienteData.h"
 #include "data/Relogio.h"
 #include "data/TConnection.h"
+#include "data/TIBQuery.h"
 #include "data/TextFile.h"
 #include "data/TransacaoUnica.h"
 #include "data/fb/FbError.h"

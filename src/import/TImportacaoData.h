@@ -14,7 +14,9 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QSet>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +26,62 @@ class TImportacaoOFC;
 class TImportacaoOFX;
 class TImportacaoQIF;
 class TImportacaoTxt;
+class TIBQuery;
+class TRWConta;
+class TRWImportacao;
+class TRwLancamento;
+class TRwLancamentosList;
+
+// Set when the user confirms the cancel of a Rendix Web import (cleared when one starts): a
+// stage of the writer stops at its next item.
+extern bool ImportacaoCancelada;
+
+// One stage of the Rendix Web writer as a queue of small steps (an item each: a category,
+// an invoice, a transaction, a schedule), so that the wizard can run it in slices from the
+// main loop and repaint between them. A step may queue further steps to run right after
+// it. The reader the stage was made from must outlive it.
+class TEtapaRendixWeb
+{
+public:
+    using Passo = std::function<void()>;
+
+    void Adicionar(Passo aPasso) { FPassos.push_back(std::move(aPasso)); }
+    // From inside a step: runs after the current step, before the rest (in call order).
+    void Seguir(Passo aPasso) { FSeguintes.push_back(std::move(aPasso)); }
+    // Run when the stage stops before its end (cancelled or failed): drops what it holds.
+    void AoInterromper(std::function<void()> aLimpeza) { FLimpezas.push_back(std::move(aLimpeza)); }
+
+    // Runs up to aMaxPassos steps (0: all). True while steps remain; false when the stage
+    // ended or was cancelled. A step's error runs the clean-ups and is raised again.
+    bool ExecutarFatia(int aMaxPassos);
+    // Every step; true when the stage ran to its end, false when it was cancelled.
+    bool ExecutarTudo();
+
+    bool Concluida() const { return FPassos.empty() && !FCancelada; }
+    bool Cancelada() const { return FCancelada; }
+    int Feitos() const { return FFeitos; }
+    int Total() const { return FFeitos + int(FPassos.size()); }
+
+private:
+    void Interromper();
+
+    std::deque<Passo> FPassos;
+    std::vector<Passo> FSeguintes;
+    std::vector<std::function<void()>> FLimpezas;
+    int FFeitos = 0;
+    bool FCancelada = false;
+};
+
+// The stages of the Rendix Web writer, in the order the wizard runs them.
+enum TEtapaRW {
+    erwCategorias,
+    erwContas,
+    erwCartaoDeCredito,
+    erwContaCorrente,
+    erwCaixa,
+    erwCofrinho,
+    erwAjustarFreq
+};
 
 // What the open dialog is set up with: the file types are pairs of the name shown and its
 // masks separated by ";".
@@ -110,6 +168,31 @@ public:
     // The file types of the open dialog.
     static TEscolhaArquivo EscolhaExtrato();
 
+    // The Rendix Web writer: the model read from an export into a cleared data file, stage
+    // by stage. Each runs all its steps here; true when it ran to its end, false when it
+    // was cancelled (ImportacaoCancelada). Errors are raised.
+    bool ImpCategoriasRendixWeb(TRWImportacao &aImportacao);
+    bool ImpContasRendixWeb(TRWImportacao &aImportacao);
+    bool ImpCartaoDeCreditoRendixWeb(TRWImportacao &aImportacao);
+    bool ImpContaCorrenteRendixWeb(TRWImportacao &aImportacao);
+    bool ImpCaixaRendixWeb(TRWImportacao &aImportacao);
+    bool ImpCofrinhoRendixWeb(TRWImportacao &aImportacao);
+    bool AjustarFreqProgramacoes();
+    // The same stage as steps, for the wizard to run in slices.
+    std::unique_ptr<TEtapaRendixWeb> EtapaRendixWeb(TEtapaRW aEtapa, TRWImportacao &aImportacao);
+
+    // Frequencies the writer gives: installment plans and recurring items, plans whose
+    // first two installments lie a year or more apart, items that happen once.
+    static constexpr int FreqParcelas = 5;   // "Mensal"
+    static constexpr int FreqAnual = 9;      // "Anual"
+    static constexpr int FreqUnica = 1;      // "Uma única vez"
+    // Transactions of one list are applied in batches of this many rows.
+    static constexpr int LoteLancamentos = 500;
+
+    // The installment parents made by the running import, by the code of the export
+    // transaction they were repeated from.
+    const QHash<QString, int> &ProgParcList() const { return FProgParcList; }
+
     class Indice;
     class Sessao;
 
@@ -134,6 +217,27 @@ private:
     std::vector<TLinhaExtrato> FRetidas;
     // The descriptions index of the running import (none outside one).
     std::unique_ptr<Indice> FIndice;
+
+    // The Rendix Web writer's steps (TImportacaoDataRendixWeb.cpp).
+    struct ListaRW;
+    void PassosCategorias(TEtapaRendixWeb &e, TRWImportacao &r);
+    void PassosContas(TEtapaRendixWeb &e, TRWImportacao &r);
+    void PassosCartoes(TEtapaRendixWeb &e, TRWImportacao &r);
+    void PassosContasComProg(TEtapaRendixWeb &e, TRWImportacao &r, const std::vector<TRWConta *> &aContas);
+    void PassosAjustarFreq(TEtapaRendixWeb &e);
+    void ImpLancamentosRendixWeb(TEtapaRendixWeb &e, TRWImportacao &r, TRWConta &aConta,
+                                 TRwLancamentosList &aLista, std::shared_ptr<ListaRW> aEstado);
+    void ImpFaturasCartaoRendixWeb(TEtapaRendixWeb &e, TRWImportacao &r, TRWConta &aCartao);
+    void ImpProgramacoesRendixWeb(TEtapaRendixWeb &e, TRWImportacao &r, TRWConta &aConta);
+    void GravarLancamentoRW(TRWImportacao &r, TRWConta &aConta, TRwLancamento &l, ListaRW &st);
+    void GravarProgramacaoRW(TRWImportacao &r, TRWConta &aConta, TRwLancamento &l, QSet<int> &aPais);
+    int ProgramacaoPaiDaLista(TRWImportacao &r, TRWConta &aConta, const TRwLancamentosList &aLista,
+                              const QString &aCodigo);
+    int ProgramacaoPai(TRWImportacao &r, TRWConta &aConta, const QString &aCodigo);
+
+    QHash<QString, int> FProgParcList;
+    // ID and VENCIMENTO of a parent's installments (pProgId), by due date.
+    std::unique_ptr<TIBQuery> qrProgComParcelas;
 };
 
 // The one global instance (set while a TImportacaoData exists).
