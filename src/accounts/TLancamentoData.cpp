@@ -11,6 +11,7 @@
 #include "data/Abort.h"
 #include "data/BrFormat.h"
 #include "data/DB.Utils.h"
+#include "data/MoneyRound.h"
 #include "data/TConnection.h"
 #include "data/Relogio.h"
 #include "data/TransacaoUnica.h"
@@ -1063,8 +1064,10 @@ void TLancamentoData::AdicionarSaldoFatura(Money aValor, const QDate &aData, con
 int TLancamentoData::NovaDespesaParcelada(int anIDConta, int anIDFatura)
 {
     Fechar fechar{{&mtbDespesa, &qrLancamentos}};
-    if (FaturaContaData)
+    if (FaturaContaData) {
         fechar.sets << FaturaContaData->qrFatura;
+        FaturaContaData->qrFatura->close();
+    }
     mtbDespesa.close();
     mtbDespesa.open();
     mtbDespesa.append();
@@ -1088,29 +1091,40 @@ int TLancamentoData::NovaDespesaParcelada(int anIDConta, int anIDFatura)
         };
         const int conta = inteiro("Conta_Id");
         const int parcelas = inteiro("NoParcelas");
-        const Money valorParcela = F(mtbDespesa, "ValorParcela").asMoney();
+        if (parcelas < 2)
+            throw fb::Error(QStringLiteral("A Quantidade de parcelas tem que ser maior ou igual a 2."));
+        // Whole cents that add up to the total: the last installment takes the remainder.
+        const TField &total = F(mtbDespesa, "ValorTotal");
+        const QList<Money> valores = DividirEmParcelas(
+            total.isNull() ? F(mtbDespesa, "ValorParcela").asMoney() * parcelas : total.asMoney(), parcelas);
+        if (valores.constFirst() <= Money())
+            throw fb::Error(QStringLiteral("O Valor da Parcela não pode ser menor ou igual a 0."));
         const QDate compra = F(mtbDespesa, "Data").asDate();
         const QString descricao = F(mtbDespesa, "Descricao").asString();
         const QString observacoes = F(mtbDespesa, "Observacoes").asString();
 
         qrLancamentos.close();
         TIBQuery &qrFatura = *FaturaContaData->qrFatura;
-        qrFatura.close();
-        qrFatura.paramByName(QStringLiteral("pId")).setValue(0);
-        qrFatura.open();
+        // An invoice the dialog's suggestion added waits there: it is written with the rest.
+        if (!qrFatura.active()) {
+            qrFatura.paramByName(QStringLiteral("pId")).setValue(0);
+            qrFatura.open();
+        }
         qrLancamentos.MacroByName(QStringLiteral("Condition1")).setValue(CondicaoNovo);
         qrLancamentos.open();
 
         QDate data = compra;
         int fatura = inteiro("Fatura_Id");
         QDate vencimento = ConsultarValor(SqlVencimentoFatura, {{QStringLiteral("pId"), fatura}}).toDate();
+        if (!vencimento.isValid() && qrFatura.locate(QStringLiteral("ID"), fatura))
+            vencimento = F(qrFatura, "VENCIMENTO").asDate();
         if (!vencimento.isValid())
             vencimento = compra;
         int primeiro = -1;
         for (int i = 1; i <= parcelas; ++i) {
             if (fatura == -1)
                 fatura = FaturaContaData->AdicionarFaturaRapida(conta, vencimento, false);
-            const int id = AdicionarParcela(conta, fatura, primeiro, i, parcelas, valorParcela, compra, data, descricao,
+            const int id = AdicionarParcela(conta, fatura, primeiro, i, parcelas, valores[i - 1], compra, data, descricao,
                                             inteiro("Cliente_id"), inteiro("PlanConta_Id"), inteiro("CCusto_Id"),
                                             observacoes);
             if (i == 1)

@@ -105,6 +105,8 @@ private slots:
     void pagamentoDeFatura();
     void saldoDaFaturaTransportado();
     void despesaParcelada();
+    void despesaParceladaRecusada_data();
+    void despesaParceladaRecusada();
     void duplicar();
 
 private:
@@ -745,7 +747,8 @@ void tst_TLancamentoData::despesaParcelada()
         }();
         m.fieldByName(QStringLiteral("Data")).setAsDate(QDate(2023, 1, 31));
         m.fieldByName(QStringLiteral("NoParcelas")).setAsInteger(3);
-        m.fieldByName(QStringLiteral("ValorParcela")).setAsFloat(33.33);
+        m.fieldByName(QStringLiteral("ValorTotal")).setAsFloat(100);
+        m.fieldByName(QStringLiteral("ValorParcela")).setAsFloat(33.3333);
         m.fieldByName(QStringLiteral("Descricao")).setAsString(QStringLiteral("Geladeira"));
         return 1;
     });
@@ -757,19 +760,61 @@ void tst_TLancamentoData::despesaParcelada()
     const QVariant primeiro = r[0][0];
     const QList<QDate> datas{QDate(2023, 1, 31), QDate(2023, 2, 28), QDate(2023, 3, 28)};
     const QList<QDate> vencs{QDate(2023, 2, 10), QDate(2023, 3, 10), QDate(2023, 4, 10)};
+    // Whole cents that add up to the total, the remainder on the last.
+    const QList<double> valores{33.33, 33.33, 33.34};
     for (int i = 0; i < 3; ++i)
         QCOMPARE(r[i].mid(1), (QVariantList{datas[i], QStringLiteral("%1/3").arg(i + 1), QDate(2023, 1, 31), primeiro,
-                                            6, 33.33, vencs[i], QStringLiteral("Data despesa: 31/01/2023")}));
+                                            6, valores[i], vencs[i], QStringLiteral("Data despesa: 31/01/2023")}));
     QCOMPARE(d->committed(QStringLiteral("select count(*) from FATURA_CONTA")).toInt(), 3);
 
-    // A write that fails on one installment writes none of them and says why.
+    // A write that fails on one installment writes none of them, nor the invoices made for
+    // them, and says why.
+    const int outro = d->conta(QStringLiteral("Outro cartão"), 2, 1, 10, 3);
+    const int mar = d->fatura(outro, QDate(2023, 3, 10));
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorDespesaParcelada, [&](bool) {
+        TDataSet &m = d->lanc->mtbDespesa;
+        m.fieldByName(QStringLiteral("NoParcelas")).setAsInteger(3);
+        m.fieldByName(QStringLiteral("ValorTotal")).setAsFloat(90);
+        return 1;
+    });
     d->exec(QStringLiteral("create exception E_PARCELA 'parcela recusada'"));
     d->exec(QStringLiteral("create trigger T_PARCELA for LANCAMENTOS before insert as begin"
                            " if (new.NUMERO = '2/3') then exception E_PARCELA; end"));
     user->Ok(QStringLiteral("parcela recusada"));
-    QCOMPARE(d->lanc->NovaDespesaParcelada(cartao, fev), -1);
+    QCOMPARE(d->lanc->NovaDespesaParcelada(outro, mar), -1);
     QCOMPARE(user->Last().kind, kit::MessageKind::Error);
     QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 3);
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from FATURA_CONTA where CONTA_ID = :c"),
+                          {{QStringLiteral("c"), outro}})
+                 .toInt(),
+             1);
+}
+
+void tst_TLancamentoData::despesaParceladaRecusada_data()
+{
+    QTest::addColumn<int>("parcelas");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("uma parcela") << 1 << 100.0 << "A Quantidade de parcelas tem que ser maior ou igual a 2.";
+    QTest::newRow("parcela sem centavos") << 3 << 0.02 << "O Valor da Parcela não pode ser menor ou igual a 0.";
+}
+
+// What the dialog refuses is refused again when it reaches the row by another road.
+void tst_TLancamentoData::despesaParceladaRecusada()
+{
+    QFETCH(int, parcelas);
+    QFETCH(double, total);
+    QFETCH(QString, mensagem);
+    const int cartao = d->conta(QStringLiteral("Cartão"), 2, 1, 10, 3);
+    const int fat = d->fatura(cartao, QDate(2023, 2, 10));
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorDespesaParcelada, [&](bool) {
+        d->lanc->mtbDespesa.fieldByName(QStringLiteral("NoParcelas")).setAsInteger(parcelas);
+        d->lanc->mtbDespesa.fieldByName(QStringLiteral("ValorTotal")).setAsFloat(total);
+        return 1;
+    });
+    user->Ok(mensagem);
+    QCOMPARE(d->lanc->NovaDespesaParcelada(cartao, fat), -1);
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 0);
 }
 
 void tst_TLancamentoData::duplicar()
