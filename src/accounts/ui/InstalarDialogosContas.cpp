@@ -6,10 +6,12 @@
 #include "accounts/TFaturaContaData.h"
 #include "accounts/TLancamentoData.h"
 #include "accounts/ui/TAdicionarContaForm.h"
+#include "accounts/ui/TAdicionarDespParcForm.h"
 #include "accounts/ui/TCCustoForm.h"
 #include "accounts/ui/TContaForm.h"
 #include "accounts/ui/TCotacaoForm.h"
 #include "accounts/ui/TFrequenciaForm.h"
+#include "accounts/ui/TLancVariosAgForm.h"
 #include "accounts/ui/TLancamentoForm.h"
 #include "accounts/ui/TPagarFaturaForm.h"
 #include "accounts/ui/TSelecionarFaturaForm.h"
@@ -29,6 +31,12 @@ void InstalarDialogosContas()
     lancamento.EditorTransferencia = [](bool Novo, bool PagarFatura, const TLancamentoData::TGravar &aGravar) {
         return PagarFatura ? TTransferenciaDetalheForm::ShowPagarFatura(Novo, aGravar)
                            : TTransferenciaDetalheForm::ShowLancamento(Novo, aGravar);
+    };
+    lancamento.EditorDespesaParcelada = [](bool ExibirConta) {
+        return TAdicionarDespParcForm::AdicionarDespesa(ExibirConta);
+    };
+    lancamento.EditorVariosAg = [](int anIdLanc, bool ExibirConta, const TLancamentoData::TGravar &aGravar) {
+        return TLancVariosAgForm::ShowLancamentoDe(anIdLanc, ExibirConta, aGravar);
     };
     lancamento.LerData = [](QDate &aData, const QString &aTitulo) { return TSelDataForm::GetData(aData, aTitulo); };
     lancamento.SelecionarFatura = [](int anIDConta, const QDate &aData, int &anIDFatura) {

@@ -1957,6 +1957,19 @@ void TContasFrame::NovaDespesa()
     atualizarResumo();
 }
 
+void TContasFrame::NovaDespesaParcelada()
+{
+    const int conta = ContaSelecionada();
+    if (conta <= 0)
+        return;
+    if (!perguntarFatura({sfFechada, sfPaga},
+                         QStringLiteral("A Fatura selecionada já está Fechada/Encerrada. Você quer continuar mesmo assim?")))
+        return;
+    LancamentoData->NovaDespesaParcelada(conta, faturaSelecionada());
+    AtualizarMantendoPosicao();
+    atualizarResumo();
+}
+
 void TContasFrame::NovaTransferencia()
 {
     const int conta = ContaSelecionada();

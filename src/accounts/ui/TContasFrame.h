@@ -72,6 +72,7 @@ public:
     // Entry operations (toolbar, menus, shortcuts).
     void NovaReceita();
     void NovaDespesa();
+    void NovaDespesaParcelada();
     void NovaTransferencia();
     void NovaReceitaDeModelo();
     void EditarLancamento(bool ComM = false);

@@ -212,10 +212,9 @@ void TContasFrame::montarFaturas()
 
 void TContasFrame::ligarAcoesFatura()
 {
-    actDespParcelada = new QAction(QStringLiteral("Desp. Parcelada"), this);
-    actDespParcelada->setToolTip(QStringLiteral("Adicionar Despesa Parcelada"));
-    // The installment expense is not built yet: the entry stays disabled.
-    kit::DefinirExiste(actDespParcelada, [] { return false; });
+    actDespParcelada = acao(QStringLiteral("Desp. Parcelada"), QStringLiteral("Adicionar Despesa Parcelada"), {},
+                            &TContasFrame::NovaDespesaParcelada);
+    kit::DefinirExiste(actDespParcelada, [] { return bool(TLancamentoData::Dialogos().EditorDespesaParcelada); });
     actPagarFatura = acao(QStringLiteral("Pagar Fatura"), QString(), {}, &TContasFrame::PagarFatura);
     kit::DefinirExiste(actPagarFatura, [] { return bool(TFaturaContaData::Dialogos().VerFatura); });
     actFecharFatura = acao(QStringLiteral("Fechar Fatura"), QString(), {}, &TContasFrame::FecharFatura);
@@ -362,7 +361,7 @@ void TContasFrame::mostrarFatura()
     const bool tem = lista.active() && !lista.isEmpty();
     const int situacao = tem ? campo(lista, "SITUACAO").asInteger() : -1;
     const Money totalCompras = tem ? campo(lista, "TOTALCOMPRAS").asMoney() : Money();
-    for (QAction *a : {actDespesa, actReceita, actImportarExtrato, actPagarFatura, actFecharFatura, actApagarFatura})
+    for (QAction *a : {actDespesa, actDespParcelada, actReceita, actImportarExtrato, actPagarFatura, actFecharFatura, actApagarFatura})
         kit::Habilitar(a, tem);
     btFecharFatura->setEnabled(tem);
     btPagarFatura->setEnabled(actPagarFatura->isEnabled());

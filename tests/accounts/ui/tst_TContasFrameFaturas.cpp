@@ -41,6 +41,7 @@ private slots:
     void painelPorSituacao_data();
     void painelPorSituacao();
     void lancamentosDaFatura();
+    void despesaParcelada();
     void pagarFatura();
     void fecharEReabrir();
     void adicionarFatura();
@@ -92,8 +93,8 @@ void tst_TContasFrameFaturas::cartaoMostraFaturas()
     QVERIFY(fr->actReceita->isEnabled());
     QCOMPARE(fr->tbvListLancamentos->Tree()->viewport()->findChild<QLabel *>("lbNenhumLancamento")->text(),
              QStringLiteral("<Nenhum Lançamento para a Fatura escolhida>"));
-    // The installment expense, import and print stay off until their subsystems exist.
-    QVERIFY(!fr->actDespParcelada->isEnabled());
+    QVERIFY(fr->actDespParcelada->isEnabled());
+    // Import and print stay off until their subsystems exist.
     QVERIFY(!fr->actImportarExtrato->isEnabled());
 
     // Back to an account that is not a card: the statement again.
@@ -218,6 +219,39 @@ void tst_TContasFrameFaturas::lancamentosDaFatura()
     QCOMPARE(fr->FaturaSelecionada(), proxima);
     QCOMPARE(f.linhas(), 2);
     QCOMPARE(fr->lbTotalDespesas->text(), QStringLiteral("75,00"));
+}
+
+// "Desp. Parcelada" on the invoice in view; a closed or ended invoice asks first.
+void tst_TContasFrameFaturas::despesaParcelada()
+{
+    const int card = f.conta(QStringLiteral("Visa"), 2, 1000);
+    const int fechada = f.fatura(card, vencimentoAtual(), sfFechada);
+    QList<std::pair<int, int>> pedidos;
+    TrocarDialogo<TLancamentoData>(&TDialogosLancamento::EditorDespesaParcelada, [&](bool) {
+        TDataSet &m = LancamentoData->mtbDespesa;
+        pedidos << std::pair{m.fieldByName(QStringLiteral("Conta_Id")).asInteger(),
+                             m.fieldByName(QStringLiteral("Fatura_Id")).asInteger()};
+        m.fieldByName(QStringLiteral("ValorTotal")).setAsFloat(90);
+        m.fieldByName(QStringLiteral("NoParcelas")).setAsInteger(3);
+        m.fieldByName(QStringLiteral("Descricao")).setAsString(QStringLiteral("Bicicleta"));
+        return 1;
+    });
+    TContasFrame *fr = f.mostrar();
+    f.escolherConta(QStringLiteral("Visa"));
+    fr->ClicarFiltroFatura(1);
+    QCOMPARE(fr->FaturaSelecionada(), fechada);
+    const QString pergunta =
+        QStringLiteral("A Fatura selecionada já está Fechada/Encerrada. Você quer continuar mesmo assim?");
+    KitTestResponder user;
+    user.No(pergunta);
+    fr->actDespParcelada->trigger();
+    QVERIFY(pedidos.isEmpty());
+    user.Yes(pergunta);
+    fr->actDespParcelada->trigger();
+    QCOMPARE(pedidos, (QList<std::pair<int, int>>{{card, fechada}}));
+    QCOMPARE(f.valor(QStringLiteral("select count(*) from LANCAMENTOS where DESCRICAO = 'Bicicleta'")).toInt(), 3);
+    QCOMPARE(f.coluna("VALOR"), (QVariantList{30.0}));
+    QCOMPARE(user.Pending(), 0);
 }
 
 void tst_TContasFrameFaturas::pagarFatura()
