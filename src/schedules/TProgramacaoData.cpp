@@ -3,6 +3,12 @@
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
+#include "accounts/TContasController.h"
+#include "accounts/TConta.h"
+#include "accounts/TPlanoDeConta.h"
+#include "accounts/TCentroDeCusto.h"
+#include "contacts/TPessoa.h"
+#include "contacts/TPessoasController.h"
 #include "accounts/TFaturaContaData.h"
 #include "accounts/TFrequencia.h"
 #include "base/CursorOcupado.h"
@@ -728,6 +734,86 @@ int TProgramacaoData::GetProxParcelaWithQrParcelaTransf(int /*aTransfId*/) { ret
 void TProgramacaoData::FecharResProgramacao() { FecharDataSet(mtbResumoProg); }
 
 int TProgramacaoData::ProximoNumero() { return ConsultarValor(SqlProxNumero).toInt(); }
+
+namespace {
+const QString SqlHistoricoAgIds = QStringLiteral(
+    "select PROGRAMACAO_ID from HISTORICO_PROG where LANCAMENTO_ID = :pId and PROGRAMACAO_ID is not null order by ID");
+}
+
+QList<int> TProgramacaoData::FindHistoricoAgIds(int anIdLanc)
+{
+    QList<int> ids;
+    for (const QVariantList &r : ConsultarLinhas(SqlHistoricoAgIds, {{QStringLiteral("pId"), anIdLanc}}))
+        ids << r.value(0).toInt();
+    return ids;
+}
+
+TListaAgendamentos TProgramacaoData::FindAgendamentos(const QList<int> &anIdList)
+{
+    TListaAgendamentos lista;
+    if (anIdList.isEmpty())
+        return lista;
+    THIBQuery &q = qrFindProgramacao;
+    q.close();
+    // Ids only: the list is made of integers.
+    q.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("prog.id in ( ") + ListaIdsParaSQL(anIdList)
+                                                         + QStringLiteral(")"));
+    q.open();
+    struct AoFim
+    {
+        THIBQuery &q;
+        ~AoFim() { q.close(); }
+    } aoFim{q};
+    auto id = [&q](const char *campo) {
+        const TField &f = F(q, campo);
+        return f.isNull() ? -1 : f.asInteger();
+    };
+    for (q.first(); !q.eof(); q.next()) {
+        std::unique_ptr<TznAgendamento> ag =
+            TznAgendamento::Create(F(q, "ID").asInteger(), TznAgendamento::GetTipo(F(q, "TIPO").asInteger()));
+        if (id("CONTA_ID") > 0 && ContasController)
+            ag->Conta = ContasController->ContaById(id("CONTA_ID"));
+        if (id("CLIENTE_ID") > 0 && PessoasController)
+            ag->Favorecido = PessoasController->PessoaById(id("CLIENTE_ID"));
+        if (id("PLANCONTA_ID") > 0 && CategoriaData)
+            ag->PlanoDeConta = CategoriaData->FindPlanConta(id("PLANCONTA_ID"));
+        if (id("CCUSTO_ID") > 0 && CategoriaData)
+            ag->CentroDeCusto = CategoriaData->FindCCusto(id("CCUSTO_ID"));
+        if (id("FREQUENCIA_ID") > 0 && CategoriaData)
+            ag->Frequencia = CategoriaData->FrequenciaById(id("FREQUENCIA_ID"));
+        ag->Status = F(q, "STATUS").asInteger();
+        ag->Descricao = F(q, "DESCRICAO").asString();
+        ag->Observacao = F(q, "OBSERVACOES").asString();
+        if (id("TIPOPAGAMENTO_ID") > 0)
+            ag->TipoPgtoId = id("TIPOPAGAMENTO_ID");
+        if (id("TIPODOC_ID") > 0)
+            ag->TipoDocId = id("TIPODOC_ID");
+        if (id("RESPONSAVEL_ID") > 0)
+            ag->ResponsavelId = id("RESPONSAVEL_ID");
+        ag->NumeroDoc = F(q, "NUMERODOC").asString();
+        ag->Numero = F(q, "NUMERO").asInteger();
+        ag->Vencimento = F(q, "VENCIMENTO").asDate();
+        ag->Emissao = F(q, "EMISSAO").asDate();
+        ag->Competencia = F(q, "COMPETENCIA").asDate();
+        ag->Valor = F(q, "VALOR").asMoney();
+        if (!F(q, "ORIGEM").isNull())
+            ag->setOrigem(F(q, "ORIGEM").asInteger());
+        if (!F(q, "ORIGEM_ID").isNull())
+            ag->OrigemId = F(q, "ORIGEM_ID").asInteger();
+        ag->TipoDocNome = F(q, "TIPODOC_NOME").asString();
+        ag->Titular = F(q, "TIT_NOME").asString();
+        ag->TitTipoPessoa = F(q, "TIT_TIPOPESSOA").asInteger();
+        ag->TitCPFCNPJ = F(q, "TIT_CPF_CNPJ").asString();
+        if (id("BANCO_ID") > 0) {
+            ag->BancoId = id("BANCO_ID");
+            ag->BancoNome = F(q, "BANCO_NOME").asString();
+        }
+        ag->Agencia = F(q, "AGENCIA").asString();
+        ag->NumConta = F(q, "NUMCONTA").asString();
+        lista.push_back(std::move(ag));
+    }
+    return lista;
+}
 
 // ---------------------------------------------------------------------------------------
 // Calculated fields

@@ -9,6 +9,7 @@
 #include "data/Money.h"
 #include "data/THIBQuery.h"
 #include "data/TUpdateSQL.h"
+#include "schedules/TznAgendamento.h"
 
 #include <QDate>
 #include <QHash>
@@ -188,6 +189,13 @@ public:
 
     // The next running number of PROGRAMACAO: the largest plus 1, 1 for an empty table.
     int ProximoNumero();
+
+    // Schedules as objects: those with the ids (in due-date order, then id), each with its
+    // account, payee, category, cost centre and frequency of its own; fine, interest,
+    // installment and split fields keep the object's initial values. No events are pumped.
+    TListaAgendamentos FindAgendamentos(const QList<int> &anIdList);
+    // The schedules a transaction settled (its settlement records, in the order written).
+    QList<int> FindHistoricoAgIds(int anIdLanc);
 
     bool BaixaAutoExecutada() const { return FBaixaAutoExecutada; }
     Money SaldoProjetado() const { return FSaldoProjetado; }

@@ -7,6 +7,12 @@
 #include "data/Abort.h"
 #include "data/DB.Utils.h"
 #include "data/TransacaoUnica.h"
+#include "accounts/TConta.h"
+#include "accounts/TContasController.h"
+#include "accounts/TFrequencia.h"
+#include "accounts/TPlanoDeConta.h"
+#include "contacts/TPessoa.h"
+#include "contacts/TPessoasController.h"
 #include "schedules/TznAgendamento.h"
 
 #include <QTest>
@@ -43,6 +49,8 @@ private slots:
 
     void parcelas();
     void parcelasDeTransferencia();
+
+    void agendamentosComoObjetos();
 
 private:
     std::unique_ptr<ProgramacaoFixture> d;
@@ -594,6 +602,63 @@ void tst_TProgramacaoData::parcelasDeTransferencia()
     d->prog->qrParcelaTransf.paramByName(QStringLiteral("pTransfID")).setValue(pai);
     d->prog->qrParcelaTransf.open();
     QCOMPARE(d->prog->GetProxParcelaWithQrParcelaTransf(pai), segunda);
+}
+
+// The schedules a transaction settled, read as objects with what the grid and the
+// settlement need; what a settlement does not read keeps the object's initial value.
+void tst_TProgramacaoData::agendamentosComoObjetos()
+{
+    TContasController contas;
+    TPessoasController pessoas;
+    const int banco = d->conta(QStringLiteral("Banco"));
+    const int luz = d->categoria(QStringLiteral("Luz"), 2, 1);
+    const int padaria = d->cliente(QStringLiteral("Padaria"));
+    const int a = d->programacao({.conta = banco, .vencimento = QDate(2024, 6, 1), .valor = 100, .cliente = padaria,
+                                  .planConta = luz, .numero = 7});
+    const int b = d->programacao({.conta = banco, .vencimento = QDate(2024, 5, 20), .valor = 50.25});
+    d->exec(QStringLiteral("update PROGRAMACAO set NUMERODOC = 'NF-1', MULTA = 2, JUROS = 1, TIT_NOME = 'Fulano',"
+                           " BANCO_ID = (select first 1 ID from BANCO order by ID) where ID = :id"),
+            {{QStringLiteral("id"), a}});
+    const int lanc = d->lancamento(tlDespesa, banco, QDate(2024, 6, 1), 150.25);
+    for (int prog : {a, b, -1})
+        d->exec(QStringLiteral("insert into HISTORICO_PROG (ID, LANCAMENTO_ID, PROGRAMACAO_ID, VALOR_PAGO)"
+                               " values (:id, :l, :p, 1)"),
+                {{QStringLiteral("id"), d->novoId()}, {QStringLiteral("l"), lanc},
+                 {QStringLiteral("p"), prog > 0 ? QVariant(prog) : QVariant()}});
+    // A record without a schedule names none.
+    QCOMPARE(d->prog->FindHistoricoAgIds(lanc), (QList<int>{a, b}));
+    QVERIFY(d->prog->FindHistoricoAgIds(lanc + 1000).isEmpty());
+    QVERIFY(d->prog->FindAgendamentos({}).empty());
+
+    const TListaAgendamentos ags = d->prog->FindAgendamentos({a, b});
+    QCOMPARE(int(ags.size()), 2);
+    // By due date.
+    const TznAgendamento &primeiro = *ags[0];
+    const TznAgendamento &segundo = *ags[1];
+    QCOMPARE(primeiro.ID(), b);
+    QCOMPARE(primeiro.Valor, Money::fromDouble(50.25));
+    QVERIFY(!primeiro.Favorecido);
+    QVERIFY(!primeiro.PlanoDeConta);
+    QCOMPARE(segundo.ID(), a);
+    QCOMPARE(segundo.Tipo, taCPagar);
+    QCOMPARE(segundo.Numero, 7);
+    QCOMPARE(segundo.NumeroDoc, QStringLiteral("NF-1"));
+    QCOMPARE(segundo.Vencimento, QDate(2024, 6, 1));
+    QCOMPARE(segundo.Valor, Money::fromInt(100));
+    QCOMPARE(segundo.Descricao, QStringLiteral("Agendamento %1").arg(a));
+    QVERIFY(segundo.Conta);
+    QCOMPARE(segundo.Conta->Nome(), QStringLiteral("Banco"));
+    QVERIFY(segundo.Favorecido);
+    QCOMPARE(segundo.Favorecido->NomeExibicao(), QStringLiteral("Padaria"));
+    QVERIFY(segundo.PlanoDeConta);
+    QCOMPARE(segundo.PlanoDeConta->ID(), luz);
+    QVERIFY(segundo.Frequencia);
+    QCOMPARE(segundo.Frequencia->ID(), 5);
+    QCOMPARE(segundo.Titular, QStringLiteral("Fulano"));
+    QVERIFY(segundo.BancoId > 0);
+    QVERIFY(!segundo.BancoNome.isEmpty());
+    QCOMPARE(segundo.Multa, Money());
+    QCOMPARE(segundo.Juros, Money());
 }
 
 QTEST_GUILESS_MAIN(tst_TProgramacaoData)

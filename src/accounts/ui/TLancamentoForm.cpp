@@ -477,7 +477,8 @@ void TLancamentoForm::FormShow()
         lkpContaExit();
         edtDescricao->setFocus();
     }
-    ChecarCliente();
+    if (FChecarClienteAoAbrir)
+        ChecarCliente();
     lbCliente->setText(Despesa() ? QStringLiteral("Pago para") : QStringLiteral("Recebido de"));
     if (CategoriaAux)
         TCategoriaAuxViews::PrepareKXLookupComboBox(lkpPlanoConta, Despesa());

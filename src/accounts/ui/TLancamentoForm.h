@@ -113,12 +113,16 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The editor of an entry that settled several schedules changes these.
+    virtual void FormShow();
+    virtual void VerCotacao();
+    // The payee check also runs when the dialog opens.
+    bool FChecarClienteAoAbrir = true;
+    TLancamentoData::TGravar FGravar;
 
 private:
-    void FormShow();
     void VerTipo();
     void VerRateio();
-    void VerCotacao();
     void PreencherContas();
     void PreencherFaturas();
     bool Despesa() const;
@@ -126,7 +130,6 @@ private:
     TDataSet &ds() const;
     void MudarTipo(int aNovoTipo);
 
-    TLancamentoData::TGravar FGravar;
     QVariant FDataOriginal;
     int FContaFaturas = -1;
 };
