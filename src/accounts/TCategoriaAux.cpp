@@ -73,72 +73,40 @@ const QString SqlItensCCusto = QStringLiteral(
     "order by cc.ccusto");
 
 // ---- period totals ------------------------------------------------------------------------------
-// Macros (each followed by a blank): DateCondition and VencCondition are built from two dates
-// and constants, Condition1 from the type, OrderFields is a constant list.
+// Macros (each followed by a blank): Condition1 from the type, OrderFields a constant list.
+// The conditions of the pass below are built from two dates and constants.
 
 const QString SqlPlanContaTotalLanc = QStringLiteral(
-    "select p.id, p.planconta, p.tipo, p.root, p.planconta_id,\n"
-    "  coalesce((select sum(lanc.valor) from lancamentos lanc\n"
-    "            join conta c on c.id = lanc.conta_id\n"
-    "            where lanc.planconta_id = p.id and lanc.status in (0, 1) and c.show_res_fin = 1\n"
-    "              and lanc.fatura_id is null and %DateCondition ), 0)\n"
-    "+ coalesce((select sum(div.valor) from lancamentos_div div\n"
-    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
-    "            join conta c on c.id = lanc.conta_id\n"
-    "            where div.planconta_id = p.id and div.valor > 0 and lanc.status in (0, 1) and c.show_res_fin = 1\n"
-    "              and lanc.fatura_id is null and %DateCondition ), 0)\n"
-    "+ coalesce((select sum(abs(div.valor)) from lancamentos_div div\n"
-    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
-    "            join conta c on c.id = lanc.conta_id\n"
-    "            where div.planconta_id = p.id and div.valor < 0 and lanc.status in (0, 1) and c.show_res_fin = 1\n"
-    "              and lanc.fatura_id is null and %DateCondition ), 0)\n"
-    "+ coalesce((select sum(lanc.valor) from lancamentos lanc\n"
-    "            join conta c on c.id = lanc.conta_id\n"
-    "            join fatura_conta ft on ft.id = lanc.fatura_id\n"
-    "            where lanc.planconta_id = p.id and lanc.status in (0, 1) and c.show_res_fin = 1\n"
-    "              and %VencCondition ), 0)\n"
-    "+ coalesce((select sum(div.valor) from lancamentos_div div\n"
-    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
-    "            join conta c on c.id = lanc.conta_id\n"
-    "            join fatura_conta ft on ft.id = lanc.fatura_id\n"
-    "            where div.planconta_id = p.id and div.valor > 0 and lanc.status in (0, 1) and c.show_res_fin = 1\n"
-    "              and %VencCondition ), 0)\n"
-    "+ coalesce((select sum(abs(div.valor)) from lancamentos_div div\n"
-    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
-    "            join conta c on c.id = lanc.conta_id\n"
-    "            join fatura_conta ft on ft.id = lanc.fatura_id\n"
-    "            where div.planconta_id = p.id and div.valor < 0 and lanc.status in (0, 1) and c.show_res_fin = 1\n"
-    "              and %VencCondition ), 0) as TOTAL\n"
+    "select p.id, p.planconta, p.tipo, p.root, p.planconta_id\n"
     "from plan_conta p\n"
     "where %Condition1 \n"
     "order by %OrderFields \n");
 
-const QString SqlSemCatTotalLanc = QStringLiteral(
-    "select\n"
-    "  coalesce((select sum(lanc.valor) from lancamentos lanc\n"
-    "            join conta c on c.id = lanc.conta_id\n"
-    "            where %Condition1 and lanc.planconta_id is null\n"
-    "              and not exists (select 1 from lancamentos_div d where d.lancamento_id = lanc.id)\n"
-    "              and lanc.status in (0, 1) and c.show_res_fin = 1\n"
-    "              and lanc.fatura_id is null and %DateCondition ), 0)\n"
-    "+ coalesce((select sum(abs(div.valor)) from lancamentos_div div\n"
-    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
-    "            join conta c on c.id = lanc.conta_id\n"
-    "            where %Condition1 and div.planconta_id is null and lanc.status in (0, 1) and c.show_res_fin = 1\n"
-    "              and lanc.fatura_id is null and %DateCondition ), 0)\n"
-    "+ coalesce((select sum(lanc.valor) from lancamentos lanc\n"
-    "            join conta c on c.id = lanc.conta_id\n"
-    "            join fatura_conta ft on ft.id = lanc.fatura_id\n"
-    "            where %Condition1 and lanc.planconta_id is null\n"
-    "              and not exists (select 1 from lancamentos_div d where d.lancamento_id = lanc.id)\n"
-    "              and lanc.status in (0, 1) and c.show_res_fin = 1 and %VencCondition ), 0)\n"
-    "+ coalesce((select sum(abs(div.valor)) from lancamentos_div div\n"
-    "            join lancamentos lanc on lanc.id = div.lancamento_id\n"
-    "            join conta c on c.id = lanc.conta_id\n"
-    "            join fatura_conta ft on ft.id = lanc.fatura_id\n"
-    "            where %Condition1 and div.planconta_id is null and lanc.status in (0, 1) and c.show_res_fin = 1\n"
-    "              and %VencCondition ), 0) as TOTAL\n"
-    "from rdb$database\n");
+// The period's amounts per category and kind in one pass over the transactions of the
+// accounts shown in summaries (the chart item has no index on the transactions, so a sum per
+// item would read them all once per item): a transaction's own amount under its category,
+// its split lines' amounts (counted positive) under theirs; a transaction with neither
+// category nor split lines under a null category. %1 is the rows' source, %2 their condition.
+const QString SqlTotaisPeriodo = QStringLiteral(
+    "select lanc.PLANCONTA_ID, lanc.TIPO, sum(lanc.VALOR)\n"
+    "%1\n"
+    "where c.SHOW_RES_FIN = 1 and lanc.STATUS in (0, 1) and %2\n"
+    "  and (lanc.PLANCONTA_ID is not null\n"
+    "       or not exists (select 1 from LANCAMENTOS_DIV d where d.LANCAMENTO_ID = lanc.ID))\n"
+    "group by lanc.PLANCONTA_ID, lanc.TIPO\n"
+    "union all\n"
+    "select div.PLANCONTA_ID, lanc.TIPO, sum(abs(div.VALOR))\n"
+    "%1\n"
+    "  join LANCAMENTOS_DIV div on div.LANCAMENTO_ID = lanc.ID + 0\n"
+    "where c.SHOW_RES_FIN = 1 and lanc.STATUS in (0, 1) and %2\n"
+    "group by div.PLANCONTA_ID, lanc.TIPO\n");
+// By the transaction's date, along the index on (CONTA_ID, DATA) from each account. The
+// "+ 0" keeps the engine from walking the joins the other way round (every split line of the
+// file, then its transaction): the period's rows are read, then their split lines.
+const QString PorData = QStringLiteral("from CONTA c\n  join LANCAMENTOS lanc on lanc.CONTA_ID = c.ID + 0");
+// Card entries by their invoice's due date, from the invoices due in the period.
+const QString PorVencimento = QStringLiteral(
+    "from FATURA_CONTA ft\n  join LANCAMENTOS lanc on lanc.FATURA_ID = ft.ID + 0\n  join CONTA c on c.ID = lanc.CONTA_ID");
 
 const QString CondicaoAtivos = QStringLiteral("inativo = 0");
 
@@ -268,8 +236,6 @@ TCategoriaAux::TCategoriaAux(QObject *parent)
     qrPlanContaTotalLanc.setObjectName(QStringLiteral("qrPlanContaTotalLanc"));
     qrPlanContaTotalLanc.setHSQL(SqlPlanContaTotalLanc);
     qrPlanContaTotalLanc.MacroByName(QStringLiteral("OrderFields")).setAsString(QStringLiteral("tipo, planconta"));
-    qrSemCatTotalLanc.setObjectName(QStringLiteral("qrSemCatTotalLanc"));
-    qrSemCatTotalLanc.setHSQL(SqlSemCatTotalLanc);
 
     qrViewCidade.open();
     PreparePlanContaCache(false);
@@ -400,15 +366,36 @@ void TCategoriaAux::PreparePlanContaTree(int aTipo, TDataSet &aTabela, const QDa
 
     const QString de = De.toString(QStringLiteral("yyyy-MM-dd"));
     const QString ate = Ate.toString(QStringLiteral("yyyy-MM-dd"));
-    const QString condData = QStringLiteral("lanc.Data >= '%1' and lanc.Data <= '%2'").arg(de, ate);
-    QString condVenc = ConfigData && ConfigData->UsarVencFatResDesp()
-        ? QStringLiteral("ft.vencimento >= '%1' and ft.Vencimento <= '%2'").arg(de, ate)
-        : condData;
-    if (ConfigData && ConfigData->UsarFatFechadaRel())
-        condVenc += QStringLiteral(" and  ft.situacao <> 0");
+    const QString condData = QStringLiteral("lanc.DATA >= '%1' and lanc.DATA <= '%2'").arg(de, ate);
+    const bool porVencimento = ConfigData && ConfigData->UsarVencFatResDesp();
+    const bool soFechadas = ConfigData && ConfigData->UsarFatFechadaRel();
+    const QString fechada = QStringLiteral(" and ft.SITUACAO <> 0");
+    QString sql;
+    if (porVencimento) {
+        // "+ 0": not the index on FATURA_ID, which holds nearly every row under null.
+        sql = SqlTotaisPeriodo.arg(PorData, condData + QStringLiteral(" and lanc.FATURA_ID + 0 is null"))
+            + QStringLiteral("union all\n")
+            + SqlTotaisPeriodo.arg(PorVencimento, QStringLiteral("ft.VENCIMENTO >= '%1' and ft.VENCIMENTO <= '%2'")
+                                                      .arg(de, ate)
+                                                      + (soFechadas ? fechada : QString()));
+    } else {
+        sql = SqlTotaisPeriodo.arg(
+            PorData, soFechadas ? condData
+                                      + QStringLiteral(" and (lanc.FATURA_ID is null or exists (select 1 from FATURA_CONTA"
+                                                       " ft where ft.ID = lanc.FATURA_ID%1))")
+                                            .arg(fechada)
+                                : condData);
+    }
+    QHash<int, Money> totalPorItem;
+    Money semCategoria;
+    for (const QVariantList &r : ConsultarLinhas(sql)) {
+        const Money v = Money::fromDouble(r[2].toDouble());
+        if (!nulo(r[0]))
+            totalPorItem[r[0].toInt()] += v;
+        else if (r[1].toInt() == aTipo)
+            semCategoria += v;
+    }
 
-    qrPlanContaTotalLanc.MacroByName(QStringLiteral("DateCondition")).setAsString(condData);
-    qrPlanContaTotalLanc.MacroByName(QStringLiteral("VencCondition")).setAsString(condVenc);
     if (aTipo >= 0)
         qrPlanContaTotalLanc.MacroByName(QStringLiteral("Condition1")).setAsString(QStringLiteral("Tipo = %1").arg(aTipo));
     qrPlanContaTotalLanc.open();
@@ -434,7 +421,7 @@ void TCategoriaAux::PreparePlanContaTree(int aTipo, TDataSet &aTabela, const QDa
         linhasLidas.push_back({q.fieldByName(QStringLiteral("ID")).asInteger(), q.fieldByName(QStringLiteral("PLANCONTA")).asString(),
                                q.fieldByName(QStringLiteral("TIPO")).asInteger(), q.fieldByName(QStringLiteral("ROOT")).asInteger(),
                                q.fieldByName(QStringLiteral("PLANCONTA_ID")).value(),
-                               Money::fromDouble(q.fieldByName(QStringLiteral("TOTAL")).asFloat())});
+                               totalPorItem.value(q.fieldByName(QStringLiteral("ID")).asInteger())});
     QHash<int, QList<int>> filhos;  // parent id -> rows, in query order
     QList<int> raizes;
     for (int i = 0; i < int(linhasLidas.size()); ++i) {
@@ -491,13 +478,6 @@ void TCategoriaAux::PreparePlanContaTree(int aTipo, TDataSet &aTabela, const QDa
         aTabela.post();
     }
 
-    qrSemCatTotalLanc.close();
-    qrSemCatTotalLanc.MacroByName(QStringLiteral("DateCondition")).setAsString(condData);
-    qrSemCatTotalLanc.MacroByName(QStringLiteral("VencCondition")).setAsString(condVenc);
-    qrSemCatTotalLanc.MacroByName(QStringLiteral("Condition1")).setAsString(QStringLiteral("lanc.tipo = %1").arg(aTipo));
-    qrSemCatTotalLanc.open();
-    const Money semCategoria = Money::fromDouble(qrSemCatTotalLanc.fieldByName(QStringLiteral("TOTAL")).asFloat());
-    qrSemCatTotalLanc.close();
     aTabela.append();
     aTabela.fieldByName(QStringLiteral("ID")).setAsInteger(-1);
     aTabela.fieldByName(QStringLiteral("PlanConta")).setAsString(QStringLiteral("(Não Informado)"));

@@ -121,8 +121,8 @@ public:
     // Period totals.
     TDataSet mdtPlanContaRec;
     TDataSet mdtPlanContaDesp;
+    // The chart items the period totals go into.
     THIBQuery qrPlanContaTotalLanc;
-    THIBQuery qrSemCatTotalLanc;
 
 private:
     void PreparePlanContaTree(int aTipo, TDataSet &aTabela, const QDate &De, const QDate &Ate);

@@ -282,6 +282,14 @@ void tst_TCategoriaAux::totaisPorVencimentoDaFatura()
     QCOMPARE(luz(), 0.0);  // open invoices left out
     fx.exec("update FATURA_CONTA set SITUACAO = 1 where ID = 700");
     QCOMPARE(luz(), 20.0);
+
+    // By the purchase's date again, closed invoices only.
+    fx.exec("update CONFIG set USAR_VENCFATURA_RESFIN = 0");
+    fx.exec(Lanc.arg("902", "1", "0", "101", "2024-01-20", "5", "700"));
+    TConfigData porData;
+    QCOMPARE(luz(), 5.0);
+    fx.exec("update FATURA_CONTA set SITUACAO = 0 where ID = 700");
+    QCOMPARE(luz(), 0.0);
 }
 
 void tst_TCategoriaAux::proximoVencimentoPorId_data()

@@ -15,6 +15,16 @@ namespace {
 
 QString texto(Money m) { return QString::number(m.toDouble(), 'f', 2); }
 
+// A summary or chart table as "name=total, ..." in its order.
+QString linhas(TDataSet &t)
+{
+    QStringList r;
+    for (t.first(); !t.eof(); t.next())
+        r << t.fieldByName(QStringLiteral("PlanConta")).asString() + QLatin1Char('=')
+                + texto(t.fieldByName(QStringLiteral("Total")).asMoney());
+    return r.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class tst_TResFinanceiroData : public QObject
@@ -32,6 +42,13 @@ private slots:
     void cartoes();
     void proximaFatura();
     void variasMoedas();
+    void preencherResPlanConta_data();
+    void preencherResPlanConta();
+    void categoriasDoMes();
+    void periodo_data();
+    void periodo();
+    void resProgramacao_data();
+    void resProgramacao();
 
 private:
     // An account of the summary (sub-type 1 bank, 2 card), then its columns set as given.
@@ -274,6 +291,208 @@ void tst_TResFinanceiroData::variasMoedas()
     QVERIFY(res->TemVariasMoedas(true));
     QVERIFY(!res->qrCountMoedas.active());
     QVERIFY(!res->qrCountMoedasCartao.active());
+}
+
+void tst_TResFinanceiroData::preencherResPlanConta_data()
+{
+    // Top-level totals in tree order, named C1, C2, ...
+    QTest::addColumn<QList<int>>("totais");
+    QTest::addColumn<QString>("resumo");
+    QTest::addColumn<QString>("grafico");
+    QTest::addColumn<QString>("total");
+    QTest::addRow("nenhuma positiva") << QList<int>{0, -5} << "" << "" << "0.00";
+    QTest::addRow("negativa e zero fora") << QList<int>{50, -20, 0, 30} << "C1=50.00, C4=30.00"
+                                          << "C1=50.00, C4=30.00" << "80.00";
+    QTest::addRow("empate mantém a ordem") << QList<int>{5, 7, 5} << "C2=7.00, C1=5.00, C3=5.00"
+                                           << "C2=7.00, C1=5.00, C3=5.00" << "17.00";
+    QTest::addRow("oito") << QList<int>{10, 20, 30, 40, 50, 60, 70, 80}
+                          << "C8=80.00, C7=70.00, C6=60.00, C5=50.00, C4=40.00, C3=30.00, C2=20.00, C1=10.00"
+                          << "C8=80.00, C7=70.00, C6=60.00, C5=50.00, C4=40.00, C3=30.00, C2=20.00, C1=10.00"
+                          << "360.00";
+    QTest::addRow("nove: a nona é (Outros)")
+        << QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90}
+        << "C9=90.00, C8=80.00, C7=70.00, C6=60.00, C5=50.00, C4=40.00, C3=30.00, C2=20.00, C1=10.00"
+        << "C9=90.00, C8=80.00, C7=70.00, C6=60.00, C5=50.00, C4=40.00, C3=30.00, C2=20.00, (Outros)=10.00"
+        << "450.00";
+    QTest::addRow("doze: (Outros) soma da nona à décima segunda")
+        << QList<int>{120, 10, 110, 20, 100, 30, 90, 40, 80, 50, 70, 60}
+        << "C1=120.00, C3=110.00, C5=100.00, C7=90.00, C9=80.00, C11=70.00, C12=60.00, C10=50.00, C8=40.00, "
+           "C6=30.00, C4=20.00, C2=10.00"
+        << "C1=120.00, C3=110.00, C5=100.00, C7=90.00, C9=80.00, C11=70.00, C12=60.00, C10=50.00, (Outros)=100.00"
+        << "780.00";
+}
+
+void tst_TResFinanceiroData::preencherResPlanConta()
+{
+    QFETCH(QList<int>, totais);
+    QFETCH(QString, resumo);
+    QFETCH(QString, grafico);
+    QFETCH(QString, total);
+    QList<TItemResPlanConta> entrada;
+    for (int i = 0; i < totais.size(); ++i)
+        entrada.append({i + 1, QStringLiteral("C%1").arg(i + 1), Money::fromInt(totais[i])});
+    const TResPlanConta r = TResFinanceiroData::PreencherResPlanConta(entrada);
+    auto juntar = [](const QList<TItemResPlanConta> &l) {
+        QStringList s;
+        for (const TItemResPlanConta &x : l)
+            s << x.PlanConta + QLatin1Char('=') + texto(x.Total);
+        return s.join(QStringLiteral(", "));
+    };
+    QCOMPARE(juntar(r.Resumo), resumo);
+    QCOMPARE(juntar(r.Grafico), grafico);
+    QCOMPARE(texto(r.Total), total);
+    QVERIFY(r.Grafico.size() <= 9);
+}
+
+void tst_TResFinanceiroData::categoriasDoMes()
+{
+    const int a = conta(QStringLiteral("Banco"));
+    const QDate dia(2024, 5, 6);
+    // Nine expense categories; "Casa" gets its child's amount too.
+    QList<int> cats;
+    for (int i = 1; i <= 9; ++i)
+        cats << d->categoria(QStringLiteral("Cat %1").arg(i), 2, 1);
+    const int casa = cats[0];
+    d->exec(QStringLiteral("update PLAN_CONTA set PLANCONTA = 'Casa' where ID = %1").arg(casa));
+    const int luz = d->categoria(QStringLiteral("Luz"), casa, 1);
+    lanc(1, a, dia, 100, casa);
+    lanc(1, a, dia, 45, luz);
+    for (int i = 1; i < 9; ++i)
+        lanc(1, a, dia, 10 * (10 - i), cats[i]);  // 90, 80, ... 20
+    lanc(1, a, dia, 3);                            // without category
+    lanc(1, a, dia.addMonths(-1), 500, cats[8]);   // last month
+    lanc(1, a, dia, 999, cats[8], 2);              // cancelled
+    // Refunds above spending, written straight into the file: left out.
+    const int reembolso = d->categoria(QStringLiteral("Reembolsos"), 2, 1);
+    lanc(1, a, dia, -30, reembolso);
+
+    Money totalDesp = Money::fromInt(-1);
+    res->AbrirResDespesas(totalDesp, 0);
+    QCOMPARE(linhas(res->mtbResDespesas),
+             QStringLiteral("Casa=145.00, Cat 2=90.00, Cat 3=80.00, Cat 4=70.00, Cat 5=60.00, Cat 6=50.00, Cat 7=40.00,"
+                            " Cat 8=30.00, Cat 9=20.00, (Não Informado)=3.00"));
+    QCOMPARE(texto(totalDesp), QStringLiteral("588.00"));
+    QCOMPARE(linhas(res->mtbResGraphDesp),
+             QStringLiteral("Casa=145.00, Cat 2=90.00, Cat 3=80.00, Cat 4=70.00, Cat 5=60.00, Cat 6=50.00, Cat 7=40.00,"
+                            " Cat 8=30.00, (Outros)=23.00"));
+    QVERIFY(res->mtbResDespesas.locate(QStringLiteral("PlanConta"), QStringLiteral("(Não Informado)")));
+    QCOMPARE(res->mtbResDespesas.fieldByName(QStringLiteral("ID")).asInteger(), -1);
+    QCOMPARE(res->mtbResDespesas.fieldByName(QStringLiteral("Footer")).asInteger(), 0);
+    QCOMPARE(res->mtbResDespesas.fieldByName(QStringLiteral("Total")).displayText(), QStringLiteral("3,00"));
+
+    // No income in the month: both tables empty.
+    Money totalRec = Money::fromInt(-1);
+    res->AbrirResReceitas(totalRec, 0);
+    QVERIFY(res->mtbResReceitas.active());
+    QCOMPARE(res->mtbResReceitas.recordCount(), 0);
+    QCOMPARE(res->mtbResGraphRec.recordCount(), 0);
+    QCOMPARE(texto(totalRec), QStringLiteral("0.00"));
+
+    res->FecharResMensal();
+    QVERIFY(!res->mtbResReceitas.active());
+    QVERIFY(!res->mtbResDespesas.active());
+}
+
+void tst_TResFinanceiroData::periodo_data()
+{
+    QTest::addColumn<int>("periodo");
+    QTest::addColumn<QDate>("de");
+    QTest::addColumn<QDate>("ate");
+    QTest::addColumn<QString>("total");
+    // Incomes of 1 on 9 April, 2 on 10 April, 4 today (10 May), 8 on 11 May and 16 on 1 June.
+    QTest::addRow("mês corrente") << 0 << QDate(2024, 5, 1) << QDate(2024, 5, 31) << "12.00";
+    QTest::addRow("últimos 30 dias") << 1 << QDate(2024, 4, 10) << QDate(2024, 5, 10) << "6.00";
+}
+
+void tst_TResFinanceiroData::periodo()
+{
+    QFETCH(int, periodo);
+    QFETCH(QDate, de);
+    QFETCH(QDate, ate);
+    QFETCH(QString, total);
+    QDate pDe, pAte;
+    TResFinanceiroData::Periodo(periodo, Relogio::Hoje(), pDe, pAte);
+    QCOMPARE(pDe, de);
+    QCOMPARE(pAte, ate);
+
+    const int a = conta(QStringLiteral("Banco"));
+    const int salario = d->categoria(QStringLiteral("Salário extra"), 1, 0);
+    int valor = 1;
+    for (const QDate &dia : {QDate(2024, 4, 9), QDate(2024, 4, 10), QDate(2024, 5, 10), QDate(2024, 5, 11),
+                             QDate(2024, 6, 1)}) {
+        lanc(0, a, dia, valor, salario);
+        valor *= 2;
+    }
+    Money totalRec;
+    res->AbrirResReceitas(totalRec, periodo);
+    QCOMPARE(texto(totalRec), total);
+    QCOMPARE(linhas(res->mtbResReceitas), QStringLiteral("Salário extra=") + total);
+}
+
+void tst_TResFinanceiroData::resProgramacao_data()
+{
+    // Rows as "due date type value balance-of-account running-balance".
+    QTest::addColumn<bool>("incluirVenc");
+    QTest::addColumn<QStringList>("esperado");
+    QTest::addRow("com vencidos") << true
+                                  << QStringList{"05-05 0 -100.00 900.00 900.00", "05-10 1 -50.00 850.00 850.00",
+                                                 "05-12 2 -30.00 -30.00 820.00", "05-20 3 300.00 1150.00 1120.00",
+                                                 "06-03 4 200.00 1350.00 1320.00"};
+    QTest::addRow("sem vencidos") << false
+                                  << QStringList{"05-10 1 -50.00 950.00 950.00", "05-12 2 -30.00 -30.00 920.00",
+                                                 "05-20 3 300.00 1250.00 1220.00", "06-03 4 200.00 1450.00 1420.00"};
+}
+
+void tst_TResFinanceiroData::resProgramacao()
+{
+    QFETCH(bool, incluirVenc);
+    QFETCH(QStringList, esperado);
+    // Friday, 10 May 2024: the 12th is this week, the 20th this month, 3 June later.
+    const int banco = conta(QStringLiteral("Banco"));
+    const int cartao = conta(QStringLiteral("Cartão"), 2);
+    const int oculta = conta(QStringLiteral("Oculta"), 1, QStringLiteral("SHOW_RES_FIN = 0"));
+    lanc(0, banco, QDate(2024, 5, 1), 1000);
+    auto agendar = [this](int tipo, int contaId, const QDate &venc, double valor) {
+        NovaProg p;
+        p.tipo = tipo;
+        p.conta = contaId;
+        p.vencimento = venc;
+        p.valor = valor;
+        p.frequencia = 1;
+        return d->programacao(p);
+    };
+    const int vencida = agendar(1, banco, QDate(2024, 5, 5), 100);
+    agendar(1, banco, QDate(2024, 5, 10), 50);
+    agendar(1, cartao, QDate(2024, 5, 12), 30);
+    agendar(0, banco, QDate(2024, 5, 20), 300);
+    agendar(0, banco, QDate(2024, 6, 3), 200);
+    agendar(1, oculta, QDate(2024, 5, 11), 999);   // account left out of the summary
+    agendar(1, banco, QDate(2024, 7, 1), 70);      // after the end
+
+    res->AbrirResProgramacao(QDate(2024, 6, 30), incluirVenc);
+    TDataSet &t = res->mtbResFinProg;
+    QStringList linhasProg;
+    for (t.first(); !t.eof(); t.next())
+        linhasProg << QStringLiteral("%1 %2 %3 %4 %5")
+                          .arg(t.fieldByName(QStringLiteral("Vencimento")).asDate().toString(QStringLiteral("MM-dd")))
+                          .arg(t.fieldByName(QStringLiteral("TipoVencimento")).asInteger())
+                          .arg(texto(t.fieldByName(QStringLiteral("Valor")).asMoney()),
+                               texto(t.fieldByName(QStringLiteral("Saldo")).asMoney()),
+                               texto(t.fieldByName(QStringLiteral("SaldoFinal")).asMoney()));
+    QCOMPARE(linhasProg, esperado);
+
+    // A payable is an expense of the row, a receivable an income.
+    t.first();
+    QCOMPARE(t.fieldByName(QStringLiteral("Programacao_ID")).asInteger() == vencida, incluirVenc);
+    QVERIFY(t.fieldByName(QStringLiteral("ValorRec")).isNull());
+    QVERIFY(t.fieldByName(QStringLiteral("ValorDesp")).asMoney() < Money());
+    QVERIFY(t.locate(QStringLiteral("Vencimento"), QDate(2024, 5, 20)));
+    QCOMPARE(texto(t.fieldByName(QStringLiteral("ValorRec")).asMoney()), QStringLiteral("300.00"));
+    QVERIFY(t.fieldByName(QStringLiteral("ValorDesp")).isNull());
+    QCOMPARE(t.fieldByName(QStringLiteral("Conta")).asString(), QStringLiteral("Banco"));
+
+    res->FecharResProgramacao();
+    QVERIFY(!t.active());
 }
 
 QTEST_GUILESS_MAIN(tst_TResFinanceiroData)
