@@ -405,10 +405,11 @@ TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
         setInt(ds, "BAIXA_AUTOMATICA", 0);
         setInt(ds, "CONGELAR_BAIXA_AUTO", 0);
     };
-    qrTransferencia.beforePost = [](TDataSet &ds) {
+    qrTransferencia.beforePost = [this](TDataSet &ds) {
         setInt(ds, "PARCELA", 0);
         novoIdSeFaltar(ds);
-        SetCriadoAtualizado(ds);
+        if (!FCarimbosDados)
+            SetCriadoAtualizado(ds);
     };
     qrParcelaTransf.setObjectName(QStringLiteral("qrParcelaTransf"));
     qrParcelaTransf.setSQL(SqlParcelaTransf);
@@ -426,6 +427,11 @@ TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
         setInt(ds, "PARCELA", 1);
         novoIdSeFaltar(ds);
         SetCriadoAtualizado(ds);
+    };
+    qrParcelaTransf.addCalcField(QStringLiteral("SituacaoStr"), ftString, 20);
+    qrParcelaTransf.onCalcFields = [](TDataSet &ds) {
+        F(ds, "SituacaoStr")
+            .setAsString(F(ds, "STATUS").asInteger() == saQuitado ? QStringLiteral("Quitada") : QString());
     };
 
     // Settlement records.

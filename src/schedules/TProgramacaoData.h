@@ -35,6 +35,11 @@ struct TDialogosProgramacao
     // open on it): 1 confirmed, 2 cancelled, 4 open the installment's parent, 5 the group.
     std::function<int(bool Novo, bool OrigemBoleto, bool PodeVerOrigem, bool PodeEditGrupo, const TGravar &aGravar)>
         EditorProgramacao;
+    // The scheduled-transfer editor on qrTransferencia's current row (qrParcelaTransf open
+    // on its installments): 1 confirmed, 2 cancelled.
+    std::function<int(bool Novo, const TGravar &aGravar)> EditorTransferencia;
+    // The installment dialog on qrParcelaTransf's current row: 1 confirmed, 2 cancelled.
+    std::function<int(bool Nova, const TGravar &aGravar)> ParcelaTransferencia;
 };
 
 class TProgramacaoData : public QObject
@@ -65,6 +70,23 @@ public:
                        const QDate &Emissao, const QDate &Vencimento, const QDate &Competencia, Money Valor,
                        int NumParcela, int RespId, bool BaixaAuto, int aTipoPagId, const QString &aTipoDesc,
                        int aTipoTPagNfe, const QString &aContaNome, Money aCotacao);
+    // A new scheduled transfer through its editor, saved with its installments, attachments
+    // and occurrences in one transaction; the new id, or -1 when the editor was cancelled.
+    int NovaTransferencia();
+    // The editor on a transfer, or the installment dialog on an installment; aVencimento is
+    // the occurrence the user opened (a later one of a repeating transfer asks first). The
+    // dialog's result, 2 when the user declined.
+    int EditarTransferencia(int anId, const QDate &aVencimento);
+    // A copy of the transfer (its installments all open) through the editor; true when saved.
+    bool DuplicarTransferencia(int anIdParaCopiar);
+    // Divides the transfer in qrTransferencia into n installments in qrParcelaTransf: aTotal
+    // in whole cents (the remainder on the last), due from aPrimeiroVencimento step by step
+    // of its frequency, described "(i/n)" after its description. The transfer becomes their
+    // parent, with the first one's value and due date.
+    void CriarParcelasTransf(int n, Money aTotal, const QDate &aPrimeiroVencimento);
+    // Appends an installment (in insert state) of the transfer in qrTransferencia: value 0,
+    // due today, its accounts, numbered after the highest one.
+    void AddParcelaTransf();
     // Ten example schedules of the template data file.
     void CriarProgExemplo();
     // Installments of the schedule in qrProgramacao. CriarParcelas divides it into n
@@ -246,6 +268,17 @@ public:
 
 private:
     int NovaProgramacao(int aTipo, int aContaId);
+    // Writes the transfer in qrTransferencia (when there is one), its installments,
+    // attachments and occurrences in one transaction.
+    void GravarTransferencia(bool Novo);
+    // A parent transfer in qrTransferencia follows its earliest open installment in
+    // qrParcelaTransf, and is settled when none is open.
+    void AtualizarTransferenciaPai();
+    void AtualizarCacheTransf(TDataSet &aTransf);
+    void FecharEdicaoTransf();
+    QList<TDataSet *> DataSetsDaTransferencia();
+    // Runs a transfer dialog with the save as its confirmation; its result.
+    int EditarEGravarTransf(bool aParcela, bool Novo);
     // Runs the editor with the save as its confirmation; whether it was saved.
     bool EditarEGravar(bool Novo, bool OrigemBoleto, bool PodeEditGrupo, const TDialogosProgramacao::TGravar &aGravar,
                        int *aResultado = nullptr);

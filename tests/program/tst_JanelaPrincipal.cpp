@@ -191,6 +191,28 @@ private slots:
         QCOMPARE(fulano, (QList<QVariantList>{{0, 1, 0, 0}}));
         QCOMPARE(user.Requests().size(), 0);
 
+        // "Novo item" > "Transferência Programada" saves a scheduled transfer through its editor.
+        QAction *transfProg = form->pmnCriar->findChild<QAction *>(QStringLiteral("mnTransfProgramada"));
+        QVERIFY(transfProg->isEnabled());
+        QVERIFY(kittest::DriveModal([&] { transfProg->trigger(); }, [&](QWidget *d) {
+            for (const auto &[nome, conta] :
+                 {std::pair{"lkpContaDe", "Carteira"}, std::pair{"lkpContaPara", "Reserva da casa"}}) {
+                auto *c = kittest::Find<QComboBox>(d, nome);
+                c->setCurrentIndex(c->findText(QString::fromUtf8(conta)));
+            }
+            auto *valor = kittest::Find<QLineEdit>(d, "cedValor");
+            valor->setFocus();
+            valor->selectAll();
+            QTest::keyClicks(valor, QStringLiteral("50"));
+            QTest::mouseClick(kittest::Find<TznButton>(d, "btnSalvar"), Qt::LeftButton);
+        }));
+        QCOMPARE(fb::queryValue(Connection->Database(), Connection->Transaction(),
+                                "select count(*) from TRANSFERENCIA t join CONTA c on c.ID = t.CONTA_PARA_ID"
+                                " where c.NOME = 'Reserva da casa' and t.VALOR = 50")
+                     .toInt(),
+                 1);
+        QCOMPARE(user.Requests().size(), 0);
+
         FinalizarPrograma();
         QVERIFY(!MainForm());
         QVERIFY(!Connection);

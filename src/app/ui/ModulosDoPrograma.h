@@ -97,6 +97,10 @@ inline void LigarJanelaPrincipal()
     l.Comandos[TComandoPrincipal::NovaContaReceber] = [] {
         return ProgramacaoData && ProgramacaoData->NovaContaReceber() > 0;
     };
+    // "Novo item": a scheduled transfer, both accounts asked by its editor.
+    l.Comandos[TComandoPrincipal::NovaTransferenciaProgramada] = [] {
+        return ProgramacaoData && ProgramacaoData->NovaTransferencia() > 0;
+    };
     // "Novo item" > "Favorecido": a new payee of kind 0 in the configured editor.
     l.Comandos[TComandoPrincipal::NovoFavorecido] = [] {
         return ClienteData && ClienteData->AdicionarCliente(QString(), true, nullptr, false) > 0;

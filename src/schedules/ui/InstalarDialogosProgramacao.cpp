@@ -2,6 +2,8 @@
 
 #include "schedules/TProgramacaoData.h"
 #include "schedules/ui/TProgramacaoForm.h"
+#include "schedules/ui/TTransfParcelaForm.h"
+#include "schedules/ui/TTransferenciaForm.h"
 
 void InstalarDialogosProgramacao()
 {
@@ -9,6 +11,12 @@ void InstalarDialogosProgramacao()
     d.EditorProgramacao = [](bool Novo, bool OrigemBoleto, bool PodeVerOrigem, bool PodeEditGrupo,
                              const TDialogosProgramacao::TGravar &aGravar) {
         return TProgramacaoForm::ShowProgramacao(Novo, OrigemBoleto, PodeVerOrigem, PodeEditGrupo, aGravar);
+    };
+    d.EditorTransferencia = [](bool Novo, const TDialogosProgramacao::TGravar &aGravar) {
+        return TTransferenciaForm::ShowTransferencia(Novo, aGravar);
+    };
+    d.ParcelaTransferencia = [](bool Nova, const TDialogosProgramacao::TGravar &aGravar) {
+        return TTransfParcelaForm::ShowParcela(Nova, aGravar);
     };
     TProgramacaoData::SetDialogos(d);
 }
