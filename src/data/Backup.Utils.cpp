@@ -47,3 +47,8 @@ QList<TBackupRecord> ListarBackupsAutomaticos(const QString &Pasta)
                      [](const TBackupRecord &a, const TBackupRecord &b) { return a.DataBackup > b.DataBackup; });
     return lista;
 }
+
+QString ArquivoErroBackupAuto(const QString &Pasta)
+{
+    return QDir(Pasta).filePath(QStringLiteral("ultimo_erro.log"));
+}

@@ -20,3 +20,6 @@ bool ArquivoEhBackup(const QString &Arquivo);
 bool ExtrairDataBackup(const QString &Arquivo, QDateTime &Data);
 // The automatic backups directly in Pasta, newest first.
 QList<TBackupRecord> ListarBackupsAutomaticos(const QString &Pasta);
+// The error report of the automatic backups in their folder, "ultimo_erro.log": its
+// presence means the last automatic backup failed, and its text is the reason.
+QString ArquivoErroBackupAuto(const QString &Pasta);

@@ -119,10 +119,10 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
 
-        // Side bar: under "Ferramentas" only "Limpar Dados..." runs; "Configurações..." does.
+        // Side bar: "Ferramentas" runs "Backup..." and "Limpar Dados..."; "Configurações..." too.
         QVERIFY(form->btFerramentas->isEnabled());
         QVERIFY(form->pmnFerramentas->findChild<QAction *>("mnLimparDados")->isEnabled());
-        QVERIFY(!form->pmnFerramentas->findChild<QAction *>("mnBackup")->isEnabled());
+        QVERIFY(form->pmnFerramentas->findChild<QAction *>("mnBackup")->isEnabled());
         QVERIFY(form->btConfiguracoes->isEnabled());
         QVERIFY(form->btCriar->isEnabled());
 

@@ -24,6 +24,7 @@
 #include "app/App.InitMod.h"
 #include "app/TConfigController.h"
 #include "app/TConfigData.h"
+#include "app/ui/TBackupForm.h"
 #include "app/ui/TLimparBancoDadosForm.h"
 #include "app/ui/TTalvoroMainForm.h"
 #include "contacts/TAnexosData.h"
@@ -36,7 +37,9 @@
 #include "contacts/ui/TTarefasFrame.h"
 #include "data/Backup.TableData.h"
 #include "data/DB.Backup.h"
+#include "data/TConnection.h"
 #include "data/THIBQuery.h"
+#include "kit/DesktopGateway.h"
 #include "import/TImportacaoData.h"
 #include "kit/TResourcesData.h"
 #include "reports/TOrcamentoData.h"
@@ -112,6 +115,12 @@ inline void LigarJanelaPrincipal()
     };
     l.Comandos[TComandoPrincipal::MeusDados] = [] { return EmpresaData && EmpresaData->EditarEmpresa(false); };
     l.Comandos[TComandoPrincipal::Configuracoes] = [] { return ConfigData && ConfigData->EditarConfig(); };
+    // "Backup...": the backup window over the main window, which a restore hides along
+    // with the connection it closes.
+    l.Comandos[TComandoPrincipal::Backup] = [] {
+        TBackupForm::Show(kit::DesktopGateway::MainForm(), Connection);
+        return true;
+    };
     l.Comandos[TComandoPrincipal::LimparDados] = [] {
         TLimparBancoDadosForm::Show();
         return true;
