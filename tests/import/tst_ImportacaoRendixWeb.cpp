@@ -78,6 +78,7 @@ private slots:
     void erros_data();
     void erros();
     void fatiasComoUmaVez();
+    void lotes();
 
 private:
     std::unique_ptr<KitTestResponder> user;
@@ -398,6 +399,43 @@ void tst_ImportacaoRendixWeb::fatiasComoUmaVez()
         " || (select count(*) from HISTORICO_PROG) || '/' || (select sum(FREQUENCIA_ID) from PROGRAMACAO)"
         " from RDB$DATABASE");
     QCOMPARE(g.committed(resumo).toString(), d->committed(resumo).toString());
+}
+
+void tst_ImportacaoRendixWeb::lotes()
+{
+    // More rows than two batches: every one written once, with its own id noted.
+    Gravacao g;
+    const int n = 2 * TImportacaoData::LoteLancamentos + 7;
+    for (int i = 0; i < n; ++i) {
+        auto l = std::make_unique<TRwLancamento>();
+        l->Tipo = QStringLiteral("LancamentoSimples");
+        l->CodLancamento = QStringLiteral("L%1").arg(i);
+        l->Natureza = QStringLiteral("DEBITO");
+        l->Efetivado = QStringLiteral("true");
+        l->HistoricoBancario = QStringLiteral("Compra %1").arg(i);
+        l->ValorEfetivado = Money::fromDouble(1 + i % 10);
+        l->DataEfetivacao = QDate(2016, 1, 1).addDays(i % 300);
+        g.leitor.Caixa->Lancamentos.Add(std::move(l));
+    }
+    QVERIFY(g.importacao->ImpCategoriasRendixWeb(g.leitor));
+    QVERIFY(g.importacao->ImpContasRendixWeb(g.leitor));
+    QVERIFY(g.importacao->ImpCaixaRendixWeb(g.leitor));
+    const int caixa = g.conta(QStringLiteral("Caixa"));
+    const auto r = g.rows(QStringLiteral("select count(*), count(distinct DESCRICAO), sum(VALOR) from LANCAMENTOS"
+                                         " where CONTA_ID = :c and DESCRICAO starting with 'Compra '"),
+                          {{QStringLiteral("c"), caixa}});
+    double soma = 0;
+    for (int i = 0; i < n; ++i)
+        soma += 1 + i % 10;
+    QCOMPARE(r[0][0].toInt(), n);
+    QCOMPARE(r[0][1].toInt(), n);
+    QCOMPARE(r[0][2].toDouble(), soma);
+    QSet<int> ids;
+    for (TRwLancamento *l : g.leitor.Caixa->Lancamentos)
+        ids.insert(l->IDInterno);
+    QCOMPARE(ids.size(), n + 2);
+    QVERIFY(!ids.contains(0));
+    QVERIFY(!g.lanc->qrLancamentos.active());
 }
 
 QTEST_GUILESS_MAIN(tst_ImportacaoRendixWeb)
