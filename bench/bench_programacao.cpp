@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <cstdio>
 #include <vector>
@@ -129,17 +130,25 @@ int umTamanho(int Lancamentos)
     const QDate hoje = Relogio::Hoje();
     const QDate umAno = hoje.addYears(1);
 
-    const double tVazio = medir([] { ExecutarComando(QStringLiteral("delete from PROGRAMACAO_CACHE")); },
-                                [&] { prog.VerificarProgCache(hoje, umAno); });
+    // The filled cache is measured first: the emptying rounds below leave deleted row versions
+    // that the connection's open transaction keeps from being collected, which would slow
+    // every later read of the cache and measure the benchmark rather than the program.
+    QElapsedTimer primeira;
+    primeira.start();
+    prog.VerificarProgCache(hoje, umAno);
+    const double tPrimeira = double(primeira.nsecsElapsed()) / 1e6;
     const int linhas = ConsultarValor(QStringLiteral("select count(*) from PROGRAMACAO_CACHE")).toInt();
-    bench::figura("cache_vazio",
-                  QStringLiteral("  VerificarProgCache one year from an empty cache (%1 rows), median of %2")
-                      .arg(linhas)
-                      .arg(Rodadas),
-                  tVazio, "ms", QStringLiteral("<= 1500 ms"));
+    bench::figura("cache_primeira",
+                  QStringLiteral("  VerificarProgCache one year, first fill of the file (%1 rows)").arg(linhas),
+                  tPrimeira, "ms", QStringLiteral("<= 1500 ms"));
     const double tNada = medir({}, [&] { prog.VerificarProgCache(hoje, umAno); });
     bench::figura("cache_nada", QStringLiteral("  the same call with nothing to add, median of %1").arg(Rodadas),
                   tNada, "ms", QStringLiteral("<= 30 ms"));
+
+    // BENCH_KEEP=path keeps a copy of the filled file (cache included, all committed) for
+    // looking at plans in isql.
+    if (const QString copia = qEnvironmentVariable("BENCH_KEEP"); !copia.isEmpty())
+        QFile::copy(file.path(), copia);
 
     QList<int> todas;
     for (int c : r.contas)
@@ -154,6 +163,12 @@ int umTamanho(int Lancamentos)
                       .arg(resumo)
                       .arg(Rodadas),
                   tResumo, "ms", QStringLiteral("<= 150 ms"));
+
+    const double tVazio = medir([] { ExecutarComando(QStringLiteral("delete from PROGRAMACAO_CACHE")); },
+                                [&] { prog.VerificarProgCache(hoje, umAno); });
+    bench::figura("cache_vazio",
+                  QStringLiteral("  VerificarProgCache one year from an emptied cache, median of %1").arg(Rodadas),
+                  tVazio, "ms", QStringLiteral("<= 1500 ms"));
     return 0;
 }
 

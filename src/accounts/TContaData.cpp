@@ -138,19 +138,32 @@ const QString SqlMoedaConta = QStringLiteral("select MOEDA_ID from CONTA where I
 const QString SqlContaDeFatura = QStringLiteral("select CONTA_ID from FATURA_CONTA where ID = :pId");
 const QString SqlTipoContaDesc = QStringLiteral("select DESCRICAO from TIPOCONTA where ID = :pId");
 const QString SqlTemProgramacao = QStringLiteral("select first 1 1 from PROGRAMACAO where CONTA_ID = :pId");
-// The sum of TOTALLANCPORCONTADATA.TOTAL up to the date, read from LANCAMENTOS in one pass
-// (the view groups five passes over every transaction): incomes, expenses and transfers out
-// on CONTA_ID; transfers in by the view's rule.
-const QString SqlSaldoConta = QStringLiteral(
-    "select coalesce(sum(iif(l.CONTA_ID = :pId, iif(l.TIPO = 0, l.VALOR, iif(l.TIPO in (1, 2), -l.VALOR, 0)), 0)\n"
-    "  + iif(l.CONTA_TRANSF_ID = :pId and l.TIPO = 2, coalesce(%1, 0), 0)), 0)\n"
-    "from LANCAMENTOS l where l.STATUS <> 2 and l.DATA <= :pAte and (l.CONTA_ID = :pId or l.CONTA_TRANSF_ID = :pId)")
-                                  .arg(DBViews::ValorRecebido(QStringLiteral("l")));
+// A balance on a date is the account's all-time total, which TOTAIS_CONTA keeps (by the rule
+// of TOTALLANCPORCONTADATA: incomes, expenses and transfers out on CONTA_ID, transfers in by
+// the received-amount rule), less the rows after the date. Those are few for a recent date
+// and read along the (CONTA_ID, DATA) and (CONTA_TRANSF_ID, DATA) indexes, where summing the
+// rows up to the date read the account's whole history.
+const QString SqlTotalContas = QStringLiteral(
+    "coalesce((select sum(t.RECEITAS + t.REC_TRANSF0 + t.REC_TRANSF1 - t.DESPESAS) from TOTAIS_CONTA t\n"
+    "  where t.CONTA_ID %1), 0)");
+const QString SqlDepoisDe = QStringLiteral(
+    "coalesce((select sum(iif(l.TIPO = 0, l.VALOR, -l.VALOR)) from LANCAMENTOS l\n"
+    "  where l.CONTA_ID %1 and l.TIPO in (0, 1, 2) and l.STATUS <> 2 and l.DATA > :pAte and l.DATA <= '9999-12-31'), 0)\n"
+    "+ coalesce((select sum(%2) from LANCAMENTOS l\n"
+    "  where l.CONTA_TRANSF_ID %1 and l.TIPO = 2 and l.STATUS <> 2 and l.DATA > :pAte and l.DATA <= '9999-12-31'), 0)");
+
+QString saldoAte(const QString &aContas)
+{
+    return QStringLiteral("%1 - (%2)")
+        .arg(SqlTotalContas.arg(aContas), SqlDepoisDe.arg(aContas, DBViews::ValorRecebido(QStringLiteral("l"))));
+}
+
+const QString SqlSaldoConta = QStringLiteral("select %1 from RDB$DATABASE").arg(saldoAte(QStringLiteral("= :pId")));
 // Cards and accounts without a type add nothing to a summed balance.
-const QString SqlSaldoPorContas = QStringLiteral(
-    "select coalesce(sum(v.TOTAL), 0) from TOTALLANCPORCONTADATA v"
-    " join CONTA ct on ct.ID = v.CONTA_ID join TIPOCONTA tc on tc.ID = ct.TIPOCONTA_ID"
-    " where v.CONTA_ID in (%1) and coalesce(tc.SUB_TIPO, 0) <> 2 and v.DATA <= :pAte");
+const QString SqlSaldoPorContas =
+    QStringLiteral("select sum(%1) from CONTA ct join TIPOCONTA tc on tc.ID = ct.TIPOCONTA_ID"
+                   " where ct.ID in (%IDS) and coalesce(tc.SUB_TIPO, 0) <> 2")
+        .arg(saldoAte(QStringLiteral("= ct.ID")));
 const QString SqlUpdateRestoreCols = QStringLiteral("update CONTA set RESTORE_COLS = 0 where ID = :pId");
 const QString SqlContaPorNome = QStringLiteral("select first 1 ID from CONTA where NOME = :pNome order by ID");
 const QString SqlMoverVencimentos = QStringLiteral(
@@ -602,7 +615,9 @@ Money TContaData::GetSaldoPorContas(const QList<int> &aContasId, const QDate &At
     if (aContasId.isEmpty())
         return Money();
     return Money::fromDouble(
-        ConsultarValor(SqlSaldoPorContas.arg(ListaIdsParaSQL(aContasId)), {{QStringLiteral("pAte"), Ate}}).toDouble());
+        ConsultarValor(QString(SqlSaldoPorContas).replace(QStringLiteral("%IDS"), ListaIdsParaSQL(aContasId)),
+                       {{QStringLiteral("pAte"), Ate}})
+            .toDouble());
 }
 
 void TContaData::UpdateRestoreCols(int aContaID) { ExecutarComando(SqlUpdateRestoreCols, idParam(aContaID)); }

@@ -114,6 +114,31 @@ void tst_TContaData::saldoAteData()
     QCOMPARE(f.contas->GetSaldoConta(a, QDate(2024, 3, 9)), Money());
     QCOMPARE(f.contas->GetSaldoConta(a, QDate(2024, 3, 10)), Money::fromInt(100));
     QCOMPARE(f.contas->GetSaldoConta(a, QDate(2024, 3, 11)), Money::fromInt(60));
+
+    // Later rows of every kind: each balance equals the view's sum up to the date.
+    const int b = f.conta({.nome = QStringLiteral("B")});
+    f.lanc({.conta = b, .tipo = 2, .valor = 50, .data = QDate(2024, 3, 12), .contaTransf = a,
+            .transferencia = 1, .cotacao = 2});
+    f.lanc({.conta = a, .tipo = 2, .valor = 30, .data = QDate(2024, 3, 13), .contaTransf = b,
+            .transferencia = QVariant(), .cotacao = 1});
+    f.lanc({.conta = a, .tipo = 0, .valor = 500, .data = QDate(2024, 3, 12), .status = 2});
+    f.lanc({.conta = b, .tipo = 0, .valor = 7, .data = QDate(2024, 3, 14)});
+    const auto pelaView = [](const QString &contas, const QDate &ate) {
+        return Money::fromDouble(
+            ConsultarValor(QStringLiteral("select coalesce(sum(TOTAL), 0) from TOTALLANCPORCONTADATA"
+                                          " where CONTA_ID in (%1) and DATA <= :pAte")
+                               .arg(contas),
+                           {{QStringLiteral("pAte"), ate}})
+                .toDouble());
+    };
+    for (const QDate &d : {QDate(2024, 3, 9), QDate(2024, 3, 11), QDate(2024, 3, 12), QDate(2024, 3, 13),
+                           QDate(2024, 3, 14), QDate(9999, 12, 31)}) {
+        QCOMPARE(f.contas->GetSaldoConta(a, d), pelaView(QString::number(a), d));
+        QCOMPARE(f.contas->GetSaldoConta(b, d), pelaView(QString::number(b), d));
+        QCOMPARE(f.contas->GetSaldoPorContas({a, b}, d), pelaView(QStringLiteral("%1, %2").arg(a).arg(b), d));
+    }
+    QCOMPARE(f.contas->GetSaldoConta(a, QDate(2024, 3, 12)), Money::fromInt(160));
+    QCOMPARE(f.contas->GetSaldoConta(b, QDate(2024, 3, 13)), Money::fromInt(-20));
 }
 
 namespace {
