@@ -232,6 +232,9 @@ TAdicionarDespParcForm::TAdicionarDespParcForm(QWidget *parent) : QDialog(parent
 
 TAdicionarDespParcForm::~TAdicionarDespParcForm()
 {
+    // The payee view is closed only by the one that opened it with this mark.
+    if (ClienteData)
+        ClienteData->FecharViewCliente(15);
     if (CategoriaAux) {
         CategoriaAux->qrViewTipoDoc.close();
         CategoriaAux->qrViewTipoPag.close();
