@@ -17,7 +17,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QFile>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using kittest::DriveModal;
@@ -78,6 +80,7 @@ private slots:
     void duplicarPai();
     void duplicarParcela();
     void apagarEAdicionarParcelas();
+    void falhaAoGravar();
 
 private:
     struct Parcelado
@@ -553,6 +556,55 @@ void tst_TTransferenciaForm::apagarEAdicionarParcelas()
     QCOMPARE(d->rows(QStringLiteral("select VALOR, VENCIMENTO, QTDE_PARCELAS from TRANSFERENCIA where ID = :id"),
                      {{QStringLiteral("id"), p.pai}}),
              (QList<QVariantList>{{12.0, QDate(2024, 5, 10), 3}}));
+}
+
+// A save refused by the file halfway (at the second installment) leaves nothing written
+// and the dialog open with everything in it; the next "Salvar" writes it all, attachment
+// included.
+void tst_TTransferenciaForm::falhaAoGravar()
+{
+    d->exec(QStringLiteral("create exception E_TESTE 'recusado pelo teste'"));
+    d->exec(QStringLiteral("create trigger T_TESTE for TRANSFERENCIA before insert as begin"
+                           " if (new.DESCRICAO = 'Viagem(2/2)' and exists (select 1 from TAREFAS"
+                           " where DESCRICAO = 'recusar')) then exception E_TESTE; end"));
+    d->exec(QStringLiteral("insert into TAREFAS (ID, DESCRICAO, STATUS) values (:id, 'recusar', 0)"),
+            {{QStringLiteral("id"), d->novoId()}});
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("reserva.txt"));
+    {
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("passagens");
+    }
+    KitFakeFileChooser arquivos;
+    arquivos.Preset(arquivo);
+    const auto contarTransf = [&] { return d->committed(QStringLiteral("select count(*) from TRANSFERENCIA")).toInt(); };
+    int id = 0;
+    QVERIFY(DriveModal([&] { id = d->prog->NovaTransferencia(); }, [&](QWidget *dlg) {
+        escolher(dlg, QStringLiteral("lkpContaDe"), banco);
+        escolher(dlg, QStringLiteral("lkpContaPara"), poupanca);
+        escolher(dlg, QStringLiteral("lkpFrequencia"), Mensal);
+        digitar(edit(dlg, QStringLiteral("edtDescricao")), QStringLiteral("Viagem"));
+        editor(dlg)->GerarParcelas(2, Money::fromInt(300), QDate(2024, 6, 5));
+        clicar(dlg, QStringLiteral("btAddAnexo"));
+        user->Ok(QStringLiteral("recusado pelo teste"));
+        clicar(dlg, QStringLiteral("btnSalvar"));
+        QCOMPARE(user->Last().kind, kit::MessageKind::Error);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(contarTransf(), 0);
+        QCOMPARE(Find<kit::GridView>(dlg, QStringLiteral("grdParcelas"))->RecordCount(), 2);
+        d->exec(QStringLiteral("delete from TAREFAS where DESCRICAO = 'recusar'"));
+        clicar(dlg, QStringLiteral("btnSalvar"));
+    }));
+    QVERIFY(id > 0);
+    QCOMPARE(contarTransf(), 3);
+    QCOMPARE(d->rows(QStringLiteral("select DESCRICAO, VALOR from TRANSFERENCIA where TRANSFERENCIA_ID = :id"
+                                    " order by NUM_PARCELA"),
+                     {{QStringLiteral("id"), id}}),
+             (QList<QVariantList>{{QStringLiteral("Viagem(1/2)"), 150.0}, {QStringLiteral("Viagem(2/2)"), 150.0}}));
+    QCOMPARE(d->rows(QStringLiteral("select NOME from TRANSFERENCIA_ANEXOS where REL_ID = :id"),
+                     {{QStringLiteral("id"), id}}),
+             (QList<QVariantList>{{QStringLiteral("reserva.txt")}}));
 }
 
 QTEST_MAIN(tst_TTransferenciaForm)
