@@ -491,6 +491,15 @@ void tst_TResFinanceiroData::resProgramacao()
     QVERIFY(t.fieldByName(QStringLiteral("ValorDesp")).isNull());
     QCOMPARE(t.fieldByName(QStringLiteral("Conta")).asString(), QStringLiteral("Banco"));
 
+    // The projection chart the screen fills from these rows: one point a day from today.
+    d->prog->AtualizarResProgChart(QDate(2024, 5, 20), t, res->mtbResProgChart,
+                                   d->contas->GetContasShowResFin(-1, true));
+    TDataSet &g = res->mtbResProgChart;
+    QCOMPARE(g.recordCount(), 11);
+    g.last();
+    QCOMPARE(g.fieldByName(QStringLiteral("DataStr")).asString(), QStringLiteral("20/05"));
+    QCOMPARE(texto(g.fieldByName(QStringLiteral("Saldo")).asMoney()), esperado[incluirVenc ? 3 : 2].section(QLatin1Char(' '), 4));
+
     res->FecharResProgramacao();
     QVERIFY(!t.active());
 }
