@@ -18,6 +18,7 @@
 #include "data/Relations.Table.h"
 #include "data/TConnection.h"
 #include "data/TextFile.h"
+#include "data/TransacaoUnica.h"
 #include "data/fb/FbDatabase.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
@@ -121,7 +122,8 @@ class tst_TBackupForm : public QObject
 
     // From the main window's "Backup...": the file aArquivo chosen, the restore confirmed,
     // Esc and the close box tried while it runs, its end awaited on aPagina, then "Fechar".
-    void restaurarPelaJanela(const QString &aArquivo, const char *aPagina, QString *aErro = nullptr)
+    void restaurarPelaJanela(const QString &aArquivo, const char *aPagina, QString *aErro = nullptr,
+                             const QString &aMensagemAoFechar = QString())
     {
         auto *principal = qobject_cast<TTalvoroMainForm *>(MainForm());
         QVERIFY(principal);
@@ -132,6 +134,8 @@ class tst_TBackupForm : public QObject
         KitFakeFileChooser arquivos;
         arquivos.Preset(aArquivo);
         m_user->Yes(TBackupForm::PerguntaRestaurar);
+        if (!aMensagemAoFechar.isEmpty())
+            m_user->Ok(aMensagemAoFechar);
         QVERIFY(kittest::DriveModal([&] { backup->trigger(); }, [&](QWidget *d) {
             auto *f = qobject_cast<TBackupForm *>(d);
             QVERIFY(f);
@@ -343,6 +347,79 @@ private slots:
         verReinicio(shell);
         QVERIFY(!erro.isEmpty());
         QCOMPARE(valor(dataFile(), "select CCUSTO from CENTRO_CUSTO where ID = 7400").toString(), QStringLiteral("Marca"));
+    }
+
+    // Closing the connection fails: the error is shown, the main window comes back, the
+    // window stays on the confirmation and nothing will restart.
+    void closingTheConnectionFails()
+    {
+        iniciar();
+        {
+            fb::Database db;
+            db.attach(dataFile());
+            db.executeImmediate("create table RECUSA_COMMIT (CONEXAO bigint)");
+            db.executeImmediate("create exception E_RECUSA_COMMIT 'fechamento recusado pelo teste'");
+            db.executeImmediate("create trigger T_RECUSA_COMMIT on transaction commit as begin "
+                                "if (exists (select 1 from RECUSA_COMMIT where CONEXAO = current_connection)) then "
+                                "exception E_RECUSA_COMMIT; end");
+            db.detach();
+        }
+        // The shared connection, attached anew to meet the trigger and with its transaction
+        // open, is the one that cannot commit.
+        Connection->Desconectar();
+        Connection->Conectar(dataFile());
+        const qint64 conexao = ConsultarValor("select current_connection from rdb$database").toLongLong();
+        auto recusar = [&](const char *aSql) {
+            fb::Database db;
+            db.attach(dataFile());
+            {
+                fb::Transaction tr(db);
+                fb::execSql(db, tr, QString::fromLatin1(aSql),
+                            QByteArray(aSql).contains(":C") ? QVariantMap{{"C", conexao}} : QVariantMap());
+                tr.commit();
+            }
+            db.detach();
+        };
+        recusar("insert into RECUSA_COMMIT values (:C)");
+        Connection->Transaction().startIfNeeded();
+
+        // A window of its own stands for the main window, whose timers would commit too.
+        QWidget principal;
+        principal.show();
+        const QString backup = m_fontes.filePath("qualquer.dbak");
+        gravar(backup, "x");
+        KitFakeFileChooser arquivos;
+        arquivos.Preset(backup);
+        m_user->Yes(TBackupForm::PerguntaRestaurar);
+        m_user->Ok("fechamento recusado pelo teste");
+        TBackupForm f;
+        f.FMainForm = &principal;
+        f.FDatabase = Connection;
+        f.Abrir();
+        f.btRestaurarBackup->click();
+        f.btEscolherArquivo->click();
+        f.btProximo->click();
+        f.btRestaurar->click();
+        QCOMPARE(pagina(f), QStringLiteral("tabConfirmarRestauracao"));
+        QVERIFY(!f.Restaurando());
+        QVERIFY(!f.FPrecisaReiniciar);
+        QVERIFY(principal.isVisible());
+        QVERIFY(f.btFechar->isEnabled());
+        recusar("delete from RECUSA_COMMIT");
+    }
+
+    // The program cannot be started again: told, and this copy ends all the same, since
+    // its connection is closed and its main window hidden.
+    void restartThatFailsIsToldAndEndsTheProgram()
+    {
+        iniciar();
+        const QString falso = m_fontes.filePath("falso.dbak");
+        gravar(falso, "isto não é um backup");
+        KitFakeShell shell;
+        shell.StartResult = false;
+        restaurarPelaJanela(falso, "tabErroRestauracao", nullptr,
+                            "Não foi possível iniciar o Talvoro Quarelo Plus 5.0 novamente.");
+        QCOMPARE(shell.Started.size(), 1);
     }
 
     void restoreOfThePreviousGeneration()
