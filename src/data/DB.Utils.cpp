@@ -354,11 +354,13 @@ void ApagarContas() { executarTodos(ComandosApagar::Contas); }
 
 void ApagarClientes() { executarTodos(ComandosApagar::Clientes); }
 
-bool ApagarDadosParaImportacao()
+bool ApagarDadosParaImportacao(QString *aErro)
 {
     try {
         executarTodos(ComandosApagar::DadosParaImportacao);
-    } catch (const fb::Error &) {
+    } catch (const fb::Error &e) {
+        if (aErro)
+            *aErro = e.message();
         return false;
     }
     return true;

@@ -77,6 +77,6 @@ void ApagarProgramacoes(bool aTodas);
 void ApagarContas();
 void ApagarClientes();
 // Empties the transactions, schedules, accounts and chart before another product's data
-// is imported. False at the first failing statement (those before it stay committed when
-// run alone); true when all ran.
-bool ApagarDadosParaImportacao();
+// is imported. False at the first failing statement, its error in aErro (those before it
+// stay committed when run alone); true when all ran.
+bool ApagarDadosParaImportacao(QString *aErro = nullptr);

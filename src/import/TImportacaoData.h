@@ -108,6 +108,8 @@ struct TDialogosImportacao
     // when closed with "Importar".
     std::function<bool(TDataSet &aDuplicados)> Duplicados;
     std::function<void(const QString &)> MostrarErro;
+    // The Rendix Web import wizard, modal; it restarts the program once an import began.
+    std::function<void()> AssistenteRendixWeb;
 };
 
 // One statement line as the import writes it.
@@ -167,6 +169,12 @@ public:
 
     // The file types of the open dialog.
     static TEscolhaArquivo EscolhaExtrato();
+
+    // Opens the Rendix Web import wizard; false when the screens installed none.
+    bool ImpDadosRendixWeb();
+    // Clears the data an import of Rendix Web data replaces, all or nothing; raises the
+    // failing statement's error (nothing cleared then).
+    void PrepararImpRendixWeb();
 
     // The Rendix Web writer: the model read from an export into a cleared data file, stage
     // by stage. Each runs all its steps here; true when it ran to its end, false when it

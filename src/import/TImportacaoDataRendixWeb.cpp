@@ -40,6 +40,8 @@ const QString MsgMesFatura = QStringLiteral("A fatura %1 do cartão \"%2\" tem u
 const QString MsgNumParcela =
     QStringLiteral("O lançamento %1 da conta \"%2\" tem um número de parcela inválido: \"%3\".");
 
+const QString MsgApagarDados = QStringLiteral("Não foi possível apagar os dados atuais para a importação.");
+
 constexpr int TamDescricao = 100;
 constexpr int TamObservacoes = 2000;
 constexpr int TamNumero = 20;
@@ -157,6 +159,24 @@ void CategoriaRW(TEtapaRendixWeb &e, TRWCategoria &c, int aPai)
 } // namespace
 
 // ---------------------------------------------------------------------------------------
+
+bool TImportacaoData::ImpDadosRendixWeb()
+{
+    if (!Dialogos().AssistenteRendixWeb)
+        return false;
+    Dialogos().AssistenteRendixWeb();
+    return true;
+}
+
+void TImportacaoData::PrepararImpRendixWeb()
+{
+    // One unit: a statement that fails leaves every table as it was.
+    TransacaoUnica unidade;
+    QString erro;
+    if (!ApagarDadosParaImportacao(&erro))
+        throw EImportacao(erro.trimmed().isEmpty() ? MsgApagarDados : erro);
+    unidade.Confirmar();
+}
 
 bool TEtapaRendixWeb::ExecutarFatia(int aMaxPassos)
 {

@@ -80,6 +80,10 @@ private slots:
     void fatiasComoUmaVez();
     void lotes();
 
+    void prepararApagaTudo();
+    void prepararRecusadoNaoApagaNada();
+    void impDadosAbreOAssistente();
+
 private:
     std::unique_ptr<KitTestResponder> user;
     std::unique_ptr<Gravacao> d;
@@ -436,6 +440,79 @@ void tst_ImportacaoRendixWeb::lotes()
     QCOMPARE(ids.size(), n + 2);
     QVERIFY(!ids.contains(0));
     QVERIFY(!g.lanc->qrLancamentos.active());
+}
+
+namespace {
+
+// What the clearing empties, as one text.
+QString Contagens(Gravacao &g)
+{
+    return g.committed(QStringLiteral(
+                           "select (select count(*) from LANCAMENTOS) || '/' || (select count(*) from CONTA) || '/'"
+                           " || (select count(*) from PLAN_CONTA) || '/' || (select count(*) from FATURA_CONTA)"
+                           " || '/' || (select count(*) from PROGRAMACAO) from RDB$DATABASE"))
+        .toString();
+}
+
+// A data file with a row in each table the clearing empties.
+void Preencher(Gravacao &g)
+{
+    const int despesa = g.categoria(QStringLiteral("Despesa"), -1, 1);
+    const int mercado = g.categoria(QStringLiteral("Mercado"), despesa, 1);
+    DadosLancamento &d = g;
+    const int banco = d.conta(QStringLiteral("Banco"));
+    const int cartao = d.conta(QStringLiteral("Cartão"), 2, 1, 10, 3);
+    g.fatura(cartao, QDate(2024, 5, 10));
+    const int l = g.lancamento(1, banco, QDate(2024, 5, 1), 50);
+    g.exec(QStringLiteral("update LANCAMENTOS set PLANCONTA_ID = :p where ID = :i"),
+           {{QStringLiteral("p"), mercado}, {QStringLiteral("i"), l}});
+    NovaProg p;
+    p.conta = banco;
+    g.programacao(p);
+}
+
+} // namespace
+
+void tst_ImportacaoRendixWeb::prepararApagaTudo()
+{
+    Gravacao g;
+    Preencher(g);
+    QVERIFY(Contagens(g) != QStringLiteral("0/0/0/0/0"));
+    g.importacao->PrepararImpRendixWeb();
+    QCOMPARE(Contagens(g), QStringLiteral("0/0/0/0/0"));
+}
+
+void tst_ImportacaoRendixWeb::prepararRecusadoNaoApagaNada()
+{
+    // The last tables refuse: the statements before them are undone too, and the engine's
+    // reason reaches the wizard.
+    Gravacao g;
+    Preencher(g);
+    g.exec(QStringLiteral("create exception E_RECUSA 'exclusao recusada pelo teste'"));
+    g.exec(QStringLiteral("create trigger T_RECUSA for CONTA before delete as begin exception E_RECUSA; end"));
+    const QString antes = Contagens(g);
+    try {
+        g.importacao->PrepararImpRendixWeb();
+        QFAIL("no error");
+    } catch (const EImportacao &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("exclusao recusada pelo teste")), qPrintable(e.message()));
+    }
+    QCOMPARE(Contagens(g), antes);
+}
+
+void tst_ImportacaoRendixWeb::impDadosAbreOAssistente()
+{
+    const TDialogosImportacao antes = TImportacaoData::Dialogos();
+    TDialogosImportacao dialogos;
+    QVERIFY(!dialogos.AssistenteRendixWeb);
+    TImportacaoData::SetDialogos(dialogos);
+    QVERIFY(!d->importacao->ImpDadosRendixWeb());
+    int aberto = 0;
+    dialogos.AssistenteRendixWeb = [&aberto] { ++aberto; };
+    TImportacaoData::SetDialogos(dialogos);
+    QVERIFY(d->importacao->ImpDadosRendixWeb());
+    QCOMPARE(aberto, 1);
+    TImportacaoData::SetDialogos(antes);
 }
 
 QTEST_GUILESS_MAIN(tst_ImportacaoRendixWeb)
