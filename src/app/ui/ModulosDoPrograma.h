@@ -26,6 +26,7 @@
 #include "app/TConfigData.h"
 #include "app/ui/TBackupForm.h"
 #include "app/ui/TLimparBancoDadosForm.h"
+#include "app/ui/TModelFrame.h"
 #include "app/ui/TTalvoroMainForm.h"
 #include "contacts/TAnexosData.h"
 #include "contacts/TClienteData.h"
@@ -119,6 +120,26 @@ inline void LigarJanelaPrincipal()
     // with the connection it closes.
     l.Comandos[TComandoPrincipal::Backup] = [] {
         TBackupForm::Show(kit::DesktopGateway::MainForm(), Connection);
+        return true;
+    };
+    // The Rendix Web import: the active screen runs no operation while the wizard is open.
+    l.Comandos[TComandoPrincipal::ImportarRendixWeb] = [] {
+        if (!ImportacaoData)
+            return false;
+        auto *janela = qobject_cast<TTalvoroMainForm *>(kit::DesktopGateway::MainForm());
+        QPointer<TModelFrame> tela = janela ? janela->Frame() : nullptr;
+        if (tela)
+            tela->SetCanExecOperation(false);
+        struct Liberar
+        {
+            QPointer<TModelFrame> &tela;
+            ~Liberar()
+            {
+                if (tela)
+                    tela->SetCanExecOperation(true);
+            }
+        } liberar{tela};
+        ImportacaoData->ImpDadosRendixWeb();
         return true;
     };
     l.Comandos[TComandoPrincipal::LimparDados] = [] {

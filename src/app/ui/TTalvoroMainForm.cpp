@@ -635,6 +635,8 @@ void TTalvoroMainForm::criarMenus()
     pmnFerramentas = new QMenu(this);
     pmnFerramentas->setObjectName(QStringLiteral("pmnFerramentas"));
     novoComando(pmnFerramentas, QStringLiteral("mnBackup"), QStringLiteral("Backup..."), TComandoPrincipal::Backup);
+    novoComando(pmnFerramentas, QStringLiteral("mnImportarRendixWeb"), QStringLiteral("Importar dados do Rendix Web..."),
+                TComandoPrincipal::ImportarRendixWeb);
     pmnFerramentas->addSeparator();
     novoComando(pmnFerramentas, QStringLiteral("mnLimparDados"), QStringLiteral("Limpar Dados..."),
                 TComandoPrincipal::LimparDados);

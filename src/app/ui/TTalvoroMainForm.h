@@ -56,6 +56,7 @@ enum class TComandoPrincipal {
     NovoFavorecido,
     NovaConta,
     Backup,
+    ImportarRendixWeb,  // the Rendix Web import wizard; the active screen's operations wait
     LimparDados,
     MeusDados,      // TEmpresaData.EditarEmpresa(false); the caption is rebuilt afterwards
     Configuracoes,  // TConfigData.EditarConfig: true when the settings were saved

@@ -3,6 +3,7 @@
 #include "base/Gateway.h"
 #include "base/kxDialogs.h"
 #include "import/TImportacaoData.h"
+#include "import/ui/TAssistenteRendixWebForm.h"
 #include "import/ui/TImportacaoProgressoForm.h"
 #include "import/ui/TLancamentosDuplicadosForm.h"
 #include "kit/DesktopGateway.h"
@@ -30,5 +31,6 @@ void InstalarDialogosImportacao()
     d.FecharProgresso = [] { TImportacaoProgressoForm::Fechar(); };
     d.Duplicados = [](TDataSet &ds) { return TLancamentosDuplicadosForm::Importar(ds); };
     d.MostrarErro = [](const QString &m) { MostrarErro(m); };
+    d.AssistenteRendixWeb = [] { TAssistenteRendixWebForm::Importar(); };
     TImportacaoData::SetDialogos(d);
 }
