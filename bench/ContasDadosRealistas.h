@@ -10,9 +10,15 @@
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
 
+#include "TestDataFile.h"
+
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <cstdio>
 #include <vector>
 
 namespace dados {
@@ -226,6 +232,34 @@ inline Resumo GerarDadosRealistas(TConnection &conn, int aLancamentos = 100000, 
     // new rows never meet them.
     tr.commitRetaining();
     return r;
+}
+
+// The file above at a size, made once from the template (first-use wizard off) in the
+// temporary folder and kept for later runs and the other benchmarks; empty when the
+// template is missing.
+inline QString ArquivoEmCache(int aLancamentos)
+{
+    const QString cache = QDir::temp().filePath(QStringLiteral("talvoro-bench-contas-%1.zndb").arg(aLancamentos));
+    if (QFile::exists(cache))
+        return cache;
+    const QString novo = cache + QStringLiteral(".novo");
+    QFile::remove(novo);
+    if (!TestDataFile::copyTemplateSetUp(novo)) {
+        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+        return QString();
+    }
+    QElapsedTimer g;
+    g.start();
+    {
+        TConnection conn;
+        conn.Conectar(novo);
+        const Resumo r = GerarDadosRealistas(conn, aLancamentos);
+        conn.Desconectar();
+        std::printf("data file made: %d transactions, %d split lines in %lld ms (%s)\n", r.lancamentos, r.divisoes,
+                    static_cast<long long>(g.elapsed()), qPrintable(cache));
+    }
+    QFile::rename(novo, cache);
+    return cache;
 }
 
 } // namespace dados

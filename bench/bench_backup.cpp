@@ -60,21 +60,9 @@ int main(int argc, char **argv)
     bench::maquina();
 
     // The same cached file as the accounts-screen benchmark.
-    const QString cache = QDir::temp().filePath(QStringLiteral("talvoro-bench-contas-%1.zndb").arg(lancamentos));
-    if (!QFile::exists(cache)) {
-        const QString novo = cache + QStringLiteral(".novo");
-        QFile::remove(novo);
-        if (!QFile::copy(TestDataFile::templatePath(), novo)) {
-            std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
-            return 1;
-        }
-        QFile::setPermissions(novo, QFile::ReadOwner | QFile::WriteOwner);
-        TConnection conn;
-        conn.Conectar(novo);
-        dados::GerarDadosRealistas(conn, lancamentos);
-        conn.Desconectar();
-        QFile::rename(novo, cache);
-    }
+    const QString cache = dados::ArquivoEmCache(lancamentos);
+    if (cache.isEmpty())
+        return 1;
     QTemporaryDir pasta;
     const QString dados = pasta.filePath(QStringLiteral("talvoro-fin.zndb"));
     QFile::copy(cache, dados);

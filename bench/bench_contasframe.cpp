@@ -127,27 +127,9 @@ int umTamanho(int aLancamentos)
     kit::Gateway::SetResponder(&mensagens);
 
     // The data file, made once per size.
-    const QString cache = QDir::temp().filePath(QStringLiteral("talvoro-bench-contas-%1.zndb").arg(aLancamentos));
-    if (!QFile::exists(cache)) {
-        const QString novo = cache + QStringLiteral(".novo");
-        QFile::remove(novo);
-        if (!TestDataFile::copyTemplateSetUp(novo)) {
-            std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
-            return 1;
-        }
-        QFile::setPermissions(novo, QFile::ReadOwner | QFile::WriteOwner);
-        QElapsedTimer g;
-        g.start();
-        {
-            TConnection conn;
-            conn.Conectar(novo);
-            const dados::Resumo r = dados::GerarDadosRealistas(conn, aLancamentos);
-            conn.Desconectar();
-            std::printf("data file made: %d transactions, %d split lines in %lld ms (%s)\n", r.lancamentos,
-                        r.divisoes, static_cast<long long>(g.elapsed()), qPrintable(cache));
-        }
-        QFile::rename(novo, cache);
-    }
+    const QString cache = dados::ArquivoEmCache(aLancamentos);
+    if (cache.isEmpty())
+        return 1;
     QTemporaryDir root;
     QDir().mkpath(root.filePath(QStringLiteral("App")));
     QFile::copy(cache, root.filePath(QStringLiteral("App/talvoro-fin.zndb")));

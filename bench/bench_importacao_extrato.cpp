@@ -80,22 +80,9 @@ int main(int argc, char **argv)
         tamanho = args.value(i + 1).toInt();
 
     // The accounts screen benchmark's data file, made once per size and kept.
-    const QString cache = QDir::temp().filePath(QStringLiteral("talvoro-bench-contas-%1.zndb").arg(tamanho));
-    if (!QFile::exists(cache)) {
-        const QString novo = cache + QStringLiteral(".novo");
-        QFile::remove(novo);
-        if (!QFile::copy(TestDataFile::templatePath(), novo)) {
-            std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
-            return 1;
-        }
-        QFile::setPermissions(novo, QFile::ReadOwner | QFile::WriteOwner);
-        TConnection conn;
-        conn.Conectar(novo);
-        const dados::Resumo r = dados::GerarDadosRealistas(conn, tamanho);
-        conn.Desconectar();
-        std::printf("data file made: %d transactions\n", r.lancamentos);
-        QFile::rename(novo, cache);
-    }
+    const QString cache = dados::ArquivoEmCache(tamanho);
+    if (cache.isEmpty())
+        return 1;
 
     QTemporaryDir pasta;
     const QString ofx = pasta.filePath(QStringLiteral("extrato.ofx"));
