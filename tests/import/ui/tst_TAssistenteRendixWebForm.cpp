@@ -1,7 +1,8 @@
 // The Rendix Web import wizard offscreen on a started program's own data file, named with
 // "-customdb" on the command line: the tools-menu entry, the start page, the confirmation,
 // a file that is not XML, the fixture export imported, a cancel during the cards stage and
-// a stage that fails (the safety copy put back each time), and the how-to dialog.
+// a stage that fails (the safety copy put back each time), a copy that cannot go back or
+// cannot be made, and the how-to dialog.
 
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
@@ -345,6 +346,26 @@ private slots:
         verReinicio(shell);
         FinalizarPrograma();
         QCOMPARE(ContagensArquivo(), antes);
+    }
+
+    // The copy cannot go back: the user is told where it is, and the program still restarts.
+    void copiaNaoRestaurada()
+    {
+        ExecutarComando(QStringLiteral("create exception E_RECUSA 'conta recusada pelo teste'"));
+        ExecutarComando(QStringLiteral("create trigger T_RECUSA for CONTA before insert as begin exception E_RECUSA; end"));
+        KitFakeShell shell;
+        QString copia;
+        QVERIFY(abrir([&](TAssistenteRendixWebForm *f) {
+            iniciarImportacao(f, Fixture);
+            QTRY_COMPARE_WITH_TIMEOUT(f->pcPaginas->currentWidget(), f->tabErro, 30000);
+            copia = f->FArquivoBackup;
+            QVERIFY(QFile::rename(copia, copia + QStringLiteral(".fora")));
+            m_user->Ok(QStringLiteral("Não foi possível restaurar a cópia de segurança. Seus dados estão em: ")
+                       + QDir::toNativeSeparators(copia));
+            f->btnFechar->click();
+        }));
+        verReinicio(shell);
+        QVERIFY(QFile::remove(copia + QStringLiteral(".fora")));
     }
 
     // No folder for the safety copy: the error page, and nothing cleared.
