@@ -115,6 +115,28 @@ public:
     // The quote a new schedule of the account takes: its currency's, 1 for the default one.
     Money CotacaoPadrao(int aContaId);
 
+    // Deleting, after the user's yes (No is the default; anOcorrencia later than the due date
+    // of a repeating item warns that every repetition goes). Each is one transaction: the
+    // item with its installments, split lines, settlement records, occurrences and the
+    // transactions of its installments' settlements (one that also settled something else
+    // stays), or on an error nothing, shown to the user, and false. A schedule that is new in
+    // a group takes the group and its origins with it. False too for an id not in the file.
+    bool ExcluirProgramacao(int anId, const QDate &anOcorrencia);
+    bool ExcluirTransferencia(int anId, const QDate &anOcorrencia);
+    // Every schedule made from that origin, with the transactions of its settlements, without
+    // a question; false (the error shown) when it failed.
+    bool ApagarProgramacaoComOrigem(int anOrigemId, int anOrigem);
+    // The schedule row with its occurrences (and, DeGrpAg, first its new-in-group rows),
+    // inside the caller's unit; errors reach the caller.
+    bool DeleteProgramacao(int anAgId);
+    bool DeleteProgramacaoDeGrpAg(int anAgId);
+    // The open schedules among the ids become due on the date, in one transaction: a plain
+    // one's occurrences start again from it, an installment's one occurrence moves and its
+    // parent follows its earliest open installment. Other ids (transfers, parents, settled
+    // rows) are left alone. Raises "Erro ao alterar vencimentos: " with the error, having
+    // changed nothing.
+    bool AlterarVencimentos(const QList<int> &anIdList, const QDate &aNovoVencimento);
+
     // Open items of the accounts (an empty list matches no row), of the payee when it is
     // 0 or more; each keeps the current row when it is still listed.
     void AbrirListaCPagar(const QList<int> &aContasId, int aClienteId);
