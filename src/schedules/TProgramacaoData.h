@@ -40,6 +40,12 @@ struct TDialogosProgramacao
     std::function<int(bool Novo, const TGravar &aGravar)> EditorTransferencia;
     // The installment dialog on qrParcelaTransf's current row: 1 confirmed, 2 cancelled.
     std::function<int(bool Nova, const TGravar &aGravar)> ParcelaTransferencia;
+    // The settlement dialog of a schedule on mtbHistorico's row (its split lines in
+    // mtbHistoricoDiv): 1 confirmed, 2 cancelled.
+    std::function<int()> BaixarProgramacao;
+    // The settlement dialog of a transfer on qrHistoricoTransf's row, aTransferencia the
+    // scheduled transfer or installment settled: 1 confirmed, 2 cancelled.
+    std::function<int(TDataSet &aTransferencia, bool Parcelado)> BaixarTransferencia;
 };
 
 class TProgramacaoData : public QObject
@@ -231,6 +237,29 @@ public:
     static Money CalcularJurosEMulta(const QDate &aVencimento, const QDate &aDataPagamento, Money aValor,
                                      Money aJuros, Money aMulta, bool Mensal);
 
+    // Settlement: one due occurrence becomes a transaction with its settlement record, and
+    // the item moves on (a repeating one to its next due date, a one-off or an installment
+    // to settled, a parent to its next installment), all in one database transaction. The
+    // dataset forms settle aSource's current row (qrProgramacao, qrParcela, qrTransferencia
+    // or qrParcelaTransf) and give the new record's id, or -1 when nothing was settled;
+    // database errors reach the caller with nothing written. A residual asked about after
+    // the commit is written in a transaction of its own.
+    int BaixarProgramacao(TDataSet &aSource, TDataSet *aSourceDiv, bool Parcelado, bool BaixaAutomatica,
+                          bool FazerAssociacao, int aLancId, int aContaBaixaId, int aFaturaID);
+    // By id: a later occurrence of a repeating item asks first; errors are shown. True
+    // when a settlement was written.
+    bool BaixarProgramacao(int anId, bool Parcela, const QDate &aVencimento);
+    bool BaixarProxParcela(int anProgId);
+    bool BaixarProxParcelaTransf(int anProgId);
+    int BaixarTransferencia(TDataSet &aSource, bool Parcelada, bool ExibirForm, bool FazerAssociacao, int aLancId);
+    bool BaixarTransferencia(int anId, bool Parcela, const QDate &aVencimento);
+    // Skips one occurrence of a schedule or scheduled transfer without paying it; false for
+    // an unknown id.
+    bool PularVencimento(int aProgId);
+    // Settles at once every row of aSource due on or before aData with BAIXA_AUTOMATICA 1
+    // and STATUS 0, its payment date its due date.
+    void BaixarParcVenda(TDataSet &aSource, const QDate &aData);
+
     // The next running number of PROGRAMACAO: the largest plus 1, 1 for an empty table.
     int ProximoNumero();
 
@@ -289,6 +318,19 @@ public:
     TUpdateSQL upHistoricoTransf;
 
 private:
+    void QuitarProgramacao(int aProgId);
+    // A parent follows its open installments in the file (count, next due date and value),
+    // and is settled when none is left; the same for a transfer parent.
+    void RecontarParcelas(int aPaiId);
+    void RecontarParcelasTransf(int aPaiId);
+    // Residuals of a partial payment, each in a transaction of its own: a copy of the
+    // settled row as it is now in the file, open, due aVencimento, of aValor, "Resíduo" in
+    // its notes, with the unpaid parts of its split lines (mtbProgDivRes) and occurrences.
+    // An installment's copy is numbered after the highest one; a schedule's is due once.
+    void CriarParcelaResiduo(TDataSet &aSource, const QDate &aVencimento, Money aValor);
+    void CriarProgramacaoResiduo(int anOrigemId, const QDate &aVencimento, Money aValor);
+    int GravarResiduo(int anOrigemId, bool aParcela, const QDate &aVencimento, Money aValor);
+
     int NovaProgramacao(int aTipo, int aContaId);
     // Writes the transfer in qrTransferencia (when there is one), its installments,
     // attachments and occurrences in one transaction.
