@@ -381,6 +381,22 @@ TDataSet *ListaLookup(const QComboBox *aCombo)
     return aCombo ? qobject_cast<TDataSet *>(aCombo->property(ListaProperty).value<QObject *>()) : nullptr;
 }
 
+void PreencherLista(QComboBox *aCombo, const TDataSet *aView, const QString &aTexto, const QString &aChave)
+{
+    {
+        const QSignalBlocker bloqueio(aCombo);
+        aCombo->clear();
+        if (aView && aView->active()) {
+            const int colChave = aView->fieldByName(aChave).index();
+            const int colTexto = aView->fieldByName(aTexto).index();
+            for (int i = 0; i < aView->recordCount(); ++i)
+                aCombo->addItem(aView->valueAt(i, colTexto).toString(), aView->valueAt(i, colChave).toInt());
+        }
+    }
+    if (DBLink *link = DBLink::Of(aCombo))
+        link->Refresh();
+}
+
 void PrepararListaLookup(TDataSet &aQuery, QComboBox *aCombo, const QString &aKeyFields, const QString &aListFields,
                          const QString &aCondition)
 {

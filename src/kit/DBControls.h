@@ -76,6 +76,10 @@ DBLink *LigarDocumento(QLineEdit *anEdit, TDataSet &aDataSet, const QString &aFi
 // A check box over a 0/1 column (null shows unchecked).
 DBLink *LigarCheck(QCheckBox *aCheck, TDataSet &aDataSet, const QString &aFieldName);
 
+// Fills the combo with the rows of an open view: aTexto shown, aChave in Qt::UserRole; a
+// missing or closed view leaves it empty. A bound combo shows its value again.
+void PreencherLista(QComboBox *aCombo, const TDataSet *aView, const QString &aTexto,
+                    const QString &aChave = QStringLiteral("ID"));
 // Gives the combo a list of its own: a private copy of aQuery (CopiaParaLookup) owned by the
 // combo and opened; each item carries the first of aKeyFields in Qt::UserRole and shows the
 // columns of aListFields (";"-separated) joined by " - ". A bound combo shows its value again.

@@ -352,34 +352,13 @@ int TLancamentoForm::ShowLancamento(bool Novo, bool ExibirConta, const TLancamen
 
 void TLancamentoForm::PreencherContas()
 {
-    lkpConta->blockSignals(true);
-    lkpConta->clear();
-    if (ContaData && ContaData->qrViewConta->active()) {
-        TDataSet &v = *ContaData->qrViewConta;
-        const int colId = v.fieldByName(QStringLiteral("ID")).index();
-        const int colNome = v.fieldByName(QStringLiteral("NOME")).index();
-        for (int i = 0; i < v.recordCount(); ++i)
-            lkpConta->addItem(v.valueAt(i, colNome).toString(), v.valueAt(i, colId).toInt());
-    }
-    lkpConta->blockSignals(false);
-    if (kit::DBLink *link = kit::DBLink::Of(lkpConta))
-        link->Refresh();
+    kit::PreencherLista(lkpConta, ContaData ? ContaData->qrViewConta : nullptr, QStringLiteral("NOME"));
 }
 
 void TLancamentoForm::PreencherFaturas()
 {
-    lkpFatura->blockSignals(true);
-    lkpFatura->clear();
-    if (FaturaContaData && FaturaContaData->mtbViewFatura->active()) {
-        TDataSet &m = *FaturaContaData->mtbViewFatura;
-        const int colId = m.fieldByName(QStringLiteral("ID")).index();
-        const int colVenc = m.fieldByName(QStringLiteral("VencimentoStr")).index();
-        for (int i = 0; i < m.recordCount(); ++i)
-            lkpFatura->addItem(m.valueAt(i, colVenc).toString(), m.valueAt(i, colId).toInt());
-    }
-    lkpFatura->blockSignals(false);
-    if (kit::DBLink *link = kit::DBLink::Of(lkpFatura))
-        link->Refresh();
+    kit::PreencherLista(lkpFatura, FaturaContaData ? FaturaContaData->mtbViewFatura : nullptr,
+                        QStringLiteral("VencimentoStr"));
 }
 
 void TLancamentoForm::VerTipo()

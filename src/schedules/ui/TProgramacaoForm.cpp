@@ -67,19 +67,9 @@ W *criar(QWidget *parent, const char *nome)
 }
 
 // A combo of (key, text) rows of an open view.
-void preencher(QComboBox *aCombo, TDataSet *aView, const char *aTexto)
+void preencher(QComboBox *aCombo, const TDataSet *aView, const char *aTexto)
 {
-    aCombo->blockSignals(true);
-    aCombo->clear();
-    if (aView && aView->active()) {
-        const int colId = aView->fieldByName(QStringLiteral("ID")).index();
-        const int colTexto = aView->fieldByName(QString::fromLatin1(aTexto)).index();
-        for (int i = 0; i < aView->recordCount(); ++i)
-            aCombo->addItem(aView->valueAt(i, colTexto).toString(), aView->valueAt(i, colId).toInt());
-    }
-    aCombo->blockSignals(false);
-    if (kit::DBLink *link = kit::DBLink::Of(aCombo))
-        link->Refresh();
+    kit::PreencherLista(aCombo, aView, QString::fromLatin1(aTexto));
 }
 
 // A check box over a 1/0 column (null shows unticked).
