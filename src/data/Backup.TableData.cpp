@@ -154,6 +154,7 @@ void TBackupTableData::ConectarArquivo(const QString &aFileName, const QString &
     FNovosIdsPlanConta.clear();
     FIdsProgramacao.clear();
     FIdsFaturas.clear();
+    FIdsLancamentos.clear();
 }
 
 void TBackupTableData::Desconectar()
@@ -308,6 +309,11 @@ bool TBackupTableData::ImportarDados(TImportTypes anImpType, const QString &aTab
                     linha->DefinirValor(QStringLiteral("PROGRAMACAO_ID"), TFieldType::ftInteger,
                                         colProg >= 0 ? st.value(colProg) : QVariant());
                     linha->DefinirValor(QStringLiteral("TIPO"), TFieldType::ftInteger, movcpagar ? 1 : 0);
+                    // A payment keeps its record without a transaction that did not come (an
+                    // invoice row of TIPO 3, or one the old file had lost).
+                    TFieldValue *lanc = linha->FindField(QStringLiteral("LANCAMENTO_ID"));
+                    if (lanc && !lanc->IsNull() && !FIdsLancamentos.contains(lanc->AsInteger()))
+                        lanc->Value = QVariant();
                 }
                 if (anImpType != TImportTypes::itPlanConta)
                     AplicarNovosIds(*linha);
@@ -323,6 +329,12 @@ bool TBackupTableData::ImportarDados(TImportTypes anImpType, const QString &aTab
             }
             if (!inteira) {
                 GravarRelacoes(*lista);
+                if (anImpType == TImportTypes::itLancamento) {
+                    for (const auto &r : lista->Relations) {
+                        if (const TFieldValue *id = r->FindField(QStringLiteral("ID")); id && !id->IsNull())
+                            FIdsLancamentos.insert(id->AsInteger());
+                    }
+                }
                 if (anImpType == TImportTypes::itFaturaConta) {
                     for (const auto &r : lista->Relations) {
                         if (const TFieldValue *id = r->FindField(QStringLiteral("ID")); id && !id->IsNull())

@@ -91,6 +91,7 @@ private:
     QSet<qint64> FIdsProgramacao;
     // The invoices written in this run: a transaction naming another keeps no invoice.
     QSet<qint64> FIdsFaturas;
+    QSet<qint64> FIdsLancamentos;
     int FPaginasLidas = 0;
 };
 

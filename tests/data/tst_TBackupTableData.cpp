@@ -131,7 +131,7 @@ void tst_TBackupTableData::runCarriesTheArchive()
         {"POTENCIAL", 2}, {"CATEGORIA_CLI", 1}, {"CARGO", 1}, {"TIPOCONTA", 4}, {"TIPODOCUMENTO", 1},
         {"TIPOPAGAMENTO", 1}, {"MOEDA", 2}, {"CONTA", 3}, {"FATURA_CONTA", 2}, {"ESTADO", 1}, {"CIDADE", 1},
         {"CLIENTE", 2}, {"PLAN_CONTA", 7}, {"CENTRO_CUSTO", 3}, {"LANCAMENTOS", 500}, {"LANCAMENTOS_DIV", 2},
-        {"PROGRAMACAO", 4}, {"PROGRAMACAO_DIV", 3}, {"TRANSFERENCIA", 1}, {"HISTORICO_PROG", 2}, {"EMPRESA", 1},
+        {"PROGRAMACAO", 4}, {"PROGRAMACAO_DIV", 3}, {"TRANSFERENCIA", 1}, {"HISTORICO_PROG", 4}, {"EMPRESA", 1},
         {"FREQUENCIA", 12},
     };
     for (const auto &[tabela, n] : contagens)
@@ -226,6 +226,10 @@ void tst_TBackupTableData::runCarriesTheArchive()
              (QVariantList{1, 1001, 10, 50, 60, 11.0}));
     QCOMPARE(l.linha(QStringLiteral("select TIPO, LANCAMENTO_ID, NOTAS from HISTORICO_PROG where PROGRAMACAO_ID = 200")),
              (QVariantList{0, 102, QStringLiteral("Recebido")}));
+    // Payments of a transaction that did not come keep their record without it.
+    QCOMPARE(l.contar(QStringLiteral("HISTORICO_PROG"),
+                      QStringLiteral("PROGRAMACAO_ID in (211, 212) and LANCAMENTO_ID is null and TIPO = 1")),
+             2);
 }
 
 void tst_TBackupTableData::keptRowsAndTheCacheOfVanishedItems()

@@ -151,6 +151,9 @@ INSERT INTO TRANSF_PROG VALUES (221, 'Poupança', 0, '2024-04-15', 100, 10, 11, 
 -- Both old tables number their rows apart: the same id 300 in each.
 INSERT INTO MOVCRECEBER VALUES (300, 200, 102, '2024-03-04', 300, 300, 'Recebido', 0, 0, 0, 15);
 INSERT INTO MOVCPAGAR VALUES (300, 210, 1001, '2023-01-02', 11, 11, NULL, 0, 0, 0, 15);
+-- Payments whose transaction does not come: the TIPO 3 row 101, and an id the file lost.
+INSERT INTO MOVCPAGAR VALUES (301, 211, 101, '2024-03-03', 20, 20, NULL, 0, 0, 0, 15);
+INSERT INTO MOVCPAGAR VALUES (302, 212, 9999, '2024-03-03', 80, 80, NULL, 0, 0, 0, 15);
 
 INSERT INTO EMPRESA (ID, NOMEFANTASIA, RAZAOSOCIAL, CNPJ, CEP1, RESPONSAVEL)
     VALUES (400, 'Minha Empresa', 'Minha Empresa Ltda', '11.222.333/0001-81', '01234-567', 'Ana');
