@@ -2,19 +2,25 @@
 
 #include "app/App.Consts.h"
 #include "app/App.Sinais.h"
+#include "app/ChaveAcessoArquivo.h"
 #include "app/TSettings.h"
 #include "app/ui/App.Startup.h"
 #include "app/ui/AppJanelas.h"
 #include "app/ui/TBackupConfigForm.h"
 #include "app/ui/TErroBackupAutoForm.h"
+#include "app/ui/TLoginSenhaForm.h"
+#include "app/znEncryption.h"
 #include "base/CursorOcupado.h"
 #include "base/Gateway.h"
 #include "base/Protegido.h"
+#include "base/SingleInstance.h"
 #include "base/kxDialogs.h"
+#include "base/kxWindows.h"
 #include "data/Backup.Utils.h"
 #include "data/DB.Backup.h"
 #include "data/TConnection.h"
 #include "data/TRestaurarBackup.h"
+#include "data/kxBackup.h"
 #include "kit/DesktopGateway.h"
 #include "kit/TznButton.h"
 
@@ -34,6 +40,9 @@
 
 const QString TBackupForm::PerguntaRestaurar =
     QStringLiteral("Tem certeza que deseja restaurar o arquivo de backup informado?\r\n\r\nSeus dados atuais serão apagados!");
+const QString TBackupForm::MsgArquivoAberto =
+    QStringLiteral("O arquivo de dados está aberto no Talvoro Finanças. Feche o programa e tente novamente.");
+const QString TBackupForm::MsgNaoIniciouPrincipal = QStringLiteral("Não foi possível iniciar o Talvoro Finanças.");
 
 namespace {
 
@@ -69,7 +78,7 @@ void pintarTexto(QLabel *aLabel, const QColor &aCor)
 
 } // namespace
 
-TBackupForm::TBackupForm(QWidget *parent) : QDialog(parent)
+TBackupForm::TBackupForm(QWidget *parent, bool aProgramaBackup) : QDialog(parent), FProgramaBackup(aProgramaBackup)
 {
     setObjectName(QStringLiteral("BackupForm"));
     setWindowTitle(QStringLiteral("Backup ") + TituloProduto);
@@ -250,7 +259,7 @@ TBackupForm::TBackupForm(QWidget *parent) : QDialog(parent)
     kit::Ligar(btProximo, &QAbstractButton::clicked, this, &TBackupForm::btProximoClick);
     kit::Ligar(btVoltar, &QAbstractButton::clicked, this, &TBackupForm::btVoltarClick);
     kit::Ligar(btRestaurar, &QAbstractButton::clicked, this, &TBackupForm::btRestaurarClick);
-    kit::Ligar(btFechar, &QAbstractButton::clicked, this, [this] { accept(); });
+    kit::Ligar(btFechar, &QAbstractButton::clicked, this, &TBackupForm::btFecharClick);
 
     MostrarPagina(tabConfig);
 }
@@ -260,6 +269,13 @@ TBackupForm::~TBackupForm()
     // The restore must not be cut off halfway when the window goes (the program ending).
     if (FRestauracao && FRestauracao->isRunning())
         FRestauracao->wait();
+}
+
+QString TBackupForm::GetExecutavel() const
+{
+    if (FProgramaBackup)
+        return GetAppPath() + QStringLiteral("talvoro");
+    return QCoreApplication::applicationFilePath();
 }
 
 void TBackupForm::Show(QWidget *MainForm, TConnection *Database)
@@ -350,8 +366,57 @@ void TBackupForm::btFazerBackpClick()
         proprio = std::make_unique<TBackupDB>();
         backup = proprio.get();
     }
+    if (FProgramaBackup) {
+        // The engine cannot read a file another process holds, and a copy of a file being
+        // written can be torn.
+        if (!ReservarArquivoDados()) {
+            MostrarErro(MsgArquivoAberto);
+            return;
+        }
+        if (!ConferirSenhaAcesso()) {
+            FTrava.reset();
+            return;
+        }
+    }
     // A failure is shown by the backup routine and leaves the window where it was.
     backup->FazerBackup(Settings->DatabaseName());
+    FTrava.reset();
+}
+
+bool TBackupForm::ReservarArquivoDados()
+{
+    auto trava = std::make_unique<SingleInstance>();
+    if (!trava->TryLock(0) || SingleInstance::DataFileInUse(Settings ? Settings->DatabaseName() : QString()))
+        return false;
+    FTrava = std::move(trava);
+    return true;
+}
+
+bool TBackupForm::ConferirSenhaAcesso()
+{
+    const QString chave = LerChaveAcessoArquivo(Settings ? Settings->DatabaseName() : QString());
+    if (chave.isEmpty())
+        return true;
+    return TLoginSenhaForm::VerSenha([chave](const QString &aSenha) { return MD5Hex(aSenha) == chave; });
+}
+
+void TBackupForm::btFecharClick()
+{
+    if (!FProgramaBackup) {
+        accept();
+        return;
+    }
+    if (FRestaurando)
+        return;
+    const bool iniciar = FPrecisaReiniciar;
+    accept();
+    QCoreApplication::quit();
+    if (!iniciar)
+        return;
+    // The main program takes the lock as soon as it starts.
+    FTrava.reset();
+    if (!kit::Gateway::StartProgram(GetExecutavel(), {}, GetAppPath()))
+        MostrarErro(MsgNaoIniciouPrincipal);
 }
 
 void TBackupForm::btRestaurarBackupClick()
@@ -411,6 +476,19 @@ void TBackupForm::btRestaurarClick()
 {
     if (ConfirmarPadraoNao(PerguntaRestaurar) != 6)
         return;
+    if (FProgramaBackup) {
+        // Nothing the main program holds is replaced; the Linux engine would delete it.
+        if (!ReservarArquivoDados()) {
+            FPrecisaReiniciar = true;
+            lblErro->setText(quebras(TBackup::MsgExcluirBaseAntiga));
+            MostrarPagina(tabErroRestauracao);
+            return;
+        }
+        if (!ConferirSenhaAcesso()) {
+            FTrava.reset();
+            return;
+        }
+    }
     MostrarPagina(tabProgressoRestBackup);
     repaint();
     if (FMainForm)
@@ -445,6 +523,7 @@ void TBackupForm::btRestaurarClick()
 void TBackupForm::RestauracaoFinalizada(bool ComSucesso, const QString &Erro)
 {
     FRestaurando = false;
+    FTrava.reset();
     if (ComSucesso) {
         FPrecisaReiniciar = true;
         MostrarPagina(tabArquivoRest);

@@ -3,11 +3,18 @@
 // their settings, and the restore of a backup over the data file. A restore hides the
 // main window, closes the connection and runs on its own thread; from then on the window
 // only closes, and closing it starts the program again on the restored data.
+//
+// The backup program builds the same window as its main window (aProgramaBackup): no main
+// window or connection behind it; "Fechar" ends the program and, once a restore was
+// started, first starts the main program from the backup program's folder. There a backup
+// or a restore first makes sure the main program does not hold the data file and asks for
+// a protected file's access password.
 
 #include "data/DataSet.h"
 
 #include <QDialog>
 #include <QPointer>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -16,6 +23,7 @@ class QProgressBar;
 class QRadioButton;
 class QStackedWidget;
 class TConnection;
+class SingleInstance;
 class TRestaurarBackup;
 class TznButton;
 
@@ -23,7 +31,7 @@ class TBackupForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TBackupForm(QWidget *parent = nullptr);
+    explicit TBackupForm(QWidget *parent = nullptr, bool aProgramaBackup = false);
     ~TBackupForm() override;
 
     // Shows the window modally over MainForm, which is hidden, with Database closed,
@@ -38,6 +46,10 @@ public:
     void RestauracaoFinalizada(bool ComSucesso, const QString &Erro);
     // True from the start of the restore thread to its report.
     bool Restaurando() const { return FRestaurando; }
+    bool ProgramaBackup() const { return FProgramaBackup; }
+    // The program started after a restore: this program itself, or in the backup program
+    // the main program "talvoro" beside it.
+    QString GetExecutavel() const;
 
     QString FBackupName;
     bool FPrecisaReiniciar = false;
@@ -88,6 +100,8 @@ public:
     void btRestaurarClick();
 
     static const QString PerguntaRestaurar;
+    static const QString MsgArquivoAberto;       // a backup while the main program holds the file
+    static const QString MsgNaoIniciouPrincipal; // the main program did not start after a restore
 
 public slots:
     // While the restore runs nothing closes the window: "Fechar", Esc and the close box.
@@ -95,8 +109,18 @@ public slots:
 
 private:
     void MostrarPagina(QWidget *aPagina);
+    void btFecharClick();
+    // The backup program: the main program's lock taken and the data file free of other
+    // attachments; false (lock not kept) when the main program or another process has it.
+    bool ReservarArquivoDados();
+    // The backup program: a protected data file's password, asked and checked; true when
+    // the file is not protected or cannot be read.
+    bool ConferirSenhaAcesso();
 
     QString FArquivoEscolhido;
     bool FRestaurando = false;
     QPointer<TRestaurarBackup> FRestauracao;
+    const bool FProgramaBackup;
+    // The main program's lock, held by the backup program while it works on the data file.
+    std::unique_ptr<SingleInstance> FTrava;
 };
