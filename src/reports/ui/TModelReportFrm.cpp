@@ -1,5 +1,6 @@
 #include "reports/ui/TModelReportFrm.h"
 
+#include "accounts/TContaData.h"
 #include "app/ui/TSelPeriodoForm.h"
 #include "base/Protegido.h"
 #include "data/BrFormat.h"
@@ -11,6 +12,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -231,4 +234,25 @@ void TModelReportFrm::btFiltroPersonalizadoClick()
     pressionar(anterior);
     setDataFiltro(deAntes, ateAntes);
     textoPeriodo(anterior ? anterior->property("Tag").toInt() : 6);
+}
+
+bool TModelReportFrm::escolherContas(TznButton *aBotao, int aMoedaId, QList<int> &aContas)
+{
+    if (!ContaData)
+        return false;
+    aBotao->SetDown(true);
+    const auto solta = qScopeGuard([aBotao] { aBotao->SetDown(false); });
+    const QPoint abaixo = aBotao->mapToGlobal(QPoint(0, aBotao->height()));
+    return ContaData->SelMultiConta(aMoedaId, &aContas, abaixo.x(), abaixo.y(), false, false, false);
+}
+
+void TModelReportFrm::alternarPagina(TznButton *aBotao, TznButton *aRelatorio, TznButton *aGrafico,
+                                     QStackedWidget *aPaginas, QWidget *aTabela, QWidget *aGraficoPagina)
+{
+    if (!aBotao || aBotao->Down())
+        return;
+    const bool grafico = aBotao == aGrafico;
+    aRelatorio->SetDown(!grafico);
+    aGrafico->SetDown(grafico);
+    aPaginas->setCurrentWidget(grafico ? aGraficoPagina : aTabela);
 }

@@ -9,6 +9,7 @@
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QStackedWidget;
 class QVBoxLayout;
 class TznButton;
 
@@ -66,6 +67,12 @@ protected:
     QHBoxLayout *layoutFiltros() const { return FLayoutFiltros; }
     QHBoxLayout *layoutFiltros2() const { return FLayoutFiltros2; }
     QVBoxLayout *layoutRelatorio() const { return FLayoutRelatorio; }
+    // The account picker below aBotao, held down while it is open (aMoedaId -1: every
+    // currency); true when the user changed aContas.
+    bool escolherContas(TznButton *aBotao, int aMoedaId, QList<int> &aContas);
+    // "Relatório" / "Gráfico": pressing the other one shows its page; the pressed one does nothing.
+    static void alternarPagina(TznButton *aBotao, TznButton *aRelatorio, TznButton *aGrafico, QStackedWidget *aPaginas,
+                               QWidget *aTabela, QWidget *aGraficoPagina);
 
 private:
     void definirPeriodo(int aTag);

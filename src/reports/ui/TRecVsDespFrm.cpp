@@ -162,30 +162,12 @@ QWidget *TRecVsDespFrm::GetDxConponent() { return pgcRelatorio->currentWidget();
 
 void TRecVsDespFrm::btOpRelClick(TznButton *aBotao)
 {
-    if (!aBotao || aBotao->Down())
-        return;
-    const bool grafico = aBotao == btGrafico;
-    btRelatorio->SetDown(!grafico);
-    btGrafico->SetDown(grafico);
-    pgcRelatorio->setCurrentWidget(grafico ? static_cast<QWidget *>(chvRecVsDesp) : grdRecVsDesp);
+    alternarPagina(aBotao, btRelatorio, btGrafico, pgcRelatorio, grdRecVsDesp, chvRecVsDesp);
 }
 
 void TRecVsDespFrm::btContaClick()
 {
-    if (!ContaData)
-        return;
-    btConta->SetDown(true);
-    bool escolheu = false;
-    try {
-        const QPoint abaixo = btConta->mapToGlobal(QPoint(0, btConta->height()));
-        escolheu = ContaData->SelMultiConta(lkpMoeda->isVisible() ? MoedaId() : -1, &FContas, abaixo.x(), abaixo.y(),
-                                            false, false, false);
-    } catch (...) {
-        btConta->SetDown(false);
-        throw;
-    }
-    btConta->SetDown(false);
-    if (escolheu)
+    if (escolherContas(btConta, lkpMoeda->isVisible() ? MoedaId() : -1, FContas))
         carregar();
 }
 

@@ -195,28 +195,11 @@ void TSaldoContasRelFrm::montarGrafico()
 
 void TSaldoContasRelFrm::btContaClick()
 {
-    if (!ContaData)
-        return;
-    btConta->SetDown(true);
-    bool escolheu = false;
-    try {
-        const QPoint abaixo = btConta->mapToGlobal(QPoint(0, btConta->height()));
-        escolheu = ContaData->SelMultiConta(-1, &FContas, abaixo.x(), abaixo.y(), false, false, false);
-    } catch (...) {
-        btConta->SetDown(false);
-        throw;
-    }
-    btConta->SetDown(false);
-    if (escolheu)
+    if (escolherContas(btConta, -1, FContas))
         carregar();
 }
 
 void TSaldoContasRelFrm::btOpRelClick(TznButton *aBotao)
 {
-    if (!aBotao || aBotao->Down())
-        return;
-    const bool grafico = aBotao == btGrafico;
-    btRelatorio->SetDown(!grafico);
-    btGrafico->SetDown(grafico);
-    pgcRelatorio->setCurrentWidget(grafico ? static_cast<QWidget *>(chvResContas) : grdResConta);
+    alternarPagina(aBotao, btRelatorio, btGrafico, pgcRelatorio, grdResConta, chvResContas);
 }

@@ -173,30 +173,12 @@ QWidget *TSaldoNoTempoRelFrm::GetDxConponent() { return pgcRelatorio->currentWid
 
 void TSaldoNoTempoRelFrm::btOpRelClick(TznButton *aBotao)
 {
-    if (!aBotao || aBotao->Down())
-        return;
-    const bool grafico = aBotao == btGrafico;
-    btRelatorio->SetDown(!grafico);
-    btGrafico->SetDown(grafico);
-    pgcRelatorio->setCurrentWidget(grafico ? static_cast<QWidget *>(chvSaldoNoTempo) : grdSaldoNoTempo);
+    alternarPagina(aBotao, btRelatorio, btGrafico, pgcRelatorio, grdSaldoNoTempo, chvSaldoNoTempo);
 }
 
 void TSaldoNoTempoRelFrm::btContaClick()
 {
-    if (!ContaData)
-        return;
-    btConta->SetDown(true);
-    bool escolheu = false;
-    try {
-        const QPoint abaixo = btConta->mapToGlobal(QPoint(0, btConta->height()));
-        escolheu = ContaData->SelMultiConta(lkpMoeda->isVisible() ? MoedaId() : -1, &FContas, abaixo.x(), abaixo.y(),
-                                            false, false, false);
-    } catch (...) {
-        btConta->SetDown(false);
-        throw;
-    }
-    btConta->SetDown(false);
-    if (escolheu)
+    if (escolherContas(btConta, lkpMoeda->isVisible() ? MoedaId() : -1, FContas))
         carregar();
 }
 
