@@ -391,6 +391,24 @@ void TFaturaContaData::AbrirFaturaView(int aContaId, bool SomenteAbertas)
     qrViewFatura->open();
 }
 
+void TFaturaContaData::PreencherMtbViewFatura(int aContaId)
+{
+    AbrirFaturaView(aContaId, false);
+    TDataSet &v = *qrViewFatura;
+    TDataSet &m = *mtbViewFatura;
+    m.close();
+    m.open();
+    for (v.first(); !v.eof(); v.next()) {
+        m.append();
+        m.fieldByName(QStringLiteral("ID")).setAsInteger(v.fieldByName(QStringLiteral("ID")).asInteger());
+        m.fieldByName(QStringLiteral("CONTA_ID")).setAsInteger(aContaId);
+        m.fieldByName(QStringLiteral("VENCIMENTO")).setAsDate(v.fieldByName(QStringLiteral("VENCIMENTO")).asDate());
+        m.fieldByName(QStringLiteral("Nova")).setAsInteger(0);
+        m.fieldByName(QStringLiteral("Status")).setAsInteger(v.fieldByName(QStringLiteral("SITUACAO")).asInteger());
+        m.post();
+    }
+}
+
 // ---- creating and finding
 
 void TFaturaContaData::abrirFaturaVazia()

@@ -67,6 +67,9 @@ public:
     void AbrirListaFaturas(int ContaId, int aStatus);
     void SelFaturaAtual(int aStatus);
     void AbrirFaturaView(int aContaId, bool SomenteAbertas);
+    // mtbViewFatura refilled with every invoice of the account (none new), as the editors'
+    // invoice choosers list them.
+    void PreencherMtbViewFatura(int aContaId);
     int AdicionarFatura(int ContaId, const QDate &Vencimento);
     int AdicionarFaturaRapida(int ContaId, const QDate &Vencimento, bool WithCommit);
     int BuscarFatura(int ContaId, const QDate &Vencimento, int *aStatus = nullptr);

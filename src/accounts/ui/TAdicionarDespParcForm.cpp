@@ -282,20 +282,7 @@ void TAdicionarDespParcForm::lkpContaExit()
     if (FContaFaturas == conta)
         return;
     FContaFaturas = conta;
-    FaturaContaData->AbrirFaturaView(conta, false);
-    TDataSet &v = *FaturaContaData->qrViewFatura;
-    TDataSet &m = *FaturaContaData->mtbViewFatura;
-    m.close();
-    m.open();
-    for (v.first(); !v.eof(); v.next()) {
-        m.append();
-        m.fieldByName(QStringLiteral("ID")).setAsInteger(v.fieldByName(QStringLiteral("ID")).asInteger());
-        m.fieldByName(QStringLiteral("CONTA_ID")).setAsInteger(conta);
-        m.fieldByName(QStringLiteral("VENCIMENTO")).setAsDate(v.fieldByName(QStringLiteral("VENCIMENTO")).asDate());
-        m.fieldByName(QStringLiteral("Nova")).setAsInteger(0);
-        m.fieldByName(QStringLiteral("Status")).setAsInteger(v.fieldByName(QStringLiteral("SITUACAO")).asInteger());
-        m.post();
-    }
+    FaturaContaData->PreencherMtbViewFatura(conta);
     PreencherFaturas();
 }
 

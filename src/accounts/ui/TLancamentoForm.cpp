@@ -384,20 +384,7 @@ void TLancamentoForm::lkpContaExit()
         lkpFatura->show();
         if (FContaFaturas != conta.asInteger()) {
             FContaFaturas = conta.asInteger();
-            FaturaContaData->AbrirFaturaView(FContaFaturas, false);
-            TDataSet &v = *FaturaContaData->qrViewFatura;
-            TDataSet &m = *FaturaContaData->mtbViewFatura;
-            m.close();
-            m.open();
-            for (v.first(); !v.eof(); v.next()) {
-                m.append();
-                m.fieldByName(QStringLiteral("ID")).setAsInteger(v.fieldByName(QStringLiteral("ID")).asInteger());
-                m.fieldByName(QStringLiteral("CONTA_ID")).setAsInteger(FContaFaturas);
-                m.fieldByName(QStringLiteral("VENCIMENTO")).setAsDate(v.fieldByName(QStringLiteral("VENCIMENTO")).asDate());
-                m.fieldByName(QStringLiteral("Nova")).setAsInteger(0);
-                m.fieldByName(QStringLiteral("Status")).setAsInteger(v.fieldByName(QStringLiteral("SITUACAO")).asInteger());
-                m.post();
-            }
+            FaturaContaData->PreencherMtbViewFatura(FContaFaturas);
             PreencherFaturas();
         }
     }
