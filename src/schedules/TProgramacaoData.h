@@ -317,12 +317,13 @@ public:
     TUpdateSQL upHistoricoProg;
     TUpdateSQL upHistoricoTransf;
 
-private:
-    void QuitarProgramacao(int aProgId);
     // A parent follows its open installments in the file (count, next due date and value),
     // and is settled when none is left; the same for a transfer parent.
     void RecontarParcelas(int aPaiId);
     void RecontarParcelasTransf(int aPaiId);
+
+private:
+    void QuitarProgramacao(int aProgId);
     // Residuals of a partial payment, each in a transaction of its own: a copy of the
     // settled row as it is now in the file, open, due aVencimento, of aValor, "Resíduo" in
     // its notes, with the unpaid parts of its split lines (mtbProgDivRes) and occurrences.

@@ -56,13 +56,8 @@ const QString SqlApagarProgDeOrigens = QStringLiteral("delete from PROG_GRUPO_OR
 // A parent follows its earliest open installment.
 const QString SqlProxParcelaProg = QStringLiteral(
     "select first 1 VENCIMENTO, VALOR, PLANCONTA_ID, CCUSTO_ID from PROGRAMACAO"
-    " where PROGRAMACAO_ID = :id and PARCELA = 1 and STATUS = 0 and ID <> :id order by VENCIMENTO, ID");
-const QString SqlAbertasProg = QStringLiteral(
-    "select count(*) from PROGRAMACAO where PROGRAMACAO_ID = :id and PARCELA = 1 and STATUS = 0 and ID <> :id");
-const QString SqlAtualizarPaiProg = QStringLiteral(
-    "update PROGRAMACAO set VENCIMENTO = :venc, VALOR = :valor, QTDE_PARCELAS = :qtde%1 where ID = :id");
-const QString SqlQuitarPaiProg =
-    QStringLiteral("update PROGRAMACAO set STATUS = 1 where ID = :id and TEM_PARCELA = 1 and STATUS = 0");
+    " where PROGRAMACAO_ID = :id and PARCELA = 1 and STATUS = 0 and ID <> :id order by VENCIMENTO, NUM_PARCELA, ID");
+const QString SqlCategoriaPaiProg = QStringLiteral("update PROGRAMACAO set %1 where ID = :id");
 
 // Transfers.
 const QString SqlTransfParaExcluir = QStringLiteral(
@@ -73,15 +68,6 @@ const QString SqlLancamentosDeTransf = QStringLiteral(
     "select distinct LANCAMENTO_ID from HISTORICO_TRANSF where TRANSFERENCIA_ID = :id and LANCAMENTO_ID is not null");
 const QString SqlApagarHistTransf = QStringLiteral("delete from HISTORICO_TRANSF where TRANSFERENCIA_ID = :id");
 const QString SqlApagarTransf = QStringLiteral("delete from TRANSFERENCIA where ID = :id");
-const QString SqlProxParcelaTransf = QStringLiteral(
-    "select first 1 VENCIMENTO, VALOR from TRANSFERENCIA"
-    " where TRANSFERENCIA_ID = :id and PARCELA = 1 and STATUS = 0 and ID <> :id order by VENCIMENTO, ID");
-const QString SqlAbertasTransf = QStringLiteral(
-    "select count(*) from TRANSFERENCIA where TRANSFERENCIA_ID = :id and PARCELA = 1 and STATUS = 0 and ID <> :id");
-const QString SqlAtualizarPaiTransf = QStringLiteral(
-    "update TRANSFERENCIA set VENCIMENTO = :venc, VALOR = :valor, QTDE_PARCELAS = :qtde where ID = :id");
-const QString SqlQuitarPaiTransf =
-    QStringLiteral("update TRANSFERENCIA set STATUS = 1 where ID = :id and TEM_PARCELA = 1 and STATUS = 0");
 
 // The schedules and transfers a transaction settled.
 const QString SqlProgsDoLancamento =
@@ -170,41 +156,27 @@ void reabrirListaLancamentos()
     }
 }
 
-void recontarPaiProg(int aPaiId)
+// The parent follows its earliest open installment (or is settled when none is left), and
+// takes that installment's category and cost centre when it has them.
+void recontarPaiProg(TProgramacaoData &aDados, int aPaiId)
 {
+    aDados.RecontarParcelas(aPaiId);
     const QList<QVariantList> prox = ConsultarLinhas(SqlProxParcelaProg, pId(aPaiId));
-    if (prox.isEmpty()) {
-        ExecutarComando(SqlQuitarPaiProg, pId(aPaiId));
+    if (prox.isEmpty())
         return;
-    }
     const QVariantList &r = prox.first();
-    QString extra;
-    QVariantMap p{{QStringLiteral("id"), aPaiId},
-                  {QStringLiteral("venc"), r.value(0)},
-                  {QStringLiteral("valor"), r.value(1)},
-                  {QStringLiteral("qtde"), ConsultarValor(SqlAbertasProg, pId(aPaiId)).toInt()}};
+    QStringList colunas;
+    QVariantMap p{{QStringLiteral("id"), aPaiId}};
     if (!r.value(2).isNull() && r.value(2).toInt() > 0) {
-        extra += QStringLiteral(", PLANCONTA_ID = :pc");
+        colunas << QStringLiteral("PLANCONTA_ID = :pc");
         p.insert(QStringLiteral("pc"), r.value(2).toInt());
     }
     if (!r.value(3).isNull() && r.value(3).toInt() > 0) {
-        extra += QStringLiteral(", CCUSTO_ID = :cc");
+        colunas << QStringLiteral("CCUSTO_ID = :cc");
         p.insert(QStringLiteral("cc"), r.value(3).toInt());
     }
-    ExecutarComando(SqlAtualizarPaiProg.arg(extra), p);
-}
-
-void recontarPaiTransf(int aPaiId)
-{
-    const QList<QVariantList> prox = ConsultarLinhas(SqlProxParcelaTransf, pId(aPaiId));
-    if (prox.isEmpty()) {
-        ExecutarComando(SqlQuitarPaiTransf, pId(aPaiId));
-        return;
-    }
-    ExecutarComando(SqlAtualizarPaiTransf, {{QStringLiteral("id"), aPaiId},
-                                            {QStringLiteral("venc"), prox.first().value(0)},
-                                            {QStringLiteral("valor"), prox.first().value(1)},
-                                            {QStringLiteral("qtde"), ConsultarValor(SqlAbertasTransf, pId(aPaiId))}});
+    if (!colunas.isEmpty())
+        ExecutarComando(SqlCategoriaPaiProg.arg(colunas.join(QStringLiteral(", "))), p);
 }
 
 // One schedule row with its settlement records, split lines, occurrences and group
@@ -281,7 +253,7 @@ bool TProgramacaoData::ExcluirProgramacao(int anId, const QDate &anOcorrencia)
             return false;
         apagarProgramacoes(*this, {anId}, {});
         if (paiDaParcela > 0 && paiDaParcela != anId)
-            recontarPaiProg(paiDaParcela);
+            recontarPaiProg(*this, paiDaParcela);
         unidade.Confirmar();
     } catch (const std::exception &e) {
         reabrirListaLancamentos();
@@ -355,7 +327,7 @@ bool TProgramacaoData::ExcluirTransferencia(int anId, const QDate &anOcorrencia)
             ExecutarComando(SqlApagarTransf, pId(id));
         }
         if (paiDaParcela > 0 && paiDaParcela != anId)
-            recontarPaiTransf(paiDaParcela);
+            RecontarParcelasTransf(paiDaParcela);
         unidade.Confirmar();
     } catch (const std::exception &e) {
         reabrirListaLancamentos();
@@ -399,7 +371,7 @@ bool TProgramacaoData::AlterarVencimentos(const QList<int> &anIdList, const QDat
             }
         }
         for (const int pai : std::as_const(pais))
-            recontarPaiProg(pai);
+            recontarPaiProg(*this, pai);
         unidade.Confirmar();
     } catch (const std::exception &e) {
         throw fb::Error(MsgErroVencimentos + fb::errorText(e));
