@@ -1,0 +1,96 @@
+// "Receitas e Despesas por Categoria" on the accounts-screen data file (20 accounts, a chart
+// of about 150 categories, 100,000 transactions over five years): "Últimos 12 meses" with
+// "Mostrar (Não Associados)" for the accounts shown in projections, through the grouped
+// query the screen runs (target 1 s), and through the per-column queries for comparison.
+// Usage: bench_relplanconta [--sizes 100000,...] | --size N   (N transactions)
+#include "BenchTamanhos.h"
+#include "ContasDadosRealistas.h"
+#include "TestDataFile.h"
+#include "accounts/TCategoriaAux.h"
+#include "accounts/TCategoriaData.h"
+#include "accounts/TContaData.h"
+#include "accounts/TFaturaContaData.h"
+#include "accounts/TLancamentoData.h"
+#include "app/TConfigData.h"
+#include "contacts/TClienteData.h"
+#include "data/DataSet.h"
+#include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
+#include "reports/TRelPlanContaConsDados.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Rodadas = 5;
+
+double medir(const std::function<void()> &passo)
+{
+    std::vector<double> tempos;
+    for (int r = 0; r <= Rodadas; ++r) {
+        QElapsedTimer t;
+        t.start();
+        passo();
+        if (r > 0)  // the first run warms the page cache
+            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return bench::mediana(tempos);
+}
+
+int umTamanho(int Lancamentos)
+{
+    TestDataFile file;
+    if (!file.copyTemplate()) {
+        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+        return 1;
+    }
+    TConnection conn;
+    conn.Conectar(file.path());
+    const dados::Resumo r = dados::GerarDadosRealistas(conn, Lancamentos);
+    const int categorias = ConsultarValor(QStringLiteral("select count(*) from PLAN_CONTA")).toInt();
+    std::printf("data: %d transactions in %zu accounts, %d categories\n", r.lancamentos, r.contas.size(), categorias);
+
+    TConfigData config;
+    TCategoriaData categoriasData;
+    TCategoriaAux categoriasAux;
+    TContaData contas;
+    TClienteData clientes;
+    TLancamentoData lanc;
+    TFaturaContaData faturas;
+
+    TFiltroPlanContaCons f;
+    QDateTime de, ate;
+    TRelPlanContaConsDados::Periodo(2, QDate::currentDate(), de, ate);
+    f.De = de.date();
+    f.Ate = ate.date();
+    f.Contas = contas.GetContasShowProgFx(1);
+    f.MostrarNaoAssociados = true;
+    f.MostrarSaldoAnterior = true;
+    TRelPlanContaConsDados relatorio;
+    int linhas = 0;
+    const double tAgrupada = medir([&] {
+        relatorio.Carregar(f);
+        linhas = relatorio.mtbPCCons->recordCount();
+    });
+    bench::figura("relplanconta_12m",
+                  QStringLiteral("  \"Últimos 12 meses\" with \"(Não associado)\", %1 accounts, %2 rows, median of %3")
+                      .arg(f.Contas.size())
+                      .arg(linhas)
+                      .arg(Rodadas),
+                  tAgrupada, "ms", QStringLiteral("<= 1000 ms"));
+    const double tPorColuna = medir([&] { relatorio.Carregar(f, true); });
+    bench::figura("relplanconta_12m_por_coluna", QStringLiteral("    the same through the per-column queries"),
+                  tPorColuna, "ms", QString());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return bench::principal(argc, argv, {100000}, umTamanho);
+}
