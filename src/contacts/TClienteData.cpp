@@ -167,8 +167,19 @@ const QString SqlViewCliente = QStringLiteral("select ") + ColunasViewCliente + 
     + JuncaoCidade + QStringLiteral("where %Condition1\norder by cli.NOME");
 const QString SqlViewOneCli = QStringLiteral("select ") + ColunasViewCliente + QStringLiteral("from CLIENTE cli\n")
     + JuncaoCidade + QStringLiteral("where cli.ID = :pId");
-// The picker: CPFStr is calculated here. The search text reaches the statement as a
-// parameter (a pattern with wildcards).
+// Any of the columns, lower-cased, contains the pattern pTexto. The pattern is cast to one
+// type: otherwise each use would take the width of its column and a longer text would fail.
+QString contem(const QStringList &aColunas)
+{
+    QStringList partes;
+    for (const QString &c : aColunas)
+        partes << QStringLiteral("coalesce(lower(") + c + QStringLiteral("), '') like cast(:pTexto as varchar(302))");
+    return partes.join(QStringLiteral("\n    or "));
+}
+
+// The pickers: CPFStr is calculated here. The search text reaches the statement only as a
+// parameter (a pattern with wildcards); pCompleta 1 also searches the documents, contacts,
+// telephones, CEP and city of the full search. Condition1 carries the kind rules only.
 const QString SqlSelClienteFin = QStringLiteral(
     "select cli.ID, cli.NOME, cli.RAZAO_SOCIAL,\n"
     "  case when cli.NOME is null or cli.NOME = '' then cli.RAZAO_SOCIAL else cli.NOME end as NOMESTR,\n"
@@ -179,9 +190,16 @@ const QString SqlSelClienteFin = QStringLiteral(
     "  cli.ENDERECO, cli.ENDERECO_NUM, cli.ENDERECO_COMP, cli.BAIRRO, cli.CEP, cli.CIDADE_ID,\n"
     "  cid.NOME as CIDADE_NOME, cid.CODIGO_IBGE as CIDADE_IBGE, uf.SIGLA as ESTADO_SIGLA,\n"
     "  uf.CODIGO_IBGE as ESTADO_IBGE, cli.PAIS_CODIGO, pais.NOME as PAIS_NOME, cli.PLANCONTA_ID, cli.CCUSTO_ID,\n"
-    "  cli.INATIVO\n"
+    "  cli.INATIVO, cli.RG, cli.CELULAR, cli.TELEFONE_OUTRO, cli.EMPRESA\n"
     "from CLIENTE cli\n") + JuncaoCidade + QStringLiteral(
-    "where %Condition1 and (lower(cli.NOME) like :pTexto or lower(cli.RAZAO_SOCIAL) like :pTexto)\n"
+    "where %Condition1 and (") + contem({QStringLiteral("cli.NOME"), QStringLiteral("cli.RAZAO_SOCIAL")})
+    + QStringLiteral("\n  or (:pCompleta = 1 and (")
+    + contem({QStringLiteral("cli.CPF"), QStringLiteral("cli.RG"), QStringLiteral("cli.CNPJ"),
+              QStringLiteral("cli.INSCESTADUAL"), QStringLiteral("cli.CONTATO"), QStringLiteral("cli.EMPRESA"),
+              QStringLiteral("cli.WEB"), QStringLiteral("cli.EMAIL"), QStringLiteral("cli.TELEFONE"),
+              QStringLiteral("cli.TELEFONE_OUTRO"), QStringLiteral("cli.CELULAR"), QStringLiteral("cli.CEP"),
+              QStringLiteral("cid.NOME")})
+    + QStringLiteral(")))\n"
     "order by cli.TIPO_CLIENTE, cli.TIPO_PESSOA, cli.NOME");
 
 const QString SqlViewVendedor = QStringLiteral(
@@ -1208,10 +1226,117 @@ void TClienteData::AbrirViewLastCli(const QString &aTipoNome, int aTag, int aTip
     mtbLastCli.first();
 }
 
-void TClienteData::PesquisarSelCliente(const QString &aTexto)
+namespace {
+
+// Payees whose client category is used at the point of sale, or that have none.
+const QString CondicaoPdv = QStringLiteral(
+    "(cli.CATEGORIA_ID is null or exists (select 1 from CATEGORIA_CLI pdv where pdv.ID = cli.CATEGORIA_ID"
+    " and pdv.USANOPDV = 1))");
+
+QString condicaoContexto(int aContexto) { return QStringLiteral("cli.TIPO_CLIENTE = ") + QString::number(aContexto); }
+
+QString padraoPesquisa(const QString &aTexto) { return QLatin1Char('%') + aTexto.trimmed().toLower() + QLatin1Char('%'); }
+
+} // namespace
+
+void TClienteData::abrirSelCliente(const QString &aCondicao, const QString &aPadrao, bool Completa)
 {
     qrSelClienteFin.close();
-    qrSelClienteFin.paramByName(QStringLiteral("pTexto"))
-        .setValue(QLatin1Char('%') + aTexto.trimmed().toLower() + QLatin1Char('%'));
+    qrSelClienteFin.MacroByName(QStringLiteral("Condition1")).setAsString(aCondicao);
+    qrSelClienteFin.paramByName(QStringLiteral("pTexto")).setValue(aPadrao);
+    qrSelClienteFin.paramByName(QStringLiteral("pCompleta")).setValue(Completa ? 1 : 0);
     qrSelClienteFin.open();
+}
+
+void TClienteData::PesquisarSelCliente(const QString &aTexto, int aContexto, bool FiltrarContexto)
+{
+    abrirSelCliente(FiltrarContexto ? condicaoContexto(aContexto) : QStringLiteral("0=0"), padraoPesquisa(aTexto),
+                    false);
+}
+
+void TClienteData::PesquisarSelClienteExt(const QString &aTexto, int aContexto, bool FiltrarContexto, bool UsarPDV)
+{
+    QString condicao = FiltrarContexto ? condicaoContexto(aContexto) : QStringLiteral("0=0");
+    if (UsarPDV)
+        condicao += FiltrarContexto ? QStringLiteral(" and ") + CondicaoPdv
+                                    : QStringLiteral(" and (") + CondicaoPdv + QStringLiteral(" or cli.TIPO_CLIENTE = 2)");
+    abrirSelCliente(condicao, padraoPesquisa(aTexto), true);
+}
+
+void TClienteData::MostrarTodosSelCliente(int aContexto, bool FiltrarContexto, bool UsarPDV)
+{
+    QString condicao = QStringLiteral("0=0");
+    if (FiltrarContexto) {
+        static const char *const flags[] = {"TIPO1", "TIPO2", "", "TIPO3", "TIPO4"};
+        if (aContexto == tfColaborador)
+            condicao = QStringLiteral("cli.TIPO_CLIENTE = 2");
+        else if (aContexto >= 0 && aContexto <= 4)
+            condicao = QStringLiteral("cli.TIPO_CLIENTE = 0 and cli.") + QString::fromLatin1(flags[aContexto])
+                + QStringLiteral(" = 1");
+    } else if (UsarPDV) {
+        condicao = QLatin1Char('(') + CondicaoPdv + QStringLiteral(" or cli.TIPO_CLIENTE = 2)");
+    }
+    abrirSelCliente(condicao, QStringLiteral("%"), false);
+}
+
+void TClienteData::AbrirSelClienteId(int anId)
+{
+    abrirSelCliente(QStringLiteral("cli.ID = ") + QString::number(anId), QStringLiteral("%"), false);
+}
+
+bool TClienteData::SelCliente(int &aClienteID, QString &aTipo, QString &aNome, int aLeft, int aTop, bool alCenter,
+                              bool SomenteRep)
+{
+    return selClienteLista(aClienteID, &aTipo, &aNome, aLeft, aTop, alCenter, SomenteRep);
+}
+
+bool TClienteData::SelCliente(int &aClienteID, int aLeft, int aTop, bool alCenter, bool SomenteRep)
+{
+    return selClienteLista(aClienteID, nullptr, nullptr, aLeft, aTop, alCenter, SomenteRep);
+}
+
+bool TClienteData::selClienteLista(int &aClienteID, QString *aTipo, QString *aNome, int aLeft, int aTop,
+                                   bool alCenter, bool SomenteRep)
+{
+    // The view is shared with other screens: it is left as it was found, on every payee.
+    const bool estavaAberta = qrViewCliente.active();
+    struct Restaurar
+    {
+        THIBQuery &q;
+        bool reabrir;
+        ~Restaurar()
+        {
+            const ControlesCongelados congelados(q);
+            q.close();
+            q.MacroByName(QStringLiteral("Condition1")).setAsString(QStringLiteral("0=0"));
+            try {
+                if (reabrir)
+                    q.open();
+            } catch (...) {
+                // The next opener reads it again; an error here must not end the program.
+            }
+        }
+    } restaurar{qrViewCliente, estavaAberta};
+    {
+        const ControlesCongelados congelados(qrViewCliente);
+        qrViewCliente.close();
+        qrViewCliente.MacroByName(QStringLiteral("Condition1"))
+            .setAsString(SomenteRep ? QStringLiteral("cli.tipo_cliente in ( 2,3 )") : QStringLiteral("0=0"));
+        qrViewCliente.open();
+    }
+    const int resultado =
+        g_dialogos.ShowClientes ? g_dialogos.ShowClientes(aLeft, aTop, alCenter, SomenteRep) : int(kit::mrCancel);
+    if (resultado == kit::mrOk && qrViewCliente.active() && !qrViewCliente.isEmpty()) {
+        aClienteID = campo(qrViewCliente, "ID").asInteger();
+        if (aTipo)
+            *aTipo = texto(qrViewCliente, "TipoStr");
+        if (aNome)
+            *aNome = texto(qrViewCliente, "NOMESTR");
+        return true;
+    }
+    if (resultado == 3) {
+        aClienteID = -1;
+        return true;
+    }
+    return false;
 }

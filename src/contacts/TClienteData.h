@@ -32,6 +32,9 @@ struct TDialogosCliente
     std::function<int(bool Novo, bool ComDocs, const TGravar &aGravar)> ShowNovoCliente;
     // The full editor.
     std::function<int(bool Novo, const TGravar &aGravar)> ShowCliente;
+    // The plain list of qrViewCliente: 1 a row chosen (the view's current row), 2 cancelled,
+    // 3 no payee.
+    std::function<int(int aLeft, int aTop, bool alCenter, bool ShowRep)> ShowClientes;
 };
 
 // What the recently-used list shows: every payee, or the recent ones.
@@ -134,9 +137,24 @@ public:
     // The dataset PrepareViewCliente chose.
     TDataSet *ViewClientesDataSet() const { return FViewClientes; }
 
-    // The picker's search: payees whose name or registered name contains the text (any
-    // letter case); a blank text lists every payee.
-    void PesquisarSelCliente(const QString &aTexto);
+    // The pickers' dataset qrSelClienteFin. The list picker's search: payees whose name or
+    // registered name contains the text (any letter case); a blank text lists every payee.
+    // With FiltrarContexto only the payees of that TIPO_CLIENTE.
+    void PesquisarSelCliente(const QString &aTexto, int aContexto = -1, bool FiltrarContexto = false);
+    // The full search: also documents, contacts, telephones, CEP and city; with UsarPDV only
+    // payees whose category is used at the point of sale or that have none.
+    void PesquisarSelClienteExt(const QString &aTexto, int aContexto, bool FiltrarContexto, bool UsarPDV);
+    // "Mostrar Todos": every payee, or those of the context's role.
+    void MostrarTodosSelCliente(int aContexto, bool FiltrarContexto, bool UsarPDV);
+    // The one payee anId (a payee just created from a picker).
+    void AbrirSelClienteId(int anId);
+
+    // The plain list as a filter chooser: every payee, or the sellers (SomenteRep). True
+    // with the chosen id (and its kind word and name), or with -1 for "Remover Filtro";
+    // false when cancelled. qrViewCliente is left as it was found.
+    bool SelCliente(int &aClienteID, QString &aTipo, QString &aNome, int aLeft, int aTop, bool alCenter,
+                    bool SomenteRep);
+    bool SelCliente(int &aClienteID, int aLeft, int aTop, bool alCenter, bool SomenteRep);
 
     // Editable payee (cached; Condition1) and its addresses (cached; pClienteId).
     THIBQuery qrCliente;
@@ -179,6 +197,9 @@ private:
     // Writes the payee, its addresses and its own attachment set in one transaction.
     void gravarCliente(int anId);
     void abrirLista(const QString &aCondicao, const QString &aStartChars);
+    void abrirSelCliente(const QString &aCondicao, const QString &aPadrao, bool Completa);
+    bool selClienteLista(int &aClienteID, QString *aTipo, QString *aNome, int aLeft, int aTop, bool alCenter,
+                         bool SomenteRep);
     void atualizarLista(int anId);
 
     TDataSet *FViewClientes = nullptr;

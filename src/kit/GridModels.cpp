@@ -555,6 +555,8 @@ Qt::ItemFlags GridGroupModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
+    if (!m_groupsSelectable && nodeOf(index)->sourceRow < 0)
+        return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 

@@ -59,6 +59,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     bool IsGroup(const QModelIndex &index) const;
+    void SetGroupRowsSelectable(bool value) { m_groupsSelectable = value; }
     // Source rows under an index (itself for a record row), in the order shown.
     QList<int> Records(const QModelIndex &index) const;
     QModelIndex IndexOfRecord(int sourceRow) const;
@@ -74,6 +75,7 @@ public:
 private:
     struct Node;
     Node *nodeOf(const QModelIndex &index) const;
+    bool m_groupsSelectable = true;
     void buildGroups(Node *parent, const QList<int> &records, int level);
     void onSourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     void onRowsInserted(const QModelIndex &parent, int first, int last);

@@ -334,9 +334,28 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
         if (i.isValid() && record >= 0)
             emit RecordDoubleClicked(record);
     });
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current, const QModelIndex &previous) {
         if (m_relayingOut)
             return;
+        if (!m_groupRowsFocusable && current.isValid() && m_groups->IsGroup(current)) {
+            // The focus passes a group row by, in the direction it was going.
+            bool subindo = previous.isValid() && m_tree->visualRect(previous).top() > m_tree->visualRect(current).top();
+            QModelIndex i = current;
+            for (int volta = 0; volta < 2; ++volta) {
+                QModelIndex j = i;
+                do {
+                    if (m_groups->IsGroup(j) && !m_tree->isExpanded(j))
+                        m_tree->expand(j);
+                    j = subindo ? m_tree->indexAbove(j) : m_tree->indexBelow(j);
+                } while (j.isValid() && m_groups->IsGroup(j));
+                if (j.isValid()) {
+                    m_tree->setCurrentIndex(j);
+                    return;
+                }
+                subindo = !subindo;
+            }
+        }
         focusedRecordMoved(FocusedRecordIndex());
         emit FocusedRecordChanged(FocusedRecordIndex());
     });
@@ -355,6 +374,12 @@ GridView::~GridView()
 QTreeView *GridView::Tree() const
 {
     return m_tree;
+}
+
+void GridView::SetGroupRowsFocusable(bool value)
+{
+    m_groupRowsFocusable = value;
+    m_groups->SetGroupRowsSelectable(value);
 }
 
 void GridView::SetModel(QAbstractItemModel *source)

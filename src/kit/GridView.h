@@ -179,6 +179,11 @@ public:
     QColor PreviewColor() const { return m_previewColor; }
     void SetPreviewColor(const QColor &value);
 
+    // When false, group rows can be neither focused nor selected: the focus passes them by
+    // to the next record row (expanding the group).
+    void SetGroupRowsFocusable(bool value);
+    bool GroupRowsFocusable() const { return m_groupRowsFocusable; }
+
     // Groups start expanded; a collapsed group stays collapsed while its value lasts.
     void FullExpand();
     void FullCollapse();
@@ -244,6 +249,7 @@ private:
     bool m_footerVisible = false;
     QString m_previewField;
     bool m_previewVisible = false;
+    bool m_groupRowsFocusable = true;
     QColor m_previewColor = QColor(0, 0, 255);
     QSet<QString> m_collapsed;
     ContentStyleHandler m_contentStyle;

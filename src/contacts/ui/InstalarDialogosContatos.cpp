@@ -7,6 +7,7 @@
 #include "contacts/ui/TColaboradorForm.h"
 #include "contacts/ui/TEmpresaForm.h"
 #include "contacts/ui/TNovoClienteForm.h"
+#include "contacts/ui/TSelClienteForm.h"
 #include "contacts/ui/TTarefaForm.h"
 
 void InstalarDialogosContatos()
@@ -28,6 +29,9 @@ void InstalarDialogosContatos()
     };
     clientes.ShowColaborador = [](bool Novo, const TDialogosCliente::TGravar &aGravar) {
         return TColaboradorForm::ShowColaborador(Novo, aGravar);
+    };
+    clientes.ShowClientes = [](int aLeft, int aTop, bool alCenter, bool ShowRep) {
+        return TSelClienteForm::ShowClientes(aLeft, aTop, alCenter, ShowRep);
     };
     TClienteData::SetDialogos(clientes);
 }

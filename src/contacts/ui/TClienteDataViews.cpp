@@ -1,5 +1,7 @@
 #include "contacts/ui/TClienteDataViews.h"
 
+#include "contacts/TClienteData.h"
+#include "contacts/ui/TSelClienteExtForm.h"
 #include "contacts/ui/TSelClienteListForm.h"
 #include "data/DB.Utils.h"
 #include "data/DataSet.h"
@@ -13,6 +15,24 @@
 namespace {
 const int ImagemEditar = 25;
 const int ImagemPesquisar = 4;
+
+// The button is drawn pressed while its picker is open, and released in every case.
+struct BotaoPressionado
+{
+    TznButton *bt;
+    explicit BotaoPressionado(TznButton *b) : bt(b)
+    {
+        if (bt)
+            bt->SetDown(true);
+    }
+    ~BotaoPressionado()
+    {
+        if (bt)
+            bt->SetDown(false);
+    }
+    BotaoPressionado(const BotaoPressionado &) = delete;
+    BotaoPressionado &operator=(const BotaoPressionado &) = delete;
+};
 
 QFont fonteEstilo(bool aSemibold)
 {
@@ -83,26 +103,20 @@ void TClienteDataViews::escolher(QLineEdit *aDBTextEdit, int anId, const QString
 }
 
 void TClienteDataViews::SelClienteList(QLineEdit *aDBTextEdit, TznButton *anOpenBt, TznButton *aPesquisaCliBt,
-                                  const std::function<void()> &aCheckCliente, int aContexto,
-                                  const QString &anIDFieldName)
+                                       const std::function<void()> &aCheckCliente, int aContexto,
+                                       const QString &anIDFieldName)
 {
-    if (anOpenBt)
-        anOpenBt->SetDown(true);
     int id = -1;
     QString nome, razao;
     int resultado = 2;
-    try {
+    {
+        const BotaoPressionado pressionado(anOpenBt);
         const QPoint origem = aDBTextEdit->mapToGlobal(QPoint(0, 0)) - QPoint(1, 2);
         const int largura = aDBTextEdit->width() + (anOpenBt ? anOpenBt->width() : 0) + 2;
         resultado = TSelClienteListForm::SelCliente(origem.x(), origem.y(), largura, id, aDBTextEdit->text(), nome,
-                                                    razao, aContexto, aDBTextEdit->cursorPosition());
-    } catch (...) {
-        if (anOpenBt)
-            anOpenBt->SetDown(false);
-        throw;
+                                                    razao, aContexto, Qt::AlignLeft, false, false, false,
+                                                    aDBTextEdit->cursorPosition());
     }
-    if (anOpenBt)
-        anOpenBt->SetDown(false);
     if (resultado == 1) {
         escolher(aDBTextEdit, id, nome, razao, anIDFieldName);
         VerBtPesquisa(aPesquisaCliBt, aDBTextEdit);
@@ -113,24 +127,40 @@ void TClienteDataViews::SelClienteList(QLineEdit *aDBTextEdit, TznButton *anOpen
     }
 }
 
-// The payee editor and the full search are not built: the search button searches with
-// the list picker, and a chosen payee is not edited from here.
 void TClienteDataViews::PesquisarCliente(TznButton *aSelCliBt, QLineEdit *aDBTextEdit,
-                                    const std::function<void()> &aCheckCliente, int aContexto,
-                                    const QString &anIDFieldName)
+                                         const std::function<void()> &aCheckCliente, int aContexto,
+                                         const QString &anIDFieldName)
 {
-    if (aSelCliBt && aSelCliBt->property("Tag").toInt() == 1)
+    kit::DBLink *link = kit::DBLink::Of(aDBTextEdit);
+    if (!ClienteData || !link || !link->DataSet())
         return;
-    if (aSelCliBt)
-        aSelCliBt->SetDown(true);
+    TDataSet &ds = *link->DataSet();
+    if (aSelCliBt && aSelCliBt->property("Tag").toInt() == 1) {
+        const TField &idCampo = ds.fieldByName(anIDFieldName);
+        if (idCampo.isNull() || idCampo.asInteger() <= 0)
+            return;
+        QString nome, razao;
+        if (!ClienteData->EditarCliente(idCampo.asInteger(), nome, razao))
+            return;
+        // The edit shows the name, else the registered name (a company saved without one).
+        EditarDataSet(ds);
+        if (TField *f = ds.findField(QStringLiteral("Cli_NomeStr")))
+            f->setAsString(nome.isEmpty() ? razao : nome);
+        if (TField *f = ds.findField(QStringLiteral("Cli_RazaoSocialStr")))
+            f->setAsString(razao.isEmpty() ? nome : razao);
+        if (aCheckCliente)
+            aCheckCliente();
+        return;
+    }
     int id = -1;
     QString nome, razao;
-    const QPoint origem = aDBTextEdit->mapToGlobal(QPoint(0, 0));
-    const int resultado =
-        TSelClienteListForm::SelCliente(origem.x(), origem.y(), aDBTextEdit->width(), id, QString(), nome, razao,
-                                        aContexto, 0);
-    if (aSelCliBt)
-        aSelCliBt->SetDown(false);
+    int resultado = 2;
+    {
+        const BotaoPressionado pressionado(aSelCliBt);
+        const QPoint origem = aDBTextEdit->mapToGlobal(QPoint(0, 0));
+        resultado = TSelClienteExtForm::SelCliente(origem.x(), origem.y(), id, nome, razao, aContexto, Qt::AlignLeft,
+                                                   false, false, true, false);
+    }
     if (resultado != 1)
         return;
     escolher(aDBTextEdit, id, nome, razao, anIDFieldName);
@@ -139,4 +169,3 @@ void TClienteDataViews::PesquisarCliente(TznButton *aSelCliBt, QLineEdit *aDBTex
     if (aCheckCliente)
         aCheckCliente();
 }
-

@@ -11,6 +11,7 @@
 #include "accounts/ILancObserver.h"
 #include "accounts/ui/TLancamentoForm.h"
 #include "kit/CampoValidado.h"
+#include "kit/GridView.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
 
@@ -147,7 +148,7 @@ void tst_TLancamentoForm::caminhoDeUmaDespesa()
                    [&](QWidget *picker) {
                        QTest::keyClicks(Find<QLineEdit>(picker, QStringLiteral("edtPesquisa")), QStringLiteral("sac"));
 
-                       QTRY_COMPARE(Find<QListWidget>(picker, QStringLiteral("lstClientes"))->count(), 1);
+                       QTRY_COMPARE(Find<kit::GridView>(picker, QStringLiteral("tbvClientes"))->RecordCount(), 1);
                        clicar(picker, QStringLiteral("btEscolher"));
                    });
         QCOMPARE(edit(dlg, QStringLiteral("edtCliente"))->text(), QStringLiteral("Sacolão do Zé"));

@@ -10,6 +10,7 @@
 
 #include "accounts/TFrequencia.h"
 #include "data/DB.Utils.h"
+#include "kit/GridView.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
 #include "schedules/TznAgendamento.h"
@@ -139,7 +140,7 @@ void tst_TProgramacaoForm::novaContaPagar()
         DriveModal([&] { clicar(dlg, QStringLiteral("btOpenCliList")); },
                    [&](QWidget *picker) {
                        QTest::keyClicks(Find<QLineEdit>(picker, QStringLiteral("edtPesquisa")), QStringLiteral("cem"));
-                       QTRY_COMPARE(Find<QListWidget>(picker, QStringLiteral("lstClientes"))->count(), 1);
+                       QTRY_COMPARE(Find<kit::GridView>(picker, QStringLiteral("tbvClientes"))->RecordCount(), 1);
                        clicar(picker, QStringLiteral("btEscolher"));
                    });
         QCOMPARE(edit(dlg, QStringLiteral("edtCliente"))->text(), QStringLiteral("Cemig"));
