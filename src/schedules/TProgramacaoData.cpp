@@ -546,7 +546,9 @@ TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
     mtbHistorico.addField(QStringLiteral("NumLancamento"), ftString, 20);
 
     mtbHistoricoDiv.setObjectName(QStringLiteral("mtbHistoricoDiv"));
-    camposDeRateio(mtbHistoricoDiv, false);
+    // Ids of their own, so that the split editor can tell a line it edits from a new one.
+    camposDeRateio(mtbHistoricoDiv, true);
+    mtbHistoricoDiv.beforePost = novoIdSeFaltar;
     mtbParcelaDiv.setObjectName(QStringLiteral("mtbParcelaDiv"));
     camposDeRateio(mtbParcelaDiv, true);
     mtbParcelaDiv.addField(QStringLiteral("NUMERODOC"), ftString, 20);

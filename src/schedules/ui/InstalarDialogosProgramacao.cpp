@@ -1,6 +1,8 @@
 #include "schedules/ui/InstalarDialogosProgramacao.h"
 
 #include "schedules/TProgramacaoData.h"
+#include "schedules/ui/TBaixaTransfForm.h"
+#include "schedules/ui/TBaixarProgForm.h"
 #include "schedules/ui/TProgramacaoForm.h"
 #include "schedules/ui/TTransfParcelaForm.h"
 #include "schedules/ui/TTransferenciaForm.h"
@@ -17,6 +19,10 @@ void InstalarDialogosProgramacao()
     };
     d.ParcelaTransferencia = [](bool Nova, const TDialogosProgramacao::TGravar &aGravar) {
         return TTransfParcelaForm::ShowParcela(Nova, aGravar);
+    };
+    d.BaixarProgramacao = [] { return TBaixarProgForm::BaixarProgramacao(false); };
+    d.BaixarTransferencia = [](TDataSet &aTransferencia, bool Parcelado) {
+        return TBaixaTransfForm::BaixarTransferencia(aTransferencia, Parcelado);
     };
     TProgramacaoData::SetDialogos(d);
 }

@@ -363,7 +363,6 @@ TProgramacaoForm::TProgramacaoForm(QWidget *parent) : TCommonForm(parent)
     CancelarAgendamento1 = pmnOutros->addAction(QStringLiteral("Cancelar Agendamento"));
     CancelarAgendamento1->setObjectName(QStringLiteral("CancelarAgendamento1"));
 
-    // Settling from the editor and the group editor are not available yet.
     btBaixar->hide();
 
     TDataSet &q = ds();
@@ -412,6 +411,7 @@ TProgramacaoForm::TProgramacaoForm(QWidget *parent) : TCommonForm(parent)
     kit::Ligar(freq, &kit::DBLink::Written, this, [this] { lkpFrequenciaChange(); });
     kit::Ligar(pessoa, &kit::DBLink::Written, this, [this] { cbTipoPessoaChange(); });
     kit::Ligar(btnSalvar, &QAbstractButton::clicked, this, [this] { btnSalvarClick(); });
+    kit::Ligar(btBaixar, &QAbstractButton::clicked, this, [this] { Baixar(); });
     kit::Ligar(btRateio, &QAbstractButton::clicked, this, [this] { btRateioClick(); });
     kit::Ligar(btAddPlanConta, &QAbstractButton::clicked, this, [this] { btAddPlanContaClick(); });
     kit::Ligar(btCotacao, &QAbstractButton::clicked, this, [this] { btCotacaoClick(); });
@@ -620,6 +620,8 @@ void TProgramacaoForm::FormShow()
         AjustarRateio(TemRateio());
     }
     ExibirCotacao();
+    // A schedule divided later in this dialog keeps the button: its installments settle.
+    btBaixar->setVisible(!Pai() && !Cancelado());
     if (lkpConta->isEnabled() && nuloOuZero(q.fieldByName(QStringLiteral("CONTA_ID"))))
         lkpConta->setFocus();
     else
@@ -648,12 +650,7 @@ void TProgramacaoForm::AjustarControles()
     lkpConta->setVisible(!pai);
     lbConta->setVisible(!pai);
 
-    const int id = q.fieldByName(QStringLiteral("ID")).asInteger();
-    const bool fechadas = ProgramacaoData && !FNovo && id > 0 && ProgramacaoData->TemParcelasFechadas(id);
-    const bool clienteLivre = !fechadas && !cancelado && !parcela;
-    edtCliente->setEnabled(clienteLivre);
-    btOpenCliList->setVisible(clienteLivre);
-    btSelCliente->setVisible(clienteLivre);
+    AjustarCliente();
 
     for (QLineEdit *e : {edtVencimento, cedValor}) {
         e->setEnabled(!cancelado && !pai);
@@ -675,6 +672,16 @@ void TProgramacaoForm::AjustarControles()
     lbParcela->setVisible(parcela);
     edtParcela->setVisible(parcela);
     MascaraCpfCnpj();
+}
+
+void TProgramacaoForm::AjustarCliente()
+{
+    const int id = ds().fieldByName(QStringLiteral("ID")).asInteger();
+    const bool fechadas = ProgramacaoData && !FNovo && id > 0 && ProgramacaoData->TemParcelasFechadas(id);
+    const bool clienteLivre = !fechadas && !Cancelado() && !Parcela();
+    edtCliente->setEnabled(clienteLivre);
+    btOpenCliList->setVisible(clienteLivre);
+    btSelCliente->setVisible(clienteLivre);
 }
 
 void TProgramacaoForm::MascaraCpfCnpj()
@@ -944,6 +951,73 @@ void TProgramacaoForm::btnSalvarClick()
     if (!Gravar())
         return;
     done(1);
+}
+
+void TProgramacaoForm::Baixar()
+{
+    DesfocarControleAtivo(this);
+    setResult(0);
+    TProgramacaoData &dados = *ProgramacaoData;
+    if (dados.qrProgramacaoDiv.active())
+        dados.qrProgramacaoDiv.checkBrowseMode();
+    if (!Validar())
+        return;
+    TDataSet &q = ds();
+    const bool pai = Pai();
+    const QString semParcela = QStringLiteral("Não foi possível ")
+        + (Despesa() ? QStringLiteral("pagar") : QStringLiteral("receber")) + QStringLiteral(" a parcela");
+    if (pai) {
+        AtualizarProxParcela(false);
+        if (FProxParcelaID <= 0) {
+            MostrarInformacao(semParcela);
+            return;
+        }
+    }
+    // The settlement points at rows in the file: a new schedule, and a parent with its
+    // installments as edited here, are saved first.
+    if (FNovo || pai) {
+        if (q.state() == dsInsert || q.state() == dsEdit)
+            if (q.fieldByName(QStringLiteral("DESCRICAO")).asString() == QStringLiteral("Descrição"))
+                q.fieldByName(QStringLiteral("DESCRICAO")).clear();
+        if (!Gravar())
+            return;
+        FNovo = false;
+    }
+    TDataSet *origem = &q;
+    TDataSet *rateio = &dados.qrProgramacaoDiv;
+    TDataSet &parcelas = dados.qrParcela;
+    if (pai) {
+        AtualizarProxParcela(false);
+        if (FProxParcelaID <= 0 || !parcelas.locate(QStringLiteral("ID"), FProxParcelaID)) {
+            MostrarInformacao(semParcela);
+            return;
+        }
+        origem = &parcelas;
+        // The installment's own split lines, as saved.
+        dados.qrParcelaDiv.close();
+        dados.qrParcelaDiv.paramByName(QStringLiteral("pProgId")).setValue(FProxParcelaID);
+        dados.qrParcelaDiv.open();
+        rateio = &dados.qrParcelaDiv;
+    }
+    int r = -1;
+    try {
+        r = dados.BaixarProgramacao(*origem, rateio, false, false, false, -1, -1, -1);
+    } catch (const std::exception &e) {
+        MostrarErro(QString::fromUtf8(e.what()));
+        r = -1;
+    }
+    if (pai) {
+        dados.qrParcelaDiv.close();
+        dados.qrParcelaDiv.paramByName(QStringLiteral("pProgId")).setValue(-1);
+        dados.qrParcelaDiv.open();
+    }
+    AjustarCliente();
+    if (r <= 0)
+        return;
+    if (pai)
+        AtualizarProxParcela(true);
+    else
+        done(1);
 }
 
 bool TProgramacaoForm::eventFilter(QObject *watched, QEvent *event)

@@ -55,6 +55,10 @@ public:
     void AtualizarProxParcela(bool aMoverGrade);
     // A parent's payee goes to every installment.
     void CopiarFavorecidoParcelas();
+    // "Pagar"/"Receber": settles the schedule (a parent: its next open installment) through
+    // the settlement dialog; a new schedule is saved first. A settled schedule closes the
+    // dialog with 1; a parent stays open on its following installment.
+    void Baixar();
     int ProxParcelaID() const { return FProxParcelaID; }
 
     bool FNovo = false;
@@ -180,6 +184,8 @@ private:
     TDataSet &ds() const;
     // Runs the caller's save; false (the error shown) when it failed.
     bool Gravar();
+    // The payee is chosen only while no installment is settled.
+    void AjustarCliente();
 
     void MostrarPaginaParcelas(bool aMostrar);
     void FiltrarParcelas();

@@ -10,6 +10,7 @@
 #include "kit/DBControls.h"
 #include "kit/TznButton.h"
 #include "kit/kxControlsUtils.h"
+#include "schedules/TznAgendamento.h"
 #include "schedules/ui/ConfirmarDataDistante.h"
 
 #include <QCheckBox>
@@ -25,6 +26,8 @@
 namespace {
 
 TDataSet &parcela() { return ProgramacaoData->qrParcelaTransf; }
+
+bool nuloOuZero(const TField &f) { return f.isNull() || f.asInteger() <= 0; }
 
 template <class W>
 W *criar(QWidget *parent, const char *nome)
@@ -94,8 +97,6 @@ TTransfParcelaForm::TTransfParcelaForm(QWidget *parent) : QDialog(parent)
     botoes->addWidget(btnSalvar);
     botoes->addWidget(btnCancelar);
     raiz->addLayout(botoes);
-    // Settling from the dialog is not available yet.
-    btTransferir->hide();
 
     TDataSet &q = parcela();
     kit::LigarData(edtVencimento, q, QStringLiteral("VENCIMENTO"));
@@ -105,6 +106,7 @@ TTransfParcelaForm::TTransfParcelaForm(QWidget *parent) : QDialog(parent)
     kit::LigarCheck(chkBaixaAuto, q, QStringLiteral("BAIXA_AUTOMATICA"));
     kit::LigarMemo(mmObservacoes, q, QStringLiteral("OBSERVACOES"));
     kit::Ligar(btnSalvar, &QAbstractButton::clicked, this, [this] { btnSalvarClick(); });
+    kit::Ligar(btTransferir, &QAbstractButton::clicked, this, [this] { btTransferirClick(); });
 
     if (ContaData && !ContaData->qrViewConta->active()) {
         ContaData->AbrirContaViewSemCartao(true, -1);
@@ -169,6 +171,9 @@ void TTransfParcelaForm::FormShow()
         combo->addItem(nome, f.asInteger());
         combo->setCurrentIndex(0);
     }
+    // Only an installment already in the list, and still open, can be settled here.
+    btTransferir->setVisible(!FNova);
+    btTransferir->setEnabled(parcela().fieldByName(QStringLiteral("STATUS")).asInteger() == saAberto);
     edtDescricao->setFocus();
 }
 
@@ -191,6 +196,34 @@ bool TTransfParcelaForm::Validar()
         return false;
     }
     return true;
+}
+
+void TTransfParcelaForm::btTransferirClick()
+{
+    DesfocarControleAtivo(this);
+    setResult(0);
+    TDataSet &q = parcela();
+    if (nuloOuZero(q.fieldByName(QStringLiteral("CONTA_DE_ID")))) {
+        MostrarInformacao(QStringLiteral("Por favor informe a conta de origem"));
+        return;
+    }
+    if (nuloOuZero(q.fieldByName(QStringLiteral("CONTA_PARA_ID")))) {
+        MostrarInformacao(QStringLiteral("Por favor informe a conta de destino"));
+        return;
+    }
+    int r = -1;
+    try {
+        r = ProgramacaoData->BaixarTransferencia(q, true, true, false, -1);
+    } catch (const std::exception &e) {
+        MostrarErro(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (r <= 0)
+        return;
+    btTransferir->setEnabled(false);
+    const TDataSet &transf = ProgramacaoData->qrTransferencia;
+    if (!transf.active() || transf.isEmpty() || transf.fieldByName(QStringLiteral("TEM_PARCELA")).asInteger() != 1)
+        done(1);
 }
 
 void TTransfParcelaForm::btnSalvarClick()

@@ -43,6 +43,9 @@ public:
     TznButton *btnCancelar;
 
     void btnSalvarClick();
+    // "Transferir": settles the installment through the settlement dialog; closes with 1
+    // when the transfer being edited is not an installment parent.
+    void btTransferirClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

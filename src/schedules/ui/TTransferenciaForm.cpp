@@ -169,10 +169,6 @@ TTransferenciaForm::TTransferenciaForm(QWidget *parent) : TCommonForm(parent)
     raiz->addWidget(pnAnexos);
     raiz->addLayout(botoes);
 
-    // Settling from the editor is not available yet.
-    btTransferir->hide();
-    btTransfProxParcela->hide();
-
     TDataSet &q = ds();
     kit::LigarData(edtVencimento, q, QStringLiteral("VENCIMENTO"));
     kit::LigarValor(cedValor, q, QStringLiteral("VALOR"));
@@ -188,6 +184,8 @@ TTransferenciaForm::TTransferenciaForm(QWidget *parent) : TCommonForm(parent)
     kit::Ligar(para, &kit::DBLink::Written, this, [this] { lkpContaChange(QStringLiteral("CONTA_PARA_ID")); });
     kit::Ligar(freq, &kit::DBLink::Written, this, [this] { lkpFrequenciaChange(); });
     kit::Ligar(btnSalvar, &QAbstractButton::clicked, this, [this] { btnSalvarClick(); });
+    kit::Ligar(btTransferir, &QAbstractButton::clicked, this, [this] { Baixar(true); });
+    kit::Ligar(btTransfProxParcela, &QAbstractButton::clicked, this, [this] { Baixar(false); });
     kit::Ligar(btParcelar, &QAbstractButton::clicked, this, [this] { btParcelarClick(); });
     kit::Ligar(btAddParcela, &QAbstractButton::clicked, this, [this] { btAddParcelaClick(); });
     kit::Ligar(btEditParcela, &QAbstractButton::clicked, this, [this] { btEditParcelaClick(); });
@@ -373,6 +371,11 @@ void TTransferenciaForm::AjustarBotoesParcela()
     btDelParcela->setEnabled(aberta);
     btEditParcela->setEnabled(aberta);
     btAddParcela->setEnabled(linhas.active());
+    // A parent with every installment settled has nothing left to transfer.
+    const TField *status = ds().active() ? ds().findField(QStringLiteral("STATUS")) : nullptr;
+    const bool semProxima = ds().active() && Pai() && FProxParcelaID <= 0;
+    btTransfProxParcela->setEnabled(!semProxima);
+    btTransferir->setEnabled(!semProxima && (!status || status->isNull() || status->asInteger() == saAberto));
 }
 
 void TTransferenciaForm::AtualizarProxParcela(bool aMoverGrade)
@@ -513,6 +516,45 @@ void TTransferenciaForm::btnSalvarClick()
     done(1);
 }
 
+void TTransferenciaForm::Baixar(bool aFechar)
+{
+    DesfocarControleAtivo(this);
+    setResult(0);
+    TDataSet &linhas = parcelas();
+    if (linhas.active())
+        linhas.checkBrowseMode();
+    if (!Validar())
+        return;
+    // The settlement points at rows in the file: a new transfer is saved first, with its
+    // installments.
+    if (FNovo) {
+        if (!Gravar())
+            return;
+        FNovo = false;
+    }
+    const bool pai = Pai();
+    TDataSet *origem = &ds();
+    if (pai) {
+        AtualizarProxParcela(true);
+        if (FProxParcelaID <= 0 || !linhas.locate(QStringLiteral("ID"), FProxParcelaID))
+            return;
+        origem = &linhas;
+    }
+    int r = -1;
+    try {
+        r = ProgramacaoData->BaixarTransferencia(*origem, pai, true, false, -1);
+    } catch (const std::exception &e) {
+        MostrarErro(QString::fromUtf8(e.what()));
+        r = -1;
+    }
+    if (r <= 0)
+        return;
+    if (pai)
+        AtualizarProxParcela(true);
+    else if (aFechar)
+        done(1);
+}
+
 void TTransferenciaForm::btParcelarClick()
 {
     DesfocarControleAtivo(this);
@@ -566,8 +608,9 @@ void TTransferenciaForm::btEditParcelaClick()
     TDataSet &linhas = parcelas();
     if (!linhas.active() || linhas.isEmpty() || linhas.fieldByName(QStringLiteral("STATUS")).asInteger() == saQuitado)
         return;
-    if (TTransfParcelaForm::ShowParcela(false) == 1)
-        AtualizarProxParcela(true);
+    // Also after "Transferir" there, whatever the dialog returned.
+    TTransfParcelaForm::ShowParcela(false);
+    AtualizarProxParcela(true);
 }
 
 void TTransferenciaForm::btDelParcelaClick()

@@ -50,6 +50,10 @@ public:
     // The parent's account in aCampo (CONTA_DE_ID or CONTA_PARA_ID) goes to every installment.
     void CopiarContaParcelas(const QString &aCampo);
     int ProxParcelaID() const { return FProxParcelaID; }
+    // "Transferir" (aFechar) and "Transferir Próxima Parcela": settles the transfer (a parent:
+    // its next open installment) through the settlement dialog; a new transfer is saved
+    // first. With aFechar a settled transfer that is not a parent closes the dialog with 1.
+    void Baixar(bool aFechar);
 
     bool FNovo = false;
 

@@ -2,7 +2,8 @@
 // weekly transfer saved with its occurrences and seen twice in the summary, the checks of
 // "Salvar", cancelling, dividing a monthly transfer into installments, the accounts of a
 // parent, editing an installment and a later occurrence, copying a parent, deleting and
-// adding installments.
+// adding installments, and settling through the transfer settlement dialog from the editor
+// and from an installment.
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
 #include "ProgramacaoFixture.h"
@@ -81,6 +82,10 @@ private slots:
     void duplicarParcela();
     void apagarEAdicionarParcelas();
     void falhaAoGravar();
+    void transferirNovaMensal();
+    void transferirProximaParcela();
+    void transferirDaParcela();
+    void baixaRecusaSemConta();
 
 private:
     struct Parcelado
@@ -163,7 +168,7 @@ void tst_TTransferenciaForm::novaSemanal()
         QCOMPARE(focado(dlg), QStringLiteral("lkpContaDe"));
         QCOMPARE(combo(dlg, QStringLiteral("lkpContaDe"))->findData(cartao), -1);
         QCOMPARE(combo(dlg, QStringLiteral("lkpContaPara"))->findData(cartao), -1);
-        QVERIFY(!Find<QWidget>(dlg, QStringLiteral("btTransferir"))->isVisible());
+        QVERIFY(Find<QWidget>(dlg, QStringLiteral("btTransferir"))->isVisible());
         QCOMPARE(edit(dlg, QStringLiteral("edtVencimento"))->text(), QStringLiteral("10/05/2024"));
         escolher(dlg, QStringLiteral("lkpContaDe"), banco);
         escolher(dlg, QStringLiteral("lkpContaPara"), poupanca);
@@ -605,6 +610,112 @@ void tst_TTransferenciaForm::falhaAoGravar()
     QCOMPARE(d->rows(QStringLiteral("select NOME from TRANSFERENCIA_ANEXOS where REL_ID = :id"),
                      {{QStringLiteral("id"), id}}),
              (QList<QVariantList>{{QStringLiteral("reserva.txt")}}));
+}
+
+// "Transferir" on a new monthly transfer saves it, shows the settlement and closes with 1:
+// the transfer is made today and the schedule moves one month, its occurrences from there.
+void tst_TTransferenciaForm::transferirNovaMensal()
+{
+    int id = 0;
+    QVERIFY(DriveModal([&] { id = d->prog->NovaTransferencia(); }, [&](QWidget *dlg) {
+        escolher(dlg, QStringLiteral("lkpContaDe"), banco);
+        escolher(dlg, QStringLiteral("lkpContaPara"), poupanca);
+        escolher(dlg, QStringLiteral("lkpFrequencia"), Mensal);
+        digitar(edit(dlg, QStringLiteral("cedValor")), QStringLiteral("70"));
+        digitar(edit(dlg, QStringLiteral("edtDescricao")), QStringLiteral("Reserva"));
+        QVERIFY(DriveModal([&] { clicar(dlg, QStringLiteral("btTransferir")); }, [&](QWidget *b) {
+            QCOMPARE(b->windowTitle(), QStringLiteral("Lan;car Transferência Programada"));
+            QCOMPARE(focado(b), QStringLiteral("edtData"));
+            QCOMPARE(d->committed(QStringLiteral("select count(*) from TRANSFERENCIA")).toInt(), 1);
+            QCOMPARE(edit(b, QStringLiteral("edtProgContaDe"))->text(), QStringLiteral("Banco"));
+            QCOMPARE(edit(b, QStringLiteral("edtProgValor"))->text(), QStringLiteral("70,00"));
+            QCOMPARE(combo(b, QStringLiteral("lkpContaPara"))->currentData().toInt(), poupanca);
+            digitar(edit(b, QStringLiteral("edtNumero")), QStringLiteral("T-1"));
+            clicar(b, QStringLiteral("btTransferir"));
+        }));
+    }));
+    QVERIFY(id > 0);
+    QCOMPARE(d->rows(QStringLiteral("select VENCIMENTO, STATUS from TRANSFERENCIA where ID = :id"),
+                     {{QStringLiteral("id"), id}}),
+             (QList<QVariantList>{{QDate(2024, 6, 10), 0}}));
+    QCOMPARE(d->rows(QStringLiteral("select TRANSFERENCIA_ID, VALOR, NUMERO, CONTA_DE_ID, CONTA_PARA_ID,"
+                                    " DATA_TRANSFERENCIA from HISTORICO_TRANSF")),
+             (QList<QVariantList>{{id, 70.0, QStringLiteral("T-1"), banco, poupanca, QDate(2024, 5, 10)}}));
+    QCOMPARE(d->rows(QStringLiteral("select l.VALOR, l.DATA, l.CONTA_ID, l.CONTA_TRANSF_ID from LANCAMENTOS l"
+                                    " join HISTORICO_TRANSF h on h.LANCAMENTO_ID = l.ID")),
+             (QList<QVariantList>{{70.0, QDate(2024, 5, 10), banco, poupanca}}));
+    QCOMPARE(d->rows(QStringLiteral("select count(*), min(VENCIMENTO) from PROGRAMACAO_CACHE"
+                                    " where PROGRAMACAO_ID = :id and TIPO = 2"),
+                     {{QStringLiteral("id"), id}}),
+             (QList<QVariantList>{{12, QDate(2024, 6, 10)}}));
+}
+
+// "Transferir Próxima Parcela" settles the installment due first and keeps the editor open
+// on the next one; the parent in the file follows.
+void tst_TTransferenciaForm::transferirProximaParcela()
+{
+    const Parcelado p = parcelado();
+    QVERIFY(DriveModal([&] { QCOMPARE(d->prog->EditarTransferencia(p.pai, QDate()), 2); }, [&](QWidget *dlg) {
+        QCOMPARE(editor(dlg)->ProxParcelaID(), p.parcelas[0]);
+        QVERIFY(DriveModal([&] { clicar(dlg, QStringLiteral("btTransfProxParcela")); }, [&](QWidget *b) {
+            QCOMPARE(edit(b, QStringLiteral("edtProgVencimento"))->text(), QStringLiteral("10/06/2024"));
+            clicar(b, QStringLiteral("btTransferir"));
+        }));
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(editor(dlg)->ProxParcelaID(), p.parcelas[1]);
+        QVERIFY(!combo(dlg, QStringLiteral("lkpContaDe"))->isEnabled());
+        // A cancelled settlement writes nothing and stays on the same installment.
+        QVERIFY(DriveModal([&] { clicar(dlg, QStringLiteral("btTransfProxParcela")); },
+                           [&](QWidget *b) { clicar(b, QStringLiteral("btnCancelar")); }));
+        QCOMPARE(editor(dlg)->ProxParcelaID(), p.parcelas[1]);
+        clicar(dlg, QStringLiteral("btnCancelar"));
+    }));
+    QCOMPARE(d->rows(QStringLiteral("select ID, STATUS from TRANSFERENCIA where TRANSFERENCIA_ID = :id"
+                                    " order by NUM_PARCELA"),
+                     {{QStringLiteral("id"), p.pai}}),
+             (QList<QVariantList>{{p.parcelas[0], 1}, {p.parcelas[1], 0}, {p.parcelas[2], 0}}));
+    QCOMPARE(d->rows(QStringLiteral("select VENCIMENTO, QTDE_PARCELAS, STATUS from TRANSFERENCIA where ID = :id"),
+                     {{QStringLiteral("id"), p.pai}}),
+             (QList<QVariantList>{{QDate(2024, 7, 10), 2, 0}}));
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from HISTORICO_TRANSF")).toInt(), 1);
+}
+
+// "Transferir" of an installment's own dialog settles it; inside its parent's list the
+// dialog stays open, with the button no longer offered.
+void tst_TTransferenciaForm::transferirDaParcela()
+{
+    const Parcelado p = parcelado();
+    QVERIFY(DriveModal([&] { d->prog->EditarTransferencia(p.parcelas[2], QDate()); }, [&](QWidget *dlg) {
+        QCOMPARE(dlg->objectName(), QStringLiteral("TransfParcelaForm"));
+        auto *transferir = Find<TznButton>(dlg, QStringLiteral("btTransferir"));
+        QVERIFY(transferir->isVisible());
+        QVERIFY(DriveModal([&] { clicar(dlg, QStringLiteral("btTransferir")); },
+                           [&](QWidget *b) { clicar(b, QStringLiteral("btTransferir")); }));
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!transferir->isEnabled());
+        clicar(dlg, QStringLiteral("btnSalvar"));
+    }));
+    QCOMPARE(contar(QStringLiteral("select STATUS from TRANSFERENCIA where ID = :id"), p.parcelas[2]), 1);
+    QCOMPARE(d->rows(QStringLiteral("select VENCIMENTO, QTDE_PARCELAS, STATUS from TRANSFERENCIA where ID = :id"),
+                     {{QStringLiteral("id"), p.pai}}),
+             (QList<QVariantList>{{QDate(2024, 6, 10), 2, 0}}));
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from HISTORICO_TRANSF")).toInt(), 1);
+}
+
+// A settlement without its source account is refused and stays open; nothing is written.
+void tst_TTransferenciaForm::baixaRecusaSemConta()
+{
+    const int id = d->transferencia(banco, poupanca, QDate(2024, 5, 10), 40);
+    QVERIFY(DriveModal([&] { QVERIFY(!d->prog->BaixarTransferencia(id, false, QDate())); }, [&](QWidget *b) {
+        combo(b, QStringLiteral("lkpContaDe"))->setCurrentIndex(-1);
+        user->Ok(QStringLiteral("Por favor informe a conta de origem"));
+        clicar(b, QStringLiteral("btTransferir"));
+        QVERIFY(b->isVisible());
+        QCOMPARE(focado(b), QStringLiteral("lkpContaDe"));
+        clicar(b, QStringLiteral("btnCancelar"));
+    }));
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from HISTORICO_TRANSF")).toInt(), 0);
+    QCOMPARE(d->committed(QStringLiteral("select count(*) from LANCAMENTOS")).toInt(), 0);
 }
 
 QTEST_MAIN(tst_TTransferenciaForm)
