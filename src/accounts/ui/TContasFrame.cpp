@@ -25,6 +25,8 @@
 #include "base/znDateUtils.h"
 #include "base/znDialogs.h"
 #include "kit/znFilterEdit.h"
+#include "reports/ui/TExtratoExRelQR.h"
+#include "reports/ui/TExtratoRelQR.h"
 #include "reports/ui/TRelatorioDataViews.h"
 #include "base/znMemIniFileUtils.h"
 #include "base/Protegido.h"
@@ -787,6 +789,10 @@ void TContasFrame::ligarAcoes()
     actImprimirExtrato->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(actImprimirExtrato);
     actExtratoCompleto = pmImprimir->addAction(QStringLiteral("Extrato Completo"));
+    kit::Ligar(actImprimirExtrato, &QAction::triggered, this,
+               [this] { executar([this] { TExtratoRelQR::ImprimirRel(FFiltro); }); });
+    kit::Ligar(actExtratoCompleto, &QAction::triggered, this,
+               [this] { executar([this] { TExtratoExRelQR::ImprimirRel(FFiltro); }); });
     actImprimir = new QAction(QStringLiteral("Imprimir"), this);
     actImprimir->setMenu(pmImprimir);
     for (QAction *a : {actImprimir, actImprimirGrid})
@@ -1887,8 +1893,8 @@ void TContasFrame::definirExistencias()
     kit::DefinirExiste(actAssociar, [dialogos] { return bool(dialogos().AssociarProgramacao); });
     kit::DefinirExiste(actImportarExtrato,
                        [] { return ImportacaoData && bool(TImportacaoData::Dialogos().AbrirArquivo); });
-    for (QAction *a : {actAgendarReceber, actAgendarPagar, actEstornar, actImprimirExtrato,
-                       actExtratoCompleto, actExportarExcel, actExportarCSV, actExportarPersonalizado})
+    for (QAction *a : {actAgendarReceber, actAgendarPagar, actEstornar, actExportarExcel, actExportarCSV,
+                       actExportarPersonalizado})
         kit::DefinirExiste(a, [] { return false; });
     kit::HabilitarPeloMenu(actExportar, actExportar->menu());
     kit::HabilitarPeloMenu(actFerramentas, pmFerramentas);

@@ -34,8 +34,9 @@ void tst_TContasFrameImprimir::imprimirExtrato()
     f.escolherConta(QStringLiteral("Conta Corrente"));
     QVERIFY(fr->actImprimir->isEnabled());
     QVERIFY(fr->actImprimirGrid->isEnabled());
-    // The printed statements come with the reports subsystem.
-    QVERIFY(!fr->actImprimirExtrato->isEnabled());
+    // The printed statements (tests/reports/ui/tst_TExtratoRelQR) sit beside the grid's print.
+    QVERIFY(fr->actImprimirExtrato->isEnabled());
+    QVERIFY(fr->actExtratoCompleto->isEnabled());
 
     QTemporaryDir pdf;
     for (QAction *acao : {fr->actImprimir, fr->actImprimirGrid}) {
