@@ -164,6 +164,13 @@ TRelPlanContaConsFrm::TRelPlanContaConsFrm(QWidget *AnOwner, QWidget *AParent) :
     kit::Ligar(btOcultarZerados, &QAbstractButton::clicked, this, [this] { btOcultarZeradosClick(); });
 }
 
+TRelPlanContaConsFrm::~TRelPlanContaConsFrm()
+{
+    // The table and its model let go of the memory table before it goes.
+    grdPCCons->SetSourceModel(nullptr);
+    delete FModelo;
+}
+
 int TRelPlanContaConsFrm::Colunas() const { return FDados->Colunas(); }
 
 int TRelPlanContaConsFrm::MoedaId() const

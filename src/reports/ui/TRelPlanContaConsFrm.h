@@ -27,6 +27,7 @@ class TRelPlanContaConsFrm : public TModelReportFrm
     Q_OBJECT
 public:
     TRelPlanContaConsFrm(QWidget *AnOwner, QWidget *AParent);
+    ~TRelPlanContaConsFrm() override;
 
     using TModelReportFrm::Open;
     void Open() override;
