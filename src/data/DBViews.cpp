@@ -286,48 +286,52 @@ select t.ID, 2, cast(null as integer), cast(null as integer), cast(null as integ
   left join CONTA cp on cp.ID = t.CONTA_PARA_ID
   left join CLIENTE resp on resp.ID = t.RESPONSAVEL_ID)");
 
-// Branches 1 to 6 of the occurrence views: schedules and scheduled transfers. The union
-// removes the row an installment's own cache row would repeat.
+// Branches 1 to 6 of the occurrence views: schedules and scheduled transfers. A row is equal
+// to another only when its schedule or transfer, its date and its installment number are, so
+// the duplicate-removing union runs over those keys alone (an installment's own cache row
+// folds into its PROGRAMACAO row, a repeated cache row into one) and the wide rows are joined
+// to them afterwards; sorting whole rows to remove duplicates was most of the view's time.
+// The classes (schedules, transfers by side and origin, invoices) never share a row: their
+// TIPO or PARCELA differ, so they are put together with "union all".
 const QString SqlProgCacheBranches = QStringLiteral(R"(select p.ID, p.TIPO, p.CLIENTE_ID, p.PLANCONTA_ID, p.CCUSTO_ID, p.CONTA_ID, cast(null as integer),
        coalesce(cli.NOME, cli.RAZAO_SOCIAL), p.DESCRICAO, cast(null as varchar(20)), p.STATUS, p.NUMERODOC,
-       pc.VENCIMENTO, p.VALOR, p.MULTA, p.JUROS, p.CALC_JUROS, p.QTDE_PARCELAS, pc.NUM_PARCELA, p.PARCELA,
+       k.VENCIMENTO, p.VALOR, p.MULTA, p.JUROS, p.CALC_JUROS, p.QTDE_PARCELAS, k.NUM_PARCELA, p.PARCELA,
        p.FREQUENCIA_ID, (select count(*) from PROGRAMACAO_DIV d where d.PROGRAMACAO_ID = p.ID)
-  from PROGRAMACAO_CACHE pc
-  join PROGRAMACAO p on p.ID = pc.PROGRAMACAO_ID
+  from (select pc.PROGRAMACAO_ID, pc.VENCIMENTO, pc.NUM_PARCELA
+          from PROGRAMACAO_CACHE pc
+         where pc.TIPO in (0, 1)
+        union
+        select p.ID, p.VENCIMENTO, p.NUM_PARCELA
+          from PROGRAMACAO p
+         where p.PARCELA = 1) k
+  join PROGRAMACAO p on p.ID = k.PROGRAMACAO_ID
   left join CLIENTE cli on cli.ID = p.CLIENTE_ID
- where pc.TIPO in (0, 1)
-union
-select p.ID, p.TIPO, p.CLIENTE_ID, p.PLANCONTA_ID, p.CCUSTO_ID, p.CONTA_ID, cast(null as integer),
-       coalesce(cli.NOME, cli.RAZAO_SOCIAL), p.DESCRICAO, cast(null as varchar(20)), p.STATUS, p.NUMERODOC,
-       p.VENCIMENTO, p.VALOR, p.MULTA, p.JUROS, p.CALC_JUROS, p.QTDE_PARCELAS, p.NUM_PARCELA, p.PARCELA,
-       p.FREQUENCIA_ID, (select count(*) from PROGRAMACAO_DIV d where d.PROGRAMACAO_ID = p.ID)
-  from PROGRAMACAO p
-  left join CLIENTE cli on cli.ID = p.CLIENTE_ID
- where p.PARCELA = 1
-union
-select t.ID, pc.TIPO, cast(null as integer), cast(null as integer), cast(null as integer), t.CONTA_DE_ID,
+union all
+select t.ID, 2, cast(null as integer), cast(null as integer), cast(null as integer), t.CONTA_DE_ID,
        t.CONTA_PARA_ID, '> para: ' || cp.NOME, t.DESCRICAO, t.NUMERO, t.STATUS, cast(null as varchar(20)),
-       pc.VENCIMENTO, t.VALOR, 0, 0, 0, 1, pc.NUM_PARCELA, 0, t.FREQUENCIA_ID, 0
-  from PROGRAMACAO_CACHE pc
-  join TRANSFERENCIA t on t.ID = pc.PROGRAMACAO_ID
+       k.VENCIMENTO, t.VALOR, 0, 0, 0, 1, k.NUM_PARCELA, 0, t.FREQUENCIA_ID, 0
+  from (select distinct pc.PROGRAMACAO_ID, pc.VENCIMENTO, pc.NUM_PARCELA
+          from PROGRAMACAO_CACHE pc
+         where pc.TIPO = 2) k
+  join TRANSFERENCIA t on t.ID = k.PROGRAMACAO_ID
   left join CONTA cp on cp.ID = t.CONTA_PARA_ID
- where pc.TIPO = 2
-union
+union all
 select t.ID, 3, cast(null as integer), cast(null as integer), cast(null as integer), t.CONTA_PARA_ID,
        t.CONTA_DE_ID, '< de: ' || cd.NOME, t.DESCRICAO, t.NUMERO, t.STATUS, cast(null as varchar(20)),
-       pc.VENCIMENTO, t.VALOR, 0, 0, 0, 1, pc.NUM_PARCELA, 0, t.FREQUENCIA_ID, 0
-  from PROGRAMACAO_CACHE pc
-  join TRANSFERENCIA t on t.ID = pc.PROGRAMACAO_ID
+       k.VENCIMENTO, t.VALOR, 0, 0, 0, 1, k.NUM_PARCELA, 0, t.FREQUENCIA_ID, 0
+  from (select distinct pc.PROGRAMACAO_ID, pc.VENCIMENTO, pc.NUM_PARCELA
+          from PROGRAMACAO_CACHE pc
+         where pc.TIPO = 2) k
+  join TRANSFERENCIA t on t.ID = k.PROGRAMACAO_ID
   left join CONTA cd on cd.ID = t.CONTA_DE_ID
- where pc.TIPO = 2
-union
+union all
 select t.ID, 2, cast(null as integer), cast(null as integer), cast(null as integer), t.CONTA_DE_ID,
        t.CONTA_PARA_ID, '> para: ' || cp.NOME, t.DESCRICAO, t.NUMERO, t.STATUS, cast(null as varchar(20)),
        t.VENCIMENTO, t.VALOR, 0, 0, 0, 1, t.NUM_PARCELA, 1, t.FREQUENCIA_ID, 0
   from TRANSFERENCIA t
   left join CONTA cp on cp.ID = t.CONTA_PARA_ID
  where t.PARCELA = 1
-union
+union all
 select t.ID, 3, cast(null as integer), cast(null as integer), cast(null as integer), t.CONTA_PARA_ID,
        t.CONTA_DE_ID, '< de: ' || cd.NOME, t.DESCRICAO, t.NUMERO, t.STATUS, cast(null as varchar(20)),
        t.VENCIMENTO, t.VALOR, 0, 0, 0, 1, t.NUM_PARCELA, 1, t.FREQUENCIA_ID, 0
@@ -338,7 +342,7 @@ select t.ID, 3, cast(null as integer), cast(null as integer), cast(null as integ
 // Branches 7 and 8: each open, closed or partly paid card invoice as a payment from the
 // card's paying account (TIPO 4) and as a receipt into the card account (TIPO 5).
 const QString SqlProgCacheInvoices = QStringLiteral(R"(
-union
+union all
 select f.ID, 4, cast(null as integer), cast(null as integer), cast(null as integer), cc.CONTAPGTO_ID,
        cc.ID, '> Pgto Fatura: ' || cc.NOME, 'Pagamento de Fatura', cast(null as varchar(20)), 0,
        cast(null as varchar(20)), f.VENCIMENTO,
@@ -352,7 +356,7 @@ select f.ID, 4, cast(null as integer), cast(null as integer), cast(null as integ
   from FATURA_CONTA f
   join CONTA cc on cc.ID = f.CONTA_ID
  where f.SITUACAO in (0, 1, 2)
-union
+union all
 select f.ID, 5, cast(null as integer), cast(null as integer), cast(null as integer), cc.ID,
        cc.CONTAPGTO_ID, '< Rec. Fatura: ' || cc.NOME, 'Recebimento de Fatura', cast(null as varchar(20)),
        f.SITUACAO, cast(null as varchar(20)), f.VENCIMENTO,

@@ -352,6 +352,7 @@ TField &TDataSet::addField(const QString &name, TFieldType type, int size)
     if (active())
         throw fb::Error(QStringLiteral("Não é possível criar campos em um conjunto de dados aberto."));
     m_fields.push_back(std::unique_ptr<TField>(new TField(this, name.toUpper(), type, size, fkData)));
+    m_fieldIndexValid = false;
     m_fields.back()->m_declared = true;
     m_fields.back()->m_index = int(m_fields.size()) - 1;
     return *m_fields.back();
@@ -362,15 +363,23 @@ TField &TDataSet::addCalcField(const QString &name, TFieldType type, int size)
     TField &f = addField(name, type, size);
     f.m_kind = fkCalculated;
     f.m_name = name;  // calculated fields keep the case they are given
+    m_fieldIndexValid = false;
     return f;
 }
 
 TField *TDataSet::findField(const QString &name) const
 {
-    for (const auto &f : m_fields)
-        if (f->m_name.compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    if (!m_fieldIndexValid) {
+        m_fieldIndex.clear();
+        m_fieldIndex.reserve(qsizetype(m_fields.size()));
+        for (const auto &f : m_fields) {
+            const QString chave = f->m_name.toCaseFolded();
+            if (!m_fieldIndex.contains(chave))
+                m_fieldIndex.insert(chave, f.get());
+        }
+        m_fieldIndexValid = true;
+    }
+    return m_fieldIndex.value(name.toCaseFolded(), nullptr);
 }
 
 TField &TDataSet::fieldByName(const QString &name) const
@@ -426,6 +435,7 @@ void TDataSet::bindResultColumns(const std::vector<ResultColumn> &columns)
             throw fb::Error(MsgFieldNotFound.arg(f->m_name));
     }
     m_fields = std::move(ordered);
+    m_fieldIndexValid = false;
     rebuildStore();
 }
 

@@ -19,6 +19,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -313,6 +314,10 @@ private:
     bool ensureRow(int row);
 
     std::vector<std::unique_ptr<TField>> m_fields;
+    // Fields by case-folded name (the first of a repeated name), made on the first look-up
+    // after the fields change: screens and modules look fields up by name on every row.
+    mutable QHash<QString, TField *> m_fieldIndex;
+    mutable bool m_fieldIndexValid = false;
     std::unique_ptr<RowStore> m_store;
     std::vector<RowInfo> m_info;  // per slot
     std::vector<int> m_all;       // every live row in order

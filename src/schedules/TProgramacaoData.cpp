@@ -1105,18 +1105,7 @@ const int SubTipoCartao = 2;
 
 QString dataSql(const QDate &d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
 
-// A column of the caller's table, when it has it.
-void definir(TDataSet &aTabela, const char *aNome, const QVariant &aValor)
-{
-    if (TField *f = aTabela.findField(QString::fromLatin1(aNome)))
-        f->setValue(aValor);
-}
-
-QVariant valorDe(TDataSet &ds, const char *aNome)
-{
-    const TField *f = ds.findField(QString::fromLatin1(aNome));
-    return f && !f->isNull() ? f->value() : QVariant();
-}
+int tipoVencimentoEm(const QDate &aVencimento, const QDate &hoje);
 
 // The card's due day in that month, the last day when the month is shorter.
 QDate vencimentoNoMes(const QDate &aData, int aDia)
@@ -1168,6 +1157,99 @@ void TProgramacaoData::CamposResumo(TDataSet &aTabela)
     inteiro("TemRateio");
     inteiro("Parcela");
 }
+
+// The summary's columns, resolved once for a pass over qrListResumoProg: a look-up by name
+// per column and row, and the clock read per row, took most of the summary's time. A column
+// the caller's table lacks is left out.
+struct TProgramacaoData::ColunasResumo
+{
+    ColunasResumo(TDataSet &aTabela, TDataSet &q, const QDate &aHoje) : hoje(aHoje)
+    {
+        auto d = [&](const char *n) { return aTabela.findField(QString::fromLatin1(n)); };
+        auto o = [&](const char *n) { return &q.fieldByName(QString::fromLatin1(n)); };
+        auto copia = [&](std::vector<Copia> &lista, const char *dest, const char *orig) {
+            if (TField *f = d(dest))
+                lista.push_back({f, q.findField(QString::fromLatin1(orig))});
+        };
+        tipo = d("Tipo");
+        for (const auto &[dest, orig] :
+             {std::pair{"Programacao_ID", "ID"}, {"Conta", "CONTA_NOME"}, {"Conta_ID", "CONTA_ID"},
+              {"Conta_Para_ID", "CONTA_PARA_ID"}, {"Descricao", "HISTORICO"}, {"Favorecido", "FAVORECIDO"},
+              {"Responsavel", "RESPONSAVEL_NOME"}, {"NumeroDoc", "NUMDOC"}})
+            copia(antes, dest, orig);
+        favorecidoId = d("Favorecido_ID");
+        progProj = d("ProgProj");
+        for (const auto &[dest, orig] :
+             {std::pair{"Competencia", "COMPETENCIA"}, {"TipoDoc_Nome", "TIPODOC_NOME"}, {"TipoDoc_Id", "TIPODOC_ID"},
+              {"Moeda_ID", "MOEDA_ID"}, {"TipoConta_ID", "TIPOCONTA_ID"}, {"TipoContaDesc", "TIPOCONTA_DESC"},
+              {"Origem", "ORIGEM"}, {"Origem_Numero", "ORIGEM_NUMERO"}, {"TemRateio", "TEM_RATEIO"},
+              {"Parcela", "PARCELA"}, {"Status", "STATUS"}, {"Cotacao", "COTACAO"}, {"Titular", "TIT_NOME"},
+              {"Tit_CPFCNPJ", "TIT_CPF_CNPJ"}, {"Banco_ID", "BANCO_ID"}, {"Banco_Nome", "BANCO_NOME"},
+              {"TipoFreq", "FREQUENCIA_TIPO"}})
+            copia(depois, dest, orig);
+        frequenciaStr = d("FrequenciaStr");
+        planContaId = d("PlanConta_ID");
+        planContaStr = d("PlanContaStr");
+        centroCustoId = d("CentroCusto_ID");
+        cCustoStr = d("CCustoStr");
+        vencimento = d("Vencimento");
+        vencOriginal = d("VencOriginal");
+        valor = d("Valor");
+        multaEJuros = d("MultaEJuros");
+        valorFinal = d("ValorFinal");
+        tipoVencimento = d("TipoVencimento");
+        contaId = d("Conta_ID");
+        saldo = d("Saldo");
+        saldoFinal = d("SaldoFinal");
+
+        qTipo = o("TIPO");
+        qValor = o("VALOR");
+        qContaParaId = q.findField(QStringLiteral("CONTA_PARA_ID"));
+        qClienteId = q.findField(QStringLiteral("CLIENTE_ID"));
+        qVencOriginal = q.findField(QStringLiteral("VENC_ORIGINAL"));
+        qParcela = o("PARCELA");
+        qFrequenciaNome = o("FREQUENCIA_NOME");
+        qNumParcela = o("NUM_PARCELA");
+        qQtdeParcelas = o("QTDE_PARCELAS");
+        qPlanContaId = o("PLANCONTA_ID");
+        qCCustoId = o("CCUSTO_ID");
+        qVencimento = o("VENCIMENTO");
+        qJuros = o("JUROS");
+        qMulta = o("MULTA");
+        qCalcJuros = o("CALC_JUROS");
+        qSubTipo = o("SUB_TIPO");
+    }
+
+    struct Copia
+    {
+        TField *dest;
+        TField *orig;
+    };
+    static QVariant valor_(const TField *f) { return f && !f->isNull() ? f->value() : QVariant(); }
+    static void definir(TField *f, const QVariant &v)
+    {
+        if (f)
+            f->setValue(v);
+    }
+    static void copiar(const std::vector<Copia> &lista)
+    {
+        for (const Copia &c : lista)
+            c.dest->setValue(valor_(c.orig));
+    }
+
+    // The running balances as rows are added, when nothing is changed after (no card sums).
+    bool saldosCorrendo() const { return contaId && valorFinal && saldo && saldoFinal; }
+    bool correr = false;
+    mutable QHash<int, Money> saldoPorConta;
+
+    QDate hoje;
+    std::vector<Copia> antes, depois;
+    TField *tipo, *favorecidoId, *progProj, *frequenciaStr, *planContaId, *planContaStr, *centroCustoId,
+        *cCustoStr, *vencimento, *vencOriginal, *valor, *multaEJuros, *valorFinal, *tipoVencimento, *contaId, *saldo,
+        *saldoFinal;
+    TField *qTipo, *qValor, *qContaParaId, *qClienteId, *qVencOriginal, *qParcela, *qFrequenciaNome, *qNumParcela,
+        *qQtdeParcelas, *qPlanContaId, *qCCustoId, *qVencimento, *qJuros, *qMulta, *qCalcJuros, *qSubTipo;
+};
 
 void TProgramacaoData::AbrirResumoProgramacao(const QDate &De, const QDate &Ate, TDataSet *ResTable,
                                               int IncluirVencidos, int anAgrupamento, const QList<int> &aContasID,
@@ -1229,8 +1311,10 @@ void TProgramacaoData::AbrirResumoProgramacao(const QDate &De, const QDate &Ate,
     FSaldoProjetado = FSaldoAntesProjetado;
 
     qrListResumoProg.open();
+    ColunasResumo campos(tabela, qrListResumoProg, hoje);
+    campos.correr = !SomarCCFat && campos.saldosCorrendo();
     for (qrListResumoProg.first(); !qrListResumoProg.eof(); qrListResumoProg.next()) {
-        const QDate venc = F(qrListResumoProg, "VENCIMENTO").asDate();
+        const QDate venc = campos.qVencimento->asDate();
         bool entra = venc >= hoje;
         if (!entra) {
             const int atraso = int(venc.daysTo(hoje));
@@ -1242,20 +1326,21 @@ void TProgramacaoData::AbrirResumoProgramacao(const QDate &De, const QDate &Ate,
                 entra = (IncluirVencidos == 1 && atraso <= 7) || (IncluirVencidos == 2 && atraso <= 15)
                     || IncluirVencidos == 3;
         }
-        if (entra && SomarCCFat && F(qrListResumoProg, "TIPO").asInteger() != taTransfFatOrigem
-            && F(qrListResumoProg, "SUB_TIPO").asInteger() == SubTipoCartao)
+        if (entra && SomarCCFat && campos.qTipo->asInteger() != taTransfFatOrigem
+            && campos.qSubTipo->asInteger() == SubTipoCartao)
             entra = false;
         if (entra)
-            AdicionarLinhaResumo(tabela);
+            AdicionarLinhaResumo(tabela, campos);
     }
 
     if (SomarCCFat) {
         qrListResumoProg.close();
         qrListResumoProg.MacroByName(QStringLiteral("ProjCartao")).setValue(ProjCartaoSoCartoes);
         qrListResumoProg.open();
-        SomarCartoesNasFaturas(tabela);
+        SomarCartoesNasFaturas(tabela, hoje);
     }
-    RecalcularSaldosResumo(tabela);
+    if (!campos.correr)
+        RecalcularSaldosResumo(tabela);
     tabela.first();
 }
 
@@ -1286,87 +1371,75 @@ void TProgramacaoData::AbrirResumoProgramacao(const QDate &Ate, TDataSet *ResTab
 }
 
 // One summary row from qrListResumoProg's current row; the balances come afterwards.
-void TProgramacaoData::AdicionarLinhaResumo(TDataSet &aTabela)
+void TProgramacaoData::AdicionarLinhaResumo(TDataSet &aTabela, const ColunasResumo &c)
 {
-    TDataSet &q = qrListResumoProg;
-    const int tipo = F(q, "TIPO").asInteger();
-    const Money valor = F(q, "VALOR").asMoney();
+    const int tipo = c.qTipo->asInteger();
+    const Money valor = c.qValor->asMoney();
     const bool fatura = tipo == taTransfFatOrigem || tipo == taTransfFatDestino;
     const bool transferencia = tipo == taTransfOrigem || tipo == taTransfDestino;
     if (fatura && valor.isZero())
         return;
 
     aTabela.append();
-    definir(aTabela, "Tipo", tipo);
-    definir(aTabela, "Programacao_ID", valorDe(q, "ID"));
-    definir(aTabela, "Conta", valorDe(q, "CONTA_NOME"));
-    definir(aTabela, "Conta_ID", valorDe(q, "CONTA_ID"));
-    definir(aTabela, "Conta_Para_ID", valorDe(q, "CONTA_PARA_ID"));
-    definir(aTabela, "Descricao", valorDe(q, "HISTORICO"));
-    definir(aTabela, "Favorecido", valorDe(q, "FAVORECIDO"));
-    definir(aTabela, "Responsavel", valorDe(q, "RESPONSAVEL_NOME"));
-    definir(aTabela, "NumeroDoc", valorDe(q, "NUMDOC"));
-    definir(aTabela, "Favorecido_ID", fatura ? valorDe(q, "CONTA_PARA_ID") : valorDe(q, "CLIENTE_ID"));
-    definir(aTabela, "ProgProj", 0.0);
-    definir(aTabela, "Competencia", valorDe(q, "COMPETENCIA"));
-    definir(aTabela, "TipoDoc_Nome", valorDe(q, "TIPODOC_NOME"));
-    definir(aTabela, "TipoDoc_Id", valorDe(q, "TIPODOC_ID"));
-    definir(aTabela, "Moeda_ID", valorDe(q, "MOEDA_ID"));
-    definir(aTabela, "TipoConta_ID", valorDe(q, "TIPOCONTA_ID"));
-    definir(aTabela, "TipoContaDesc", valorDe(q, "TIPOCONTA_DESC"));
-    definir(aTabela, "Origem", valorDe(q, "ORIGEM"));
-    definir(aTabela, "Origem_Numero", valorDe(q, "ORIGEM_NUMERO"));
-    definir(aTabela, "TemRateio", valorDe(q, "TEM_RATEIO"));
-    definir(aTabela, "Parcela", valorDe(q, "PARCELA"));
-    definir(aTabela, "Status", valorDe(q, "STATUS"));
-    definir(aTabela, "Cotacao", valorDe(q, "COTACAO"));
-    definir(aTabela, "Titular", valorDe(q, "TIT_NOME"));
-    definir(aTabela, "Tit_CPFCNPJ", valorDe(q, "TIT_CPF_CNPJ"));
-    definir(aTabela, "Banco_ID", valorDe(q, "BANCO_ID"));
-    definir(aTabela, "Banco_Nome", valorDe(q, "BANCO_NOME"));
+    ColunasResumo::definir(c.tipo, tipo);
+    ColunasResumo::copiar(c.antes);
+    ColunasResumo::definir(c.favorecidoId, ColunasResumo::valor_(fatura ? c.qContaParaId : c.qClienteId));
+    ColunasResumo::definir(c.progProj, 0.0);
+    ColunasResumo::copiar(c.depois);
 
-    definir(aTabela, "TipoFreq", valorDe(q, "FREQUENCIA_TIPO"));
-    const bool parcela = F(q, "PARCELA").asInteger() == 1;
-    QString freq = F(q, "FREQUENCIA_NOME").asString();
+    const bool parcela = c.qParcela->asInteger() == 1;
+    QString freq = c.qFrequenciaNome->asString();
     if (parcela && (tipo == taTransfDestino || tipo == taTransfFatOrigem))
         freq = TextoUmaVez;
     else if (parcela)
-        freq = QStringLiteral("Parcela: %1/%2").arg(F(q, "NUM_PARCELA").asInteger()).arg(F(q, "QTDE_PARCELAS").asInteger());
-    definir(aTabela, "FrequenciaStr", freq);
+        freq = QStringLiteral("Parcela: %1/%2").arg(c.qNumParcela->asInteger()).arg(c.qQtdeParcelas->asInteger());
+    ColunasResumo::definir(c.frequenciaStr, freq);
 
     if (transferencia || fatura) {
         const QString texto = transferencia ? TextoTransferencia : TextoPgtoFatura;
-        definir(aTabela, "PlanContaStr", texto);
-        definir(aTabela, "CCustoStr", texto);
+        ColunasResumo::definir(c.planContaStr, texto);
+        ColunasResumo::definir(c.cCustoStr, texto);
     } else {
-        if (!F(q, "PLANCONTA_ID").isNull()) {
-            definir(aTabela, "PlanConta_ID", F(q, "PLANCONTA_ID").asInteger());
-            definir(aTabela, "PlanContaStr", planContaStr(F(q, "PLANCONTA_ID").asInteger()));
+        if (!c.qPlanContaId->isNull()) {
+            ColunasResumo::definir(c.planContaId, c.qPlanContaId->asInteger());
+            ColunasResumo::definir(c.planContaStr, planContaStr(c.qPlanContaId->asInteger()));
         }
-        if (!F(q, "CCUSTO_ID").isNull()) {
-            definir(aTabela, "CentroCusto_ID", F(q, "CCUSTO_ID").asInteger());
-            definir(aTabela, "CCustoStr", cCustoStr(F(q, "CCUSTO_ID").asInteger()));
+        if (!c.qCCustoId->isNull()) {
+            ColunasResumo::definir(c.centroCustoId, c.qCCustoId->asInteger());
+            ColunasResumo::definir(c.cCustoStr, cCustoStr(c.qCCustoId->asInteger()));
         }
     }
 
-    const QDate venc = F(q, "VENCIMENTO").asDate();
-    definir(aTabela, "Vencimento", venc);
-    definir(aTabela, "VencOriginal", valorDe(q, "VENC_ORIGINAL"));
-    const Money multaEJuros = CalcularJurosEMulta(venc, Relogio::Hoje(), valor, F(q, "JUROS").asMoney(),
-                                                  F(q, "MULTA").asMoney(), F(q, "CALC_JUROS").asInteger() == 1);
+    const QDate venc = c.qVencimento->asDate();
+    ColunasResumo::definir(c.vencimento, venc);
+    ColunasResumo::definir(c.vencOriginal, ColunasResumo::valor_(c.qVencOriginal));
+    const Money multaEJuros = CalcularJurosEMulta(venc, c.hoje, valor, c.qJuros->asMoney(), c.qMulta->asMoney(),
+                                                  c.qCalcJuros->asInteger() == 1);
     Money final = valor + multaEJuros;
     const bool sai = tipo == taCPagar || tipo == taTransfOrigem || tipo == taTransfFatOrigem;
-    definir(aTabela, "Valor", (sai ? -valor : valor).toDouble());
-    definir(aTabela, "MultaEJuros", multaEJuros.toDouble());
-    definir(aTabela, "ValorFinal", (sai ? -final : final).toDouble());
-    definir(aTabela, "TipoVencimento", TipoVencimento(venc));
+    ColunasResumo::definir(c.valor, (sai ? -valor : valor).toDouble());
+    ColunasResumo::definir(c.multaEJuros, multaEJuros.toDouble());
+    ColunasResumo::definir(c.valorFinal, (sai ? -final : final).toDouble());
+    ColunasResumo::definir(c.tipoVencimento, tipoVencimentoEm(venc, c.hoje));
+    if (c.correr) {
+        // As RecalcularSaldosResumo does it, row by row in table order.
+        const int conta = c.contaId->asInteger();
+        auto it = c.saldoPorConta.find(conta);
+        if (it == c.saldoPorConta.end())
+            it = c.saldoPorConta.insert(conta, ContaData ? ContaData->GetSaldoConta(conta, QDate(9999, 12, 31)) : Money());
+        const Money v = c.valorFinal->asMoney();
+        FSaldoProjetado = FSaldoProjetado + v;
+        *it = *it + v;
+        c.saldo->setAsMoney(*it);
+        c.saldoFinal->setAsMoney(FSaldoProjetado);
+    }
     aTabela.post();
 }
 
 // The scheduled items of each card go into the payment of the invoice they fall in: the
 // invoice whose closing date is the first on or after the item's date. An item without such
 // a payment row in the table is listed on its own.
-void TProgramacaoData::SomarCartoesNasFaturas(TDataSet &aTabela)
+void TProgramacaoData::SomarCartoesNasFaturas(TDataSet &aTabela, const QDate &aHoje)
 {
     // The payment rows by card and invoice due date.
     QHash<QPair<int, QDate>, int> pagamentos;
@@ -1376,6 +1449,7 @@ void TProgramacaoData::SomarCartoesNasFaturas(TDataSet &aTabela)
                               aTabela.currentRow());
 
     TDataSet &q = qrListResumoProg;
+    const ColunasResumo campos(aTabela, q, aHoje);
     for (q.first(); !q.eof(); q.next()) {
         const QDate data = F(q, "VENCIMENTO").asDate();
         const int diaVenc = F(q, "CARTAO_DIA_VENC").asInteger();
@@ -1386,7 +1460,7 @@ void TProgramacaoData::SomarCartoesNasFaturas(TDataSet &aTabela)
 
         const auto linha = pagamentos.constFind({F(q, "CONTA_ID").asInteger(), vencFatura});
         if (linha == pagamentos.constEnd()) {
-            AdicionarLinhaResumo(aTabela);
+            AdicionarLinhaResumo(aTabela, campos);
             continue;
         }
         // An expense or a transfer out adds to the invoice; an income on the card lowers it.
@@ -1473,9 +1547,11 @@ void TProgramacaoData::AtualizarResProgChart(const QDate &Ate, TDataSet &MtbOrig
 // ---------------------------------------------------------------------------------------
 // Due-date class, interest and fine
 
-int TProgramacaoData::TipoVencimento(const QDate &aVencimento)
+int TProgramacaoData::TipoVencimento(const QDate &aVencimento) { return tipoVencimentoEm(aVencimento, Relogio::Hoje()); }
+
+namespace {
+int tipoVencimentoEm(const QDate &aVencimento, const QDate &hoje)
 {
-    const QDate hoje = Relogio::Hoje();
     if (aVencimento < hoje)
         return tvVencido;
     if (aVencimento == hoje)
@@ -1488,6 +1564,7 @@ int TProgramacaoData::TipoVencimento(const QDate &aVencimento)
         return tvEsteMes;
     return tvFuturo;
 }
+} // namespace
 
 namespace {
 Money percentual(Money aValor, Money aPercentual) { return PercentualDe(aValor, aPercentual); }

@@ -357,8 +357,9 @@ private:
     void FecharEdicao();
     QList<TDataSet *> DataSetsDaProgramacao();
     void AbrirLista(const QString &aCondicao);
-    void AdicionarLinhaResumo(TDataSet &aTabela);
-    void SomarCartoesNasFaturas(TDataSet &aTabela);
+    struct ColunasResumo;
+    void AdicionarLinhaResumo(TDataSet &aTabela, const ColunasResumo &c);
+    void SomarCartoesNasFaturas(TDataSet &aTabela, const QDate &aHoje);
     void RecalcularSaldosResumo(TDataSet &aTabela);
     static int ProxParcelaDe(TDataSet &aQuery);
 

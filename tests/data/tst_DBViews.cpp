@@ -24,6 +24,7 @@ private slots:
     void listRows_data();
     void listRows();
     void zeroQuoteDoesNotBreakBalances();
+    void occurrencesAsAWholeRowUnion();
 
 private:
     void exec(const QString &sql);
@@ -104,6 +105,80 @@ const QStringList FixtureRows = {
     "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) values (3, 1, 202, 1, '2024-02-15')",
     "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) values (4, 2, 400, 1, '2024-02-05')",
 };
+
+// The occurrences as a duplicate-removing union of whole rows over every branch: the view
+// removes duplicates over keys and must list exactly these rows.
+const QString WholeRowOccurrences = QStringLiteral(R"(select p.ID, p.TIPO, p.CLIENTE_ID, p.PLANCONTA_ID, p.CCUSTO_ID, p.CONTA_ID, cast(null as integer),
+       coalesce(cli.NOME, cli.RAZAO_SOCIAL), p.DESCRICAO, cast(null as varchar(20)), p.STATUS, p.NUMERODOC,
+       pc.VENCIMENTO, p.VALOR, p.MULTA, p.JUROS, p.CALC_JUROS, p.QTDE_PARCELAS, pc.NUM_PARCELA, p.PARCELA,
+       p.FREQUENCIA_ID, (select count(*) from PROGRAMACAO_DIV d where d.PROGRAMACAO_ID = p.ID)
+  from PROGRAMACAO_CACHE pc
+  join PROGRAMACAO p on p.ID = pc.PROGRAMACAO_ID
+  left join CLIENTE cli on cli.ID = p.CLIENTE_ID
+ where pc.TIPO in (0, 1)
+union
+select p.ID, p.TIPO, p.CLIENTE_ID, p.PLANCONTA_ID, p.CCUSTO_ID, p.CONTA_ID, cast(null as integer),
+       coalesce(cli.NOME, cli.RAZAO_SOCIAL), p.DESCRICAO, cast(null as varchar(20)), p.STATUS, p.NUMERODOC,
+       p.VENCIMENTO, p.VALOR, p.MULTA, p.JUROS, p.CALC_JUROS, p.QTDE_PARCELAS, p.NUM_PARCELA, p.PARCELA,
+       p.FREQUENCIA_ID, (select count(*) from PROGRAMACAO_DIV d where d.PROGRAMACAO_ID = p.ID)
+  from PROGRAMACAO p
+  left join CLIENTE cli on cli.ID = p.CLIENTE_ID
+ where p.PARCELA = 1
+union
+select t.ID, pc.TIPO, cast(null as integer), cast(null as integer), cast(null as integer), t.CONTA_DE_ID,
+       t.CONTA_PARA_ID, '> para: ' || cp.NOME, t.DESCRICAO, t.NUMERO, t.STATUS, cast(null as varchar(20)),
+       pc.VENCIMENTO, t.VALOR, 0, 0, 0, 1, pc.NUM_PARCELA, 0, t.FREQUENCIA_ID, 0
+  from PROGRAMACAO_CACHE pc
+  join TRANSFERENCIA t on t.ID = pc.PROGRAMACAO_ID
+  left join CONTA cp on cp.ID = t.CONTA_PARA_ID
+ where pc.TIPO = 2
+union
+select t.ID, 3, cast(null as integer), cast(null as integer), cast(null as integer), t.CONTA_PARA_ID,
+       t.CONTA_DE_ID, '< de: ' || cd.NOME, t.DESCRICAO, t.NUMERO, t.STATUS, cast(null as varchar(20)),
+       pc.VENCIMENTO, t.VALOR, 0, 0, 0, 1, pc.NUM_PARCELA, 0, t.FREQUENCIA_ID, 0
+  from PROGRAMACAO_CACHE pc
+  join TRANSFERENCIA t on t.ID = pc.PROGRAMACAO_ID
+  left join CONTA cd on cd.ID = t.CONTA_DE_ID
+ where pc.TIPO = 2
+union
+select t.ID, 2, cast(null as integer), cast(null as integer), cast(null as integer), t.CONTA_DE_ID,
+       t.CONTA_PARA_ID, '> para: ' || cp.NOME, t.DESCRICAO, t.NUMERO, t.STATUS, cast(null as varchar(20)),
+       t.VENCIMENTO, t.VALOR, 0, 0, 0, 1, t.NUM_PARCELA, 1, t.FREQUENCIA_ID, 0
+  from TRANSFERENCIA t
+  left join CONTA cp on cp.ID = t.CONTA_PARA_ID
+ where t.PARCELA = 1
+union
+select t.ID, 3, cast(null as integer), cast(null as integer), cast(null as integer), t.CONTA_PARA_ID,
+       t.CONTA_DE_ID, '< de: ' || cd.NOME, t.DESCRICAO, t.NUMERO, t.STATUS, cast(null as varchar(20)),
+       t.VENCIMENTO, t.VALOR, 0, 0, 0, 1, t.NUM_PARCELA, 1, t.FREQUENCIA_ID, 0
+  from TRANSFERENCIA t
+  left join CONTA cd on cd.ID = t.CONTA_DE_ID
+ where t.PARCELA = 1
+union
+select f.ID, 4, cast(null as integer), cast(null as integer), cast(null as integer), cc.CONTAPGTO_ID,
+       cc.ID, '> Pgto Fatura: ' || cc.NOME, 'Pagamento de Fatura', cast(null as varchar(20)), 0,
+       cast(null as varchar(20)), f.VENCIMENTO,
+       coalesce((select sum(l.VALOR) from LANCAMENTOS l
+                  where l.TIPO in (1, 2) and l.STATUS <> 2 and l.CONTA_ID is distinct from cc.CONTAPGTO_ID
+                    and (l.FATURA_ID = f.ID or l.FATURA_TRANSF_ID = f.ID)), 0)
+       - coalesce((select sum(l.VALOR) from LANCAMENTOS l
+                    where l.TIPO in (0, 3) and l.STATUS <> 2
+                      and (l.TIPO_ORIGEM <> 1 or l.TIPO_ORIGEM is null) and l.FATURA_ID = f.ID), 0),
+       0, 0, 0, 1, 1, 1, 1, 0
+  from FATURA_CONTA f
+  join CONTA cc on cc.ID = f.CONTA_ID
+ where f.SITUACAO in (0, 1, 2)
+union
+select f.ID, 5, cast(null as integer), cast(null as integer), cast(null as integer), cc.ID,
+       cc.CONTAPGTO_ID, '< Rec. Fatura: ' || cc.NOME, 'Recebimento de Fatura', cast(null as varchar(20)),
+       f.SITUACAO, cast(null as varchar(20)), f.VENCIMENTO,
+       coalesce((select sum(l.VALOR) from LANCAMENTOS l where l.TIPO = 1 and l.FATURA_ID = f.ID), 0)
+       - coalesce((select sum(l.VALOR) from LANCAMENTOS l
+                    where l.TIPO = 0 and l.TIPO_ORIGEM = 0 and l.FATURA_ID = f.ID), 0),
+       0, 0, 0, 1, 1, 1, 1, 0
+  from FATURA_CONTA f
+  join CONTA cc on cc.ID = f.CONTA_ID
+ where f.SITUACAO in (0, 1, 2))");
 
 } // namespace
 
@@ -310,6 +385,55 @@ void tst_DBViews::zeroQuoteDoesNotBreakBalances()
     QCOMPARE(sender.toDouble(), 515.0);
     // The 10 at quote 0 arrives unconverted (counted as quote 1), as in the statement.
     QCOMPARE(receiver.toDouble(), 360.0);
+}
+
+void tst_DBViews::occurrencesAsAWholeRowUnion()
+{
+    m_tr->startIfNeeded();
+    // Beside the fixture: a cache row repeated, a parent's own cache row, an installment
+    // whose cache row differs from it in number, a scheduled transfer in installments with
+    // its cache rows (one repeated, one of its own date) and a cancelled schedule.
+    for (const QString &sql : QStringList{
+             "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) "
+             "values (10, 1, 200, 2, '2024-03-01')",
+             "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) "
+             "values (11, 1, 201, 1, '2024-02-15')",
+             "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) "
+             "values (12, 1, 203, 1, '2024-03-15')",
+             ProgCols + "(204, 0, 1, 11, null, '2024-02-20', 75, 1, 1, 0, 0, null, 4, null, 0)",
+             "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) "
+             "values (13, 0, 204, 1, '2024-02-20')",
+             "insert into TRANSFERENCIA (ID, CONTA_DE_ID, CONTA_PARA_ID, DESCRICAO, STATUS, VENCIMENTO, VALOR, "
+             "FREQUENCIA_ID, TEM_PARCELA, QTDE_PARCELAS, PARCELA, NUM_PARCELA, TRANSFERENCIA_ID, CONGELAR_BAIXA_AUTO) "
+             "values (401, 12, 11, 'Parcela', 0, '2024-02-07', 15, 1, 0, 2, 1, 1, null, 0)",
+             "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) "
+             "values (14, 2, 401, 1, '2024-02-07')",
+             "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) "
+             "values (15, 2, 401, 1, '2024-02-07')",
+             "insert into PROGRAMACAO_CACHE (ID, TIPO, PROGRAMACAO_ID, NUM_PARCELA, VENCIMENTO) "
+             "values (16, 2, 400, 2, '2024-03-05')",
+         })
+        fb::execSql(*m_db, *m_tr, sql);
+    const QString columns = QStringLiteral(
+        "ID, TIPO, CLIENTE_ID, PLANCONTA_ID, CCUSTO_ID, CONTA_ID, CONTA_PARA_ID, FAVORECIDO, HISTORICO, NUMERO, "
+        "STATUS, NUMDOC, VENCIMENTO, VALOR, MULTA, JUROS, CALC_JUROS, QTDE_PARCELAS, NUM_PARCELA, PARCELA, "
+        "FREQUENCIA_ID, TEM_RATEIO");
+    const QString order = QStringLiteral(" order by 1, 2, 13, 19, 20, 6");
+    const QList<QVariantList> expected = fb::queryRows(
+        *m_db, *m_tr, QStringLiteral("select * from (") + WholeRowOccurrences + QStringLiteral(") w (") + columns + QStringLiteral(")") + order);
+    const QList<QVariantList> got =
+        fb::queryRows(*m_db, *m_tr, QStringLiteral("select ") + columns + QStringLiteral(" from PROGCACHELIST") + order);
+    const QList<QVariantList> gotSemCartao = fb::queryRows(
+        *m_db, *m_tr,
+        QStringLiteral("select ") + columns + QStringLiteral(" from PROGCACHELIST_SEMCARTAO where TIPO not in (4, 5)") + order);
+    m_tr->rollback();
+    QCOMPARE(expected.size(), 19);
+    QCOMPARE(got, expected);
+    QList<QVariantList> semFaturas;
+    for (const QVariantList &r : expected)
+        if (r.at(1).toInt() != 4 && r.at(1).toInt() != 5)
+            semFaturas << r;
+    QCOMPARE(gotSemCartao, semFaturas);
 }
 
 QTEST_GUILESS_MAIN(tst_DBViews)

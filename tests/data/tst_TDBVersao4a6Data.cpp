@@ -473,6 +473,12 @@ void tst_TDBVersao4a6Data::olderReceivedTransferRuleIsReplaced()
                         " POSITION 32000 AS BEGIN END").arg(TDBTotaisContaData::Gatilho));
     QVERIFY(!TDBTotaisContaData::GatilhoAtual(fonte(sqlGatilho)));
     QVERIFY(!TDBVisoesData::VistaAtual(QStringLiteral("TOTALLANCPORCONTADATA"), fonte(sqlVisao)));
+    // The occurrences as an older file has them: one union of whole rows.
+    const QString sqlOcorrencias = QStringLiteral(
+        "select RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$RELATION_NAME = 'PROGCACHELIST'");
+    QVERIFY(TDBVisoesData::VistaAtual(QStringLiteral("PROGCACHELIST"), fonte(sqlOcorrencias)));
+    exec(DBViews::CreateSql(QStringLiteral("PROGCACHELIST")).replace(QStringLiteral("union all"), QStringLiteral("union")));
+    QVERIFY(!TDBVisoesData::VistaAtual(QStringLiteral("PROGCACHELIST"), fonte(sqlOcorrencias)));
     // Received transfers of 100 into account 20 by each rule and quote.
     const char *linhas[] = {"1, 2, 1", "2, 2, 0", "3, 2, null", "4, 0, 0", "5, -1, 1", "6, null, 0"};
     for (const char *l : linhas)
@@ -483,6 +489,7 @@ void tst_TDBVersao4a6Data::olderReceivedTransferRuleIsReplaced()
     m_conn->VerAtualizacaoBanco();
     QVERIFY2(m_update->ErrosRegistrados.isEmpty(), qPrintable(m_update->ErrosRegistrados.join('\n')));
     QCOMPARE(SchemaListing::Listing(m_conn->Database()), complete);
+    QVERIFY(TDBVisoesData::VistaAtual(QStringLiteral("PROGCACHELIST"), fonte(sqlOcorrencias)));
     QCOMPARE(m_conn->DBVersao(), QStringLiteral("6.0.19.999"));
     fb::Transaction &tr = m_conn->Transaction();
     const auto totais = fb::queryRows(m_conn->Database(), tr, TDBTotaisContaData::SqlTotais + QStringLiteral(" order by 1"));

@@ -7,7 +7,11 @@
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
 
-QStringList TDBVisoesData::Vistas() { return {QStringLiteral("TOTALLANCPORCONTADATA")}; }
+QStringList TDBVisoesData::Vistas()
+{
+    return {QStringLiteral("TOTALLANCPORCONTADATA"), QStringLiteral("PROGCACHELIST"),
+            QStringLiteral("PROGCACHELIST_SEMCARTAO")};
+}
 
 bool TDBVisoesData::VistaAtual(const QString &aVista, const QString &aFonte)
 {

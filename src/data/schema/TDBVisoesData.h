@@ -1,7 +1,8 @@
 #pragma once
 // Views whose definition of ours has changed after the last versioned step that defines
 // them (the balance by account and date converts every received transfer by
-// DBViews::SqlValorRecebido). They are not part of any versioned step: after the update run
+// DBViews::SqlValorRecebido; the occurrence views remove duplicates over keys instead of
+// whole rows). They are not part of any versioned step: after the update run
 // each one whose stored text is not today's is redefined, and DB_VERSAO stays where the
 // series left it.
 
