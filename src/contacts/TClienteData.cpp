@@ -79,13 +79,13 @@ TUpdateSQL updateCliente()
                       QStringLiteral("delete from CLIENTE where ID = :OLD_ID"));
 }
 
-// The first of a payee's addresses: the lowest id, found along the index on CLIENTE_ID.
-// "ID + 0" keeps the engine from walking the primary key in order to find the minimum,
-// and a scalar sub-query keeps the payees walked along the NOME index: a grouped derived
-// table costs twice as much, and sorting the wide rows afterwards three times.
+// The first of a payee's addresses: the lowest id, from a grouped derived table that the
+// engine reads per payee along the index on CLIENTE_ID, the payees still walked along the
+// NOME index. A scalar sub-query in the join condition measured almost twice as slow.
 const QString JuncaoPrimeiroEndereco = QStringLiteral(
-    "left join ENDERECOS e on e.ID =\n"
-    "  (select min(pe.ID + 0) from ENDERECOS pe where pe.CLIENTE_ID = cli.ID)\n");
+    "left join (select pe.CLIENTE_ID, min(pe.ID) as ID from ENDERECOS pe group by pe.CLIENTE_ID) pm\n"
+    "  on pm.CLIENTE_ID = cli.ID\n"
+    "left join ENDERECOS e on e.ID = pm.ID\n");
 
 const QString SqlEnderecos = QStringLiteral(
     "select e.ID, e.CLIENTE_ID, e.NOME, e.LOGRADOURO, e.NUMERO, e.COMPLEMENTO, e.BAIRRO, e.CEP, e.CIDADE_ID,\n"
