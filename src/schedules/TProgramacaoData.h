@@ -46,6 +46,9 @@ struct TDialogosProgramacao
     // The settlement dialog of a transfer on qrHistoricoTransf's row, aTransferencia the
     // scheduled transfer or installment settled: 1 confirmed, 2 cancelled.
     std::function<int(TDataSet &aTransferencia, bool Parcelado)> BaixarTransferencia;
+    // The automatic-settlement list on mtbBaixaAutoResProg, an action chosen per row (Acao):
+    // 1 confirmed, 2 cancelled.
+    std::function<int()> BaixaAutomatica;
 };
 
 class TProgramacaoData : public QObject
@@ -270,6 +273,13 @@ public:
     // The schedules a transaction settled (its settlement records, in the order written).
     QList<int> FindHistoricoAgIds(int anIdLanc);
 
+    // The automatic settlement of this run: lists every open item marked "Baixa automática"
+    // and due by today (never an installment parent), and carries out the action the user
+    // chose for each, each in a transaction of its own: settled on its due date without
+    // fees, left and frozen, or skipped to its next due date. False when nothing was due;
+    // true otherwise, also when the list was cancelled (nothing changed) or an error, shown,
+    // ended the run (the items handled before it stay handled).
+    bool VerBaixaAutomatica();
     bool BaixaAutoExecutada() const { return FBaixaAutoExecutada; }
     Money SaldoProjetado() const { return FSaldoProjetado; }
     Money SaldoAntesProjetado() const { return FSaldoAntesProjetado; }
@@ -323,6 +333,8 @@ public:
     void RecontarParcelasTransf(int aPaiId);
 
 private:
+    // mtbBaixaAutoResProg with the items due, qrProgramacao and qrTransferencia open on them.
+    void AbrirBaixaAutomatica();
     void QuitarProgramacao(int aProgId);
     // Residuals of a partial payment, each in a transaction of its own: a copy of the
     // settled row as it is now in the file, open, due aVencimento, of aValor, "Resíduo" in

@@ -192,10 +192,12 @@ int TProgramacaoData::BaixarProgramacao(TDataSet &aSource, TDataSet *aSourceDiv,
     const QDate hoje = Relogio::Hoje();
     const QDate vencimento = F(aSource, "VENCIMENTO").asDate();
     const Money valor = F(aSource, "VALOR").asMoney();
-    const Money juros = CalcularJuros(vencimento, hoje, valor, F(aSource, "JUROS").asMoney(),
+    // An automatic settlement is paid on the due date: no interest or fine to that day.
+    const QDate pagamento = BaixaAutomatica ? vencimento : hoje;
+    const Money juros = CalcularJuros(vencimento, pagamento, valor, F(aSource, "JUROS").asMoney(),
                                       intOu(aSource, "CALC_JUROS", 0) == 1)
                             .rounded(2);
-    const Money multa = CalcularMulta(vencimento, hoje, valor, F(aSource, "MULTA").asMoney()).rounded(2);
+    const Money multa = CalcularMulta(vencimento, pagamento, valor, F(aSource, "MULTA").asMoney()).rounded(2);
     const QList<LinhaRateio> rateio = aSourceDiv ? linhasRateio(*aSourceDiv) : QList<LinhaRateio>();
 
     // The pending settlement the dialog edits.

@@ -13,6 +13,7 @@
 #include "app/ui/App.Startup.h"
 #include "app/TSettings.h"
 #include "app/ui/TSplashForm.h"
+#include "data/Relogio.h"
 #include "data/TConnection.h"
 #include "data/fb/FbStatement.h"
 #include "data/fb/FbTransaction.h"
@@ -216,6 +217,68 @@ private slots:
         FinalizarPrograma();
         QVERIFY(!MainForm());
         QVERIFY(!Connection);
+        LigacoesPrincipal() = TLigacoesPrincipal();
+        qunsetenv("TALVORO_FOLDERS_ROOT");
+        qunsetenv("TALVORO_APP_DIR");
+    }
+
+    // A bill marked for automatic settlement and due: its window comes once, shortly after the
+    // main window first shows, and not again in the same run.
+    void automaticSettlementOncePerRun()
+    {
+        if (!TestDataFile::templateExists())
+            QSKIP("the template data file is not built");
+        QTemporaryDir root;
+        QVERIFY(QDir().mkpath(root.filePath("App")));
+        QVERIFY(TestDataFile::copyTemplateSetUp(root.filePath("App/talvoro-fin.zndb")));
+        qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
+        qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
+        KitTestResponder user;
+
+        DefinirModulosDados(ModulosDoPrograma());
+        LigarJanelaPrincipal();
+        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
+        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        auto *form = qobject_cast<TTalvoroMainForm *>(MainForm());
+        QVERIFY(form);
+        fb::execSql(Connection->Database(), Connection->Transaction(),
+                    "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, VENCIMENTO, VALOR, FREQUENCIA_ID, PARCELA,"
+                    " TEM_PARCELA, NUM_PARCELA, QTDE_PARCELAS, BAIXA_AUTOMATICA, CONGELAR_BAIXA_AUTO, TEM_DIVIDIDO,"
+                    " DESCRICAO) values (9101, 1, 0, (select min(ID) from CONTA), :v, 40, 1, 0, 0, 1, 1, 1, 0, 0,"
+                    " 'Internet')",
+                    {{QStringLiteral("v"), Relogio::Hoje().addDays(-1)}});
+        Connection->Transaction().commitRetaining();
+
+        int vezes = 0;
+        QVERIFY(kittest::DriveModal(
+            [&] {
+                form->show();
+                QTRY_COMPARE(vezes, 1);
+            },
+            [&](QWidget *d) {
+                ++vezes;
+                QCOMPARE(d->windowTitle(), QStringLiteral("Baixa automática de programações"));
+                QTest::mouseClick(kittest::Find<TznButton>(d, "btConcluir"), Qt::LeftButton);
+            }));
+        const auto pagos = [] {
+            return fb::queryValue(Connection->Database(), Connection->Transaction(),
+                                  "select count(*) from HISTORICO_PROG where PROGRAMACAO_ID = 9101")
+                .toInt();
+        };
+        QCOMPARE(pagos(), 1);
+        // Shown again, and asked again, the run has had its settlement: no window (one would
+        // be closed by the watchdog and fail the test).
+        fb::execSql(Connection->Database(), Connection->Transaction(),
+                    "update PROGRAMACAO set STATUS = 0 where ID = 9101");
+        Connection->Transaction().commitRetaining();
+        form->hide();
+        form->show();
+        QTest::qWait(400);
+        QVERIFY(!LigacoesPrincipal().Comandos.value(TComandoPrincipal::BaixaAutomatica)());
+        QCOMPARE(pagos(), 1);
+        QCOMPARE(user.Requests().size(), 0);
+
+        FinalizarPrograma();
         LigacoesPrincipal() = TLigacoesPrincipal();
         qunsetenv("TALVORO_FOLDERS_ROOT");
         qunsetenv("TALVORO_APP_DIR");

@@ -114,6 +114,10 @@ inline void LigarJanelaPrincipal()
     l.Comandos[TComandoPrincipal::NovaTransferencia] = [] {
         return LancamentoData && LancamentoData->NovaTransferencia(-1, -1, -1, 0, -1, Money(), QString()) > 0;
     };
+    // The automatic settlement of due schedules, at most once per run.
+    l.Comandos[TComandoPrincipal::BaixaAutomatica] = [] {
+        return ProgramacaoData && !ProgramacaoData->BaixaAutoExecutada() && ProgramacaoData->VerBaixaAutomatica();
+    };
     l.Comandos[TComandoPrincipal::MeusDados] = [] { return EmpresaData && EmpresaData->EditarEmpresa(false); };
     l.Comandos[TComandoPrincipal::Configuracoes] = [] { return ConfigData && ConfigData->EditarConfig(); };
     // "Backup...": the backup window over the main window, which a restore hides along

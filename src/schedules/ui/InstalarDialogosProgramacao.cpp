@@ -1,6 +1,7 @@
 #include "schedules/ui/InstalarDialogosProgramacao.h"
 
 #include "schedules/TProgramacaoData.h"
+#include "schedules/ui/TBaixaAutomaticaForm.h"
 #include "schedules/ui/TBaixaTransfForm.h"
 #include "schedules/ui/TBaixarProgForm.h"
 #include "schedules/ui/TProgramacaoForm.h"
@@ -24,5 +25,6 @@ void InstalarDialogosProgramacao()
     d.BaixarTransferencia = [](TDataSet &aTransferencia, bool Parcelado) {
         return TBaixaTransfForm::BaixarTransferencia(aTransferencia, Parcelado);
     };
+    d.BaixaAutomatica = [] { return TBaixaAutomaticaForm::VerProgramacoes(); };
     TProgramacaoData::SetDialogos(d);
 }
