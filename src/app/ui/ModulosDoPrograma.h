@@ -24,9 +24,11 @@
 #include "app/App.InitMod.h"
 #include "app/TConfigController.h"
 #include "app/TConfigData.h"
+#include "app/TPesquisaData.h"
 #include "app/ui/TBackupForm.h"
 #include "app/ui/TLimparBancoDadosForm.h"
 #include "app/ui/TModelFrame.h"
+#include "app/ui/TResPesquisaFrame.h"
 #include "app/ui/TTalvoroMainForm.h"
 #include "contacts/TAnexosData.h"
 #include "contacts/TClienteData.h"
@@ -73,6 +75,7 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TImportacaoData"), [](QObject *o) -> QObject * { return new TImportacaoData(o); }},
         {QStringLiteral("TAnexosData"), [](QObject *o) -> QObject * { return new TAnexosData(o); }},
         {QStringLiteral("TRelatorioData"), [](QObject *o) -> QObject * { return new TRelatorioData(o); }},
+        {QStringLiteral("TPesquisaData"), [](QObject *o) -> QObject * { return new TPesquisaData(o); }},
         {QStringLiteral("TEnderecosData"), [](QObject *o) -> QObject * { return new TEnderecosData(o); }},
         {QStringLiteral("TResFinanceiroData"), [](QObject *o) -> QObject * { return new TResFinanceiroData(o); }},
         {QStringLiteral("TOrcamentoData"), [](QObject *o) -> QObject * { return new TOrcamentoData(o); }},
@@ -153,4 +156,14 @@ inline void LigarJanelaPrincipal()
     l.Modulos[11] = ClasseDeFrame<TContasFrame>();
     l.Modulos[14] = ClasseDeFrame<TCategoriaFrame>();
     l.TarefasFrame = ClasseDeFrame<TTarefasFrame>();
+    // The global search: its results frame returns to the page shown before when closed.
+    l.PesquisaFrame = ClasseDeFrame<TResPesquisaFrame>();
+    l.ExecPesquisa = [](TModelFrame *f, const QString &aTexto) {
+        if (auto *r = qobject_cast<TResPesquisaFrame *>(f))
+            r->ExecPesquisa(aTexto);
+    };
+    l.AoFecharPesquisa = [](TModelFrame *f, std::function<void()> aFechar) {
+        if (auto *r = qobject_cast<TResPesquisaFrame *>(f))
+            r->OnCloseFrame = std::move(aFechar);
+    };
 }
