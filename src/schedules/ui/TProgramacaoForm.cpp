@@ -4,6 +4,7 @@
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
 #include "accounts/ui/TCategoriaAuxViews.h"
+#include "accounts/ui/TContaDataViews.h"
 #include "accounts/ui/TRateioValoresForm.h"
 #include "app/App.Consts.h"
 #include "app/TConfigData.h"
@@ -17,6 +18,7 @@
 #include "data/DisplayFormat.h"
 #include "data/TDataSetModel.h"
 #include "kit/DBControls.h"
+#include "kit/GridLookupCombo.h"
 #include "kit/GridView.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
@@ -184,7 +186,12 @@ TProgramacaoForm::TProgramacaoForm(QWidget *parent) : TCommonForm(parent)
     g = new QGridLayout(tsDados);
     row = 0;
 
-    lkpConta = criar<QComboBox>(p, "lkpConta");
+    // "Conta" drops down the account lookup grid: accounts grouped by type, cards last.
+    auto *contas = criar<kit::GridLookupCombo>(p, "lkpConta");
+    contas->View()->setObjectName(QStringLiteral("tbvRepConta"));
+    if (ContaData)
+        TContaDataViews::PrepararViewConta(contas->View());
+    lkpConta = contas;
     lbConta = rotulo(QStringLiteral("Conta"), lkpConta, p, QStringLiteral("lbConta"));
     g->addWidget(lbConta, row, 0);
     g->addWidget(lkpConta, row++, 1, 1, 3);

@@ -2,6 +2,7 @@
 
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TContaData.h"
+#include "accounts/ui/TContaDataViews.h"
 #include "base/CursorOcupado.h"
 #include "base/Protegido.h"
 #include "base/kxDialogs.h"
@@ -13,6 +14,7 @@
 #include "data/TDataSetModel.h"
 #include "data/THIBQuery.h"
 #include "kit/DBControls.h"
+#include "kit/GridLookupCombo.h"
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
 #include "kit/kxControlsUtils.h"
@@ -85,9 +87,17 @@ TTransferenciaForm::TTransferenciaForm(QWidget *parent) : TCommonForm(parent)
     g->addWidget(lbValor, row, 2);
     g->addWidget(cedValor, row++, 3);
 
-    lkpContaDe = criar<QComboBox>(p, "lkpContaDe");
+    // Both accounts drop down the account lookup grid: accounts grouped by type.
+    auto *contaDe = criar<kit::GridLookupCombo>(p, "lkpContaDe");
+    auto *contaPara = criar<kit::GridLookupCombo>(p, "lkpContaPara");
+    for (kit::GridLookupCombo *c : {contaDe, contaPara}) {
+        c->View()->setObjectName(QStringLiteral("tbvRepConta"));
+        if (ContaData)
+            TContaDataViews::PrepararViewConta(c->View());
+    }
+    lkpContaDe = contaDe;
     lbContaDe = rotulo(QStringLiteral("Da Conta"), lkpContaDe, p);
-    lkpContaPara = criar<QComboBox>(p, "lkpContaPara");
+    lkpContaPara = contaPara;
     lbContaPara = rotulo(QStringLiteral("Para Conta"), lkpContaPara, p);
     g->addWidget(lbContaDe, row, 0);
     g->addWidget(lkpContaDe, row, 1);

@@ -10,6 +10,8 @@
 
 #include "accounts/TFrequencia.h"
 #include "data/DB.Utils.h"
+#include "kit/GridLookupCombo.h"
+#include "kit/GridModels.h"
 #include "kit/GridView.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
@@ -25,6 +27,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using kittest::DriveModal;
 using kittest::Find;
@@ -60,6 +63,7 @@ private slots:
     void cleanup();
 
     void novaContaPagar();
+    void contaPelaGrade();
     void contaReceberCancelada();
     void validar_data();
     void validar();
@@ -175,6 +179,54 @@ void tst_TProgramacaoForm::novaContaPagar()
     QCOMPARE(d->rows(QStringLiteral("select NOME from PROGRAMACAO_ANEXOS where REL_ID = :id"),
                      {{QStringLiteral("id"), id}}),
              (QList<QVariantList>{{QStringLiteral("conta.pdf")}}));
+}
+
+// "Conta" drops down the accounts grouped by type, cards last; a click on a row chooses it.
+void tst_TProgramacaoForm::contaPelaGrade()
+{
+    d->conta(QStringLiteral("Banco"));
+    const int carteira = d->conta(QStringLiteral("Carteira"), 0);
+    const int cartao = d->conta(QStringLiteral("Cartão"), 2);
+    const QString tipoCartao = d->committed(QStringLiteral("select tc.DESCRICAO from CONTA c join TIPOCONTA tc"
+                                                           " on tc.ID = c.TIPOCONTA_ID where c.ID = :id"),
+                                            {{QStringLiteral("id"), cartao}})
+                                   .toString();
+    QVERIFY(DriveModal([&] { d->prog->NovaContaPagar(); }, [&](QWidget *dlg) {
+        auto *contas = qobject_cast<kit::GridLookupCombo *>(combo(dlg, QStringLiteral("lkpConta")));
+        QVERIFY(contas);
+        QCOMPARE(contas->count(), 3);
+        kit::GridView *grade = contas->View();
+        QCOMPARE(grade->objectName(), QStringLiteral("tbvRepConta"));
+        contas->showPopup();
+        QVERIFY(contas->PopupVisible());
+        QStringList grupos;
+        for (const QModelIndex &g : grade->GroupModel()->GroupIndexes())
+            grupos << g.data(Qt::DisplayRole).toString();
+        QCOMPARE(grupos.size(), 3);
+        QCOMPARE(grupos.last(), tipoCartao);
+        int registro = -1;
+        for (int r : grade->RecordIndexes())
+            if (grade->Value(r, QStringLiteral("ID")).toInt() == carteira)
+                registro = r;
+        QVERIFY(registro >= 0);
+        QTreeView *tree = grade->Tree();
+        const QModelIndex linha = grade->GroupModel()->IndexOfRecord(registro);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(linha).center());
+        QVERIFY(!contas->PopupVisible());
+        QCOMPARE(contas->currentData().toInt(), carteira);
+        QCOMPARE(d->prog->qrProgramacao.fieldByName(QStringLiteral("CONTA_ID")).asInteger(), carteira);
+        // Enter in the grid chooses the focused row; Esc leaves the choice as it was.
+        contas->showPopup();
+        grade->SetFocusedRecordIndex(registro == 0 ? 1 : 0);
+        const int outra = grade->Value(grade->FocusedRecordIndex(), QStringLiteral("ID")).toInt();
+        QTest::keyClick(tree, Qt::Key_Return);
+        QCOMPARE(contas->currentData().toInt(), outra);
+        contas->showPopup();
+        QTest::keyClick(tree, Qt::Key_Escape);
+        QVERIFY(!contas->PopupVisible());
+        QCOMPARE(contas->currentData().toInt(), outra);
+        clicar(dlg, QStringLiteral("btnCancelar"));
+    }));
 }
 
 void tst_TProgramacaoForm::contaReceberCancelada()

@@ -9,6 +9,8 @@
 #include "ProgramacaoFixture.h"
 
 #include "data/DB.Utils.h"
+#include "kit/GridLookupCombo.h"
+#include "kit/GridModels.h"
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
 #include "schedules/TznAgendamento.h"
@@ -22,6 +24,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using kittest::DriveModal;
 using kittest::Find;
@@ -171,7 +174,21 @@ void tst_TTransferenciaForm::novaSemanal()
         QVERIFY(Find<QWidget>(dlg, QStringLiteral("btTransferir"))->isVisible());
         QCOMPARE(edit(dlg, QStringLiteral("edtVencimento"))->text(), QStringLiteral("10/05/2024"));
         escolher(dlg, QStringLiteral("lkpContaDe"), banco);
-        escolher(dlg, QStringLiteral("lkpContaPara"), poupanca);
+        // The destination from its drop-down grid, which leaves the card out as well.
+        auto *para = qobject_cast<kit::GridLookupCombo *>(combo(dlg, QStringLiteral("lkpContaPara")));
+        QVERIFY(para);
+        para->showPopup();
+        kit::GridView *grade = para->View();
+        int registro = -1;
+        for (int r : grade->RecordIndexes()) {
+            QVERIFY(grade->Value(r, QStringLiteral("ID")).toInt() != cartao);
+            if (grade->Value(r, QStringLiteral("ID")).toInt() == poupanca)
+                registro = r;
+        }
+        QVERIFY(registro >= 0);
+        const QRect linha = grade->Tree()->visualRect(grade->GroupModel()->IndexOfRecord(registro));
+        QTest::mouseClick(grade->Tree()->viewport(), Qt::LeftButton, {}, linha.center());
+        QCOMPARE(para->currentData().toInt(), poupanca);
         escolher(dlg, QStringLiteral("lkpFrequencia"), Semanal);
         digitar(edit(dlg, QStringLiteral("cedValor")), QStringLiteral("50"));
         digitar(edit(dlg, QStringLiteral("edtDescricao")), QStringLiteral("Reserva"));
