@@ -288,6 +288,7 @@ private slots:
             << "05/03/2024" << "05/03/2024" << ""
             << QStringList{"Lançamentos|Maria Souza|Mercado ABC|-87.5", "Lançamentos||Salário|1500"};
         QTest::addRow("cálculo") << "10+5" << "15" << "10+5=15" << QStringList{};
+        QTest::addRow("vírgula não é cálculo") << "1,5+1" << "1,5+1" << "" << QStringList{};
         QTest::addRow("número sem cálculo") << "1500" << "1500" << "" << QStringList{"Lançamentos||Salário|1500"};
         QTest::addRow("nome sem cálculo")
             << "Maria" << "Maria" << ""
