@@ -20,48 +20,44 @@ QString unidades(const QString &aValor)
 }
 
 const QString SemDivisao = QStringLiteral("not exists (select 1 from LANCAMENTOS_DIV dv where dv.LANCAMENTO_ID = lanc.ID)");
-const QString Contas = QStringLiteral(" left join CONTA ct on ct.ID = lanc.CONTA_ID");
-const QString Valida = QStringLiteral("lanc.STATUS in (0, 1) and ct.SHOW_RES_FIN = 1");
 
-QString soma(const QString &aValor, const QString &aDe, const QString &aOnde)
+// The six parts as one pass over the transactions and one over the split lines (the
+// transactions table has no index by category, so a sum per category would read it whole
+// once per category and part): a transaction without split lines adds its VALOR, a split
+// line its VALOR made positive; an entry without invoice meets "DateCondition", one with
+// an invoice "VencCondition". aCatLanc and aCatLinha select the category column's rows;
+// the selection gives CAT and V (1/10,000 units). A macro's name ends at a blank or a
+// line end.
+QString entradas(const QString &aCatLanc, const QString &aCatLinha)
 {
-    return QStringLiteral("coalesce((select sum(") + unidades(aValor) + QStringLiteral(") ") + aDe
-        + QStringLiteral(" where ") + Valida + QStringLiteral(" and ") + aOnde + QStringLiteral(" ), 0)");
+    const QString juntar = QStringLiteral(" left join CONTA ct on ct.ID = lanc.CONTA_ID"
+                                          " left join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID\n");
+    const QString quando = QStringLiteral("  and ( ( lanc.FATURA_ID is null and %DateCondition )"
+                                          " or ( ft.ID is not null and %VencCondition ) )\n");
+    return QStringLiteral(" select lanc.PLANCONTA_ID as CAT, ") + unidades(QStringLiteral("lanc.VALOR"))
+        + QStringLiteral(" as V\n from LANCAMENTOS lanc") + juntar
+        + QStringLiteral(" where lanc.STATUS in (0, 1) and ct.SHOW_RES_FIN = 1 and ") + aCatLanc + QStringLiteral(" and ")
+        + SemDivisao + QStringLiteral("\n") + quando + QStringLiteral(" union all\n select ld.PLANCONTA_ID, ")
+        + unidades(QStringLiteral("abs(ld.VALOR)"))
+        + QStringLiteral("\n from LANCAMENTOS_DIV ld join LANCAMENTOS lanc on lanc.ID = ld.LANCAMENTO_ID") + juntar
+        + QStringLiteral(" where lanc.STATUS in (0, 1) and ct.SHOW_RES_FIN = 1 and ld.VALOR <> 0 and ") + aCatLinha
+        + QStringLiteral("\n") + quando;
 }
 
-// The six parts for a category expression of the transaction (aCatLanc) and of the split
-// line (aCatLinha). A macro's name ends at a blank or a line end.
-QString seisPartes(const QString &aCatLanc, const QString &aCatLinha)
-{
-    const QString deLanc = QStringLiteral("from LANCAMENTOS lanc") + Contas;
-    const QString deLancFat = QStringLiteral("from LANCAMENTOS lanc join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID") + Contas;
-    const QString deLinha = QStringLiteral("from LANCAMENTOS_DIV ld join LANCAMENTOS lanc on lanc.ID = ld.LANCAMENTO_ID") + Contas;
-    const QString deLinhaFat = QStringLiteral("from LANCAMENTOS_DIV ld join LANCAMENTOS lanc on lanc.ID = ld.LANCAMENTO_ID"
-                                              " join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID") + Contas;
-    const QStringList partes{
-        soma(QStringLiteral("lanc.VALOR"), deLanc,
-             aCatLanc + QStringLiteral(" and lanc.FATURA_ID is null and ") + SemDivisao + QStringLiteral(" and %DateCondition")),
-        soma(QStringLiteral("ld.VALOR"), deLinha,
-             aCatLinha + QStringLiteral(" and ld.VALOR > 0 and lanc.FATURA_ID is null and %DateCondition")),
-        soma(QStringLiteral("-ld.VALOR"), deLinha,
-             aCatLinha + QStringLiteral(" and ld.VALOR < 0 and lanc.FATURA_ID is null and %DateCondition")),
-        soma(QStringLiteral("lanc.VALOR"), deLancFat,
-             aCatLanc + QStringLiteral(" and ") + SemDivisao + QStringLiteral(" and %VencCondition")),
-        soma(QStringLiteral("ld.VALOR"), deLinhaFat, aCatLinha + QStringLiteral(" and ld.VALOR > 0 and %VencCondition")),
-        soma(QStringLiteral("-ld.VALOR"), deLinhaFat, aCatLinha + QStringLiteral(" and ld.VALOR < 0 and %VencCondition")),
-    };
-    return partes.join(QStringLiteral("\n + "));
-}
-
-const QString SqlResReceitas = QStringLiteral("select pl.ID, pl.PLANCONTA, pl.TIPO, pl.ROOT, pl.PLANCONTA_ID, ")
-    + seisPartes(QStringLiteral("lanc.PLANCONTA_ID = pl.ID"), QStringLiteral("ld.PLANCONTA_ID = pl.ID"))
-    + QStringLiteral(" as TOTAL\nfrom PLAN_CONTA pl\nwhere %Condition1 \norder by 6 desc, pl.ID");
+const QString SqlResReceitas =
+    QStringLiteral("select pl.ID, pl.PLANCONTA, pl.TIPO, pl.ROOT, pl.PLANCONTA_ID, coalesce(s.TOTAL, 0) as TOTAL\n"
+                   "from PLAN_CONTA pl\n"
+                   "left join (select e.CAT, sum(e.V) as TOTAL from (\n")
+    + entradas(QStringLiteral("lanc.PLANCONTA_ID is not null"), QStringLiteral("ld.PLANCONTA_ID is not null"))
+    + QStringLiteral(") e group by e.CAT) s on s.CAT = pl.ID\n"
+                     "where %Condition1 \norder by 6 desc, pl.ID");
 
 // What has no category, of the transactions of the side ("Condition1" on lanc.TIPO).
-const QString SqlSemCatTotalLanc = QStringLiteral("select cast('(Sem Categoria)' as varchar(20)) as PLANCONTA, ")
-    + seisPartes(QStringLiteral("lanc.PLANCONTA_ID is null and %Condition1 "),
-                 QStringLiteral("ld.PLANCONTA_ID is null and %Condition1 "))
-    + QStringLiteral(" as TOTAL\nfrom RDB$DATABASE");
+const QString SqlSemCatTotalLanc =
+    QStringLiteral("select cast('(Sem Categoria)' as varchar(20)) as PLANCONTA, coalesce(sum(e.V), 0) as TOTAL from (\n")
+    + entradas(QStringLiteral("lanc.PLANCONTA_ID is null and %Condition1 "),
+               QStringLiteral("ld.PLANCONTA_ID is null and %Condition1 "))
+    + QStringLiteral(") e");
 
 THIBQuery *consulta(QObject *aDono, const QString &aNome, const QString &aSql)
 {
