@@ -44,12 +44,14 @@ QString entradas(const QString &aCatLanc, const QString &aCatLinha)
         + QStringLiteral("\n") + quando;
 }
 
+// Only categories with entries: the sums are read once and the chart by its key (joined
+// the other way round the engine would sum again for every category).
 const QString SqlResReceitas =
-    QStringLiteral("select pl.ID, pl.PLANCONTA, pl.TIPO, pl.ROOT, pl.PLANCONTA_ID, coalesce(s.TOTAL, 0) as TOTAL\n"
-                   "from PLAN_CONTA pl\n"
-                   "left join (select e.CAT, sum(e.V) as TOTAL from (\n")
+    QStringLiteral("select pl.ID, pl.PLANCONTA, pl.TIPO, pl.ROOT, pl.PLANCONTA_ID, s.TOTAL\n"
+                   "from (select e.CAT, sum(e.V) as TOTAL from (\n")
     + entradas(QStringLiteral("lanc.PLANCONTA_ID is not null"), QStringLiteral("ld.PLANCONTA_ID is not null"))
-    + QStringLiteral(") e group by e.CAT) s on s.CAT = pl.ID\n"
+    + QStringLiteral(") e group by e.CAT) s\n"
+                     "join PLAN_CONTA pl on pl.ID = s.CAT\n"
                      "where %Condition1 \norder by 6 desc, pl.ID");
 
 // What has no category, of the transactions of the side ("Condition1" on lanc.TIPO).
