@@ -173,34 +173,43 @@ QString contem(const QStringList &aColunas)
 {
     QStringList partes;
     for (const QString &c : aColunas)
-        partes << QStringLiteral("coalesce(lower(") + c + QStringLiteral("), '') like cast(:pTexto as varchar(302))");
-    return partes.join(QStringLiteral("\n    or "));
+        partes << QStringLiteral("lower(") + c + QStringLiteral(") like cast(:pTexto as varchar(302))");
+    return QStringLiteral("(") + partes.join(QStringLiteral("\n    or ")) + QLatin1Char(')');
 }
 
 // The pickers: CPFStr is calculated here. The search text reaches the statement only as a
-// parameter (a pattern with wildcards); pCompleta 1 also searches the documents, contacts,
-// telephones, CEP and city of the full search. Condition1 carries the kind rules only.
-const QString SqlSelClienteFin = QStringLiteral(
-    "select cli.ID, cli.NOME, cli.RAZAO_SOCIAL,\n"
-    "  case when cli.NOME is null or cli.NOME = '' then cli.RAZAO_SOCIAL else cli.NOME end as NOMESTR,\n"
-    "  case when cli.RAZAO_SOCIAL is null or cli.RAZAO_SOCIAL = '' then cli.NOME else cli.RAZAO_SOCIAL end"
-    " as NOMESTRRS,\n"
-    "  cli.TIPO_PESSOA, cli.TIPO_CLIENTE, cli.TIPO1, cli.TIPO2, cli.TIPO3, cli.TIPO4, cli.TELEFONE, cli.EMAIL,\n"
-    "  cli.CONTATO, cli.WEB, cli.SIT_CRED_ID, sit.DESCRICAO as SIT_CREDITO, cli.CPF, cli.CNPJ, cli.INSCESTADUAL,\n"
-    "  cli.ENDERECO, cli.ENDERECO_NUM, cli.ENDERECO_COMP, cli.BAIRRO, cli.CEP, cli.CIDADE_ID,\n"
-    "  cid.NOME as CIDADE_NOME, cid.CODIGO_IBGE as CIDADE_IBGE, uf.SIGLA as ESTADO_SIGLA,\n"
-    "  uf.CODIGO_IBGE as ESTADO_IBGE, cli.PAIS_CODIGO, pais.NOME as PAIS_NOME, cli.PLANCONTA_ID, cli.CCUSTO_ID,\n"
-    "  cli.INATIVO, cli.RG, cli.CELULAR, cli.TELEFONE_OUTRO, cli.EMPRESA\n"
-    "from CLIENTE cli\n") + JuncaoCidade + QStringLiteral(
-    "where %Condition1 and (") + contem({QStringLiteral("cli.NOME"), QStringLiteral("cli.RAZAO_SOCIAL")})
-    + QStringLiteral("\n  or (:pCompleta = 1 and (")
-    + contem({QStringLiteral("cli.CPF"), QStringLiteral("cli.RG"), QStringLiteral("cli.CNPJ"),
-              QStringLiteral("cli.INSCESTADUAL"), QStringLiteral("cli.CONTATO"), QStringLiteral("cli.EMPRESA"),
-              QStringLiteral("cli.WEB"), QStringLiteral("cli.EMAIL"), QStringLiteral("cli.TELEFONE"),
-              QStringLiteral("cli.TELEFONE_OUTRO"), QStringLiteral("cli.CELULAR"), QStringLiteral("cli.CEP"),
-              QStringLiteral("cid.NOME")})
-    + QStringLiteral(")))\n"
-    "order by cli.TIPO_CLIENTE, cli.TIPO_PESSOA, cli.NOME");
+// parameter (a pattern with wildcards); Condition1 carries the kind rules only. Each search
+// has a statement of its own: the engine would test the full search's columns on every row
+// even when told they do not count.
+QString sqlSelCliente(const QString &aPesquisa)
+{
+    return QStringLiteral(
+        "select cli.ID, cli.NOME, cli.RAZAO_SOCIAL,\n"
+        "  case when cli.NOME is null or cli.NOME = '' then cli.RAZAO_SOCIAL else cli.NOME end as NOMESTR,\n"
+        "  case when cli.RAZAO_SOCIAL is null or cli.RAZAO_SOCIAL = '' then cli.NOME else cli.RAZAO_SOCIAL end"
+        " as NOMESTRRS,\n"
+        "  cli.TIPO_PESSOA, cli.TIPO_CLIENTE, cli.TIPO1, cli.TIPO2, cli.TIPO3, cli.TIPO4, cli.TELEFONE, cli.EMAIL,\n"
+        "  cli.CONTATO, cli.WEB, cli.SIT_CRED_ID, sit.DESCRICAO as SIT_CREDITO, cli.CPF, cli.CNPJ, cli.INSCESTADUAL,\n"
+        "  cli.ENDERECO, cli.ENDERECO_NUM, cli.ENDERECO_COMP, cli.BAIRRO, cli.CEP, cli.CIDADE_ID,\n"
+        "  cid.NOME as CIDADE_NOME, cid.CODIGO_IBGE as CIDADE_IBGE, uf.SIGLA as ESTADO_SIGLA,\n"
+        "  uf.CODIGO_IBGE as ESTADO_IBGE, cli.PAIS_CODIGO, pais.NOME as PAIS_NOME, cli.PLANCONTA_ID, cli.CCUSTO_ID,\n"
+        "  cli.INATIVO, cli.RG, cli.CELULAR, cli.TELEFONE_OUTRO, cli.EMPRESA\n"
+        "from CLIENTE cli\n")
+        + JuncaoCidade + QStringLiteral("where %Condition1") + (aPesquisa.isEmpty() ? QString() : QStringLiteral(" and ") + aPesquisa)
+        + QStringLiteral("\norder by cli.TIPO_CLIENTE, cli.TIPO_PESSOA, cli.NOME");
+}
+
+// The list picker: name and registered name.
+const QString SqlSelClienteFin = sqlSelCliente(contem({QStringLiteral("cli.NOME"), QStringLiteral("cli.RAZAO_SOCIAL")}));
+// The full search: also documents, contacts, telephones, CEP and the city's name.
+const QString SqlSelClienteExt = sqlSelCliente(contem(
+    {QStringLiteral("cli.NOME"), QStringLiteral("cli.RAZAO_SOCIAL"), QStringLiteral("cli.CPF"), QStringLiteral("cli.RG"),
+     QStringLiteral("cli.CNPJ"), QStringLiteral("cli.INSCESTADUAL"), QStringLiteral("cli.CONTATO"),
+     QStringLiteral("cli.EMPRESA"), QStringLiteral("cli.WEB"), QStringLiteral("cli.EMAIL"), QStringLiteral("cli.TELEFONE"),
+     QStringLiteral("cli.TELEFONE_OUTRO"), QStringLiteral("cli.CELULAR"), QStringLiteral("cli.CEP"),
+     QStringLiteral("cid.NOME")}));
+// "Mostrar Todos" and a payee by its id: no text.
+const QString SqlSelClienteTodos = sqlSelCliente(QString());
 
 const QString SqlViewVendedor = QStringLiteral(
     "select cli.ID, cli.NOME, cli.RAZAO_SOCIAL,\n"
@@ -464,6 +473,7 @@ TClienteData::TClienteData(QObject *parent)
 
     qrSelClienteFin.setObjectName(QStringLiteral("qrSelClienteFin"));
     qrSelClienteFin.setHSQL(SqlSelClienteFin);
+    FSqlSelCliente = SqlSelClienteFin;
     qrSelClienteFin.addCalcField(QStringLiteral("Key"), ftString, 20);
     qrSelClienteFin.addCalcField(QStringLiteral("CPFStr"), ftString, 100);
     qrSelClienteFin.addCalcField(QStringLiteral("NomeCnpj"), ftString, 150);
@@ -1239,19 +1249,23 @@ QString padraoPesquisa(const QString &aTexto) { return QLatin1Char('%') + aTexto
 
 } // namespace
 
-void TClienteData::abrirSelCliente(const QString &aCondicao, const QString &aPadrao, bool Completa)
+void TClienteData::abrirSelCliente(const QString &aSQL, const QString &aCondicao, const QString &aPadrao)
 {
     qrSelClienteFin.close();
+    if (FSqlSelCliente != aSQL) {
+        qrSelClienteFin.setHSQL(aSQL);
+        FSqlSelCliente = aSQL;
+    }
     qrSelClienteFin.MacroByName(QStringLiteral("Condition1")).setAsString(aCondicao);
-    qrSelClienteFin.paramByName(QStringLiteral("pTexto")).setValue(aPadrao);
-    qrSelClienteFin.paramByName(QStringLiteral("pCompleta")).setValue(Completa ? 1 : 0);
+    if (!aPadrao.isNull())
+        qrSelClienteFin.paramByName(QStringLiteral("pTexto")).setValue(aPadrao);
     qrSelClienteFin.open();
 }
 
 void TClienteData::PesquisarSelCliente(const QString &aTexto, int aContexto, bool FiltrarContexto)
 {
-    abrirSelCliente(FiltrarContexto ? condicaoContexto(aContexto) : QStringLiteral("0=0"), padraoPesquisa(aTexto),
-                    false);
+    abrirSelCliente(SqlSelClienteFin, FiltrarContexto ? condicaoContexto(aContexto) : QStringLiteral("0=0"),
+                    padraoPesquisa(aTexto));
 }
 
 void TClienteData::PesquisarSelClienteExt(const QString &aTexto, int aContexto, bool FiltrarContexto, bool UsarPDV)
@@ -1260,7 +1274,7 @@ void TClienteData::PesquisarSelClienteExt(const QString &aTexto, int aContexto, 
     if (UsarPDV)
         condicao += FiltrarContexto ? QStringLiteral(" and ") + CondicaoPdv
                                     : QStringLiteral(" and (") + CondicaoPdv + QStringLiteral(" or cli.TIPO_CLIENTE = 2)");
-    abrirSelCliente(condicao, padraoPesquisa(aTexto), true);
+    abrirSelCliente(SqlSelClienteExt, condicao, padraoPesquisa(aTexto));
 }
 
 void TClienteData::MostrarTodosSelCliente(int aContexto, bool FiltrarContexto, bool UsarPDV)
@@ -1276,12 +1290,12 @@ void TClienteData::MostrarTodosSelCliente(int aContexto, bool FiltrarContexto, b
     } else if (UsarPDV) {
         condicao = QLatin1Char('(') + CondicaoPdv + QStringLiteral(" or cli.TIPO_CLIENTE = 2)");
     }
-    abrirSelCliente(condicao, QStringLiteral("%"), false);
+    abrirSelCliente(SqlSelClienteTodos, condicao, QString());
 }
 
 void TClienteData::AbrirSelClienteId(int anId)
 {
-    abrirSelCliente(QStringLiteral("cli.ID = ") + QString::number(anId), QStringLiteral("%"), false);
+    abrirSelCliente(SqlSelClienteTodos, QStringLiteral("cli.ID = ") + QString::number(anId), QString());
 }
 
 bool TClienteData::SelCliente(int &aClienteID, QString &aTipo, QString &aNome, int aLeft, int aTop, bool alCenter,

@@ -197,12 +197,14 @@ private:
     // Writes the payee, its addresses and its own attachment set in one transaction.
     void gravarCliente(int anId);
     void abrirLista(const QString &aCondicao, const QString &aStartChars);
-    void abrirSelCliente(const QString &aCondicao, const QString &aPadrao, bool Completa);
+    // Opens the pickers' dataset on one of its statements; a null pattern for one without text.
+    void abrirSelCliente(const QString &aSQL, const QString &aCondicao, const QString &aPadrao);
     bool selClienteLista(int &aClienteID, QString *aTipo, QString *aNome, int aLeft, int aTop, bool alCenter,
                          bool SomenteRep);
     void atualizarLista(int anId);
 
     TDataSet *FViewClientes = nullptr;
+    QString FSqlSelCliente;
 };
 
 // The one global instance (set while a TClienteData exists).

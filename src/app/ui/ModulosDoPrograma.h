@@ -37,6 +37,7 @@
 #include "contacts/TEnderecosData.h"
 #include "contacts/TPessoasController.h"
 #include "contacts/TTarefasData.h"
+#include "contacts/ui/TClienteFrame.h"
 #include "contacts/ui/TTarefasFrame.h"
 #include "data/Backup.TableData.h"
 #include "data/DB.Backup.h"
@@ -154,6 +155,7 @@ inline void LigarJanelaPrincipal()
         return true;
     };
     l.Modulos[11] = ClasseDeFrame<TContasFrame>();
+    l.Modulos[13] = ClasseDeFrame<TClienteFrame>();
     l.Modulos[14] = ClasseDeFrame<TCategoriaFrame>();
     l.TarefasFrame = ClasseDeFrame<TTarefasFrame>();
     // The global search: its results frame returns to the page shown before when closed.
