@@ -485,8 +485,23 @@ QVariant GridGroupModel::data(const QModelIndex &index, int role) const
         case GroupValueRole: return n->value;
         case GroupRecordCountRole: return int(n->records.size());
         case Qt::DisplayRole:
+            if (index.column() == 0 && m_view->GroupSummariesInCaption()) {
+                QString text = n->text;
+                for (const GridColumn *c : m_view->Columns()) {
+                    const SummaryKind kind = c->GroupSummaryKind();
+                    if (kind == SummaryKind::None)
+                        continue;
+                    text += QLatin1Char(' ')
+                        + c->FormatSummary(kind == SummaryKind::Count ? QVariant(qlonglong(n->records.size()))
+                                                                      : GroupSummary(index, c),
+                                           kind);
+                }
+                return text;
+            }
             if (index.column() == 0)
                 return n->text;
+            if (m_view->GroupSummariesInCaption())
+                return {};
             if (column->GroupSummaryKind() != SummaryKind::None)
                 return column->FormatSummary(GroupSummary(index, column), column->GroupSummaryKind());
             return {};

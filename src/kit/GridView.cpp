@@ -284,9 +284,9 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     m_tree->setObjectName(QStringLiteral("tree"));
     m_tree->setItemDelegate(new GridDelegate(m_tree));
     m_tree->setRootIsDecorated(false);
-    m_tree->setUniformRowHeights(false);
-    // A row at a time, as record grids scroll: rows of differing heights are then measured
-    // only where shown, not all of them again each time rows arrive.
+    m_tree->setUniformRowHeights(true);
+    // A row at a time, as record grids scroll: rows of differing heights (a notes line) are
+    // then measured only where shown, not all of them again each time rows arrive.
     m_tree->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_tree->setAllColumnsShowFocus(true);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -380,6 +380,14 @@ void GridView::SetGroupRowsFocusable(bool value)
 {
     m_groupRowsFocusable = value;
     m_groups->SetGroupRowsSelectable(value);
+}
+
+void GridView::SetGroupSummariesInCaption(bool value)
+{
+    if (m_groupSummariesInCaption == value)
+        return;
+    m_groupSummariesInCaption = value;
+    columnChanged(true);
 }
 
 void GridView::SetModel(QAbstractItemModel *source)
@@ -544,7 +552,7 @@ void GridView::afterGroupsRebuilt()
 
     const bool grouped = !GroupedColumns().isEmpty();
     m_tree->setRootIsDecorated(grouped);
-    const bool span = !m_groups->HasGroupSummaries();
+    const bool span = m_groupSummariesInCaption || !m_groups->HasGroupSummaries();
     // Expanding group by group lays the whole tree out again each time: with no group
     // collapsed, one expansion of everything does it once.
     const QList<QModelIndex> grupos = m_groups->GroupIndexes();
@@ -745,6 +753,7 @@ void GridView::SetFooterVisible(bool value)
 void GridView::SetPreviewField(const QString &fieldName)
 {
     m_previewField = fieldName;
+    updateRowHeights();
     columnChanged(true);
 }
 
@@ -753,7 +762,15 @@ void GridView::SetPreviewVisible(bool value)
     if (m_previewVisible == value)
         return;
     m_previewVisible = value;
+    updateRowHeights();
     columnChanged(true);
+}
+
+// Without a notes line every row has the same height: the tree then never measures rows
+// one by one (placing the focus deep in a long list would measure every row above it).
+void GridView::updateRowHeights()
+{
+    m_tree->setUniformRowHeights(!m_previewVisible || m_previewField.isEmpty());
 }
 
 void GridView::SetPreviewColor(const QColor &value)

@@ -184,6 +184,12 @@ public:
     void SetGroupRowsFocusable(bool value);
     bool GroupRowsFocusable() const { return m_groupRowsFocusable; }
 
+    // When true, a group row's text runs across the row and ends with the group summaries
+    // of every column (a count as the group's number of records), instead of showing them
+    // under their columns.
+    void SetGroupSummariesInCaption(bool value);
+    bool GroupSummariesInCaption() const { return m_groupSummariesInCaption; }
+
     // Groups start expanded; a collapsed group stays collapsed while its value lasts.
     void FullExpand();
     void FullCollapse();
@@ -221,6 +227,7 @@ private:
     void columnChanged(bool structural);
     void relayout();
     void refreshFooter();
+    void updateRowHeights();
     void applySorting();
     void onSectionMoved(int logical, int oldVisual, int newVisual);
     void onSectionResized(int logical, int oldSize, int newSize);
@@ -250,6 +257,7 @@ private:
     QString m_previewField;
     bool m_previewVisible = false;
     bool m_groupRowsFocusable = true;
+    bool m_groupSummariesInCaption = false;
     QColor m_previewColor = QColor(0, 0, 255);
     QSet<QString> m_collapsed;
     ContentStyleHandler m_contentStyle;

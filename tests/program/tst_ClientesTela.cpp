@@ -221,9 +221,9 @@ private slots:
         // Group rows count their payees and cannot be focused.
         QAbstractItemModel *m = grade()->Tree()->model();
         QCOMPARE(m->rowCount(), 2);
-        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("Pessoa Física"));
-        QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral(" 2 "));
-        QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("Empresa"));
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("Pessoa Física  2 "));
+        QCOMPARE(m->index(1, 0).data().toString(), QStringLiteral("Empresa  2 "));
+        QVERIFY(grade()->Tree()->isFirstColumnSpanned(0, QModelIndex()));
         grade()->Tree()->setCurrentIndex(m->index(1, 0));
         QVERIFY(grade()->FocusedRecordIndex() >= 0);
         QVERIFY(!m->flags(m->index(1, 0)).testFlag(Qt::ItemIsSelectable));
@@ -308,11 +308,11 @@ private slots:
                 QAbstractItemModel *m = grade()->Tree()->model();
                 QStringList estados;
                 for (int i = 0; i < m->rowCount(); ++i)
-                    estados << m->index(i, 0).data().toString();
+                    estados << m->index(i, 0).data(kit::GridGroupModel::GroupValueRole).toString();
                 QCOMPARE(estados, (QStringList{QStringLiteral("<não informado>"), QStringLiteral("MG"), QStringLiteral("PR")}));
                 const QModelIndex pr = m->index(2, 0);
                 QCOMPARE(m->rowCount(pr), 2);
-                QCOMPARE(m->index(0, 0, pr).data().toString(), QStringLiteral("Curitiba"));
+                QCOMPARE(m->index(0, 0, pr).data().toString(), QStringLiteral("Curitiba  1 "));
                 QVERIFY(m->index(0, 0, pr).data(kit::GridGroupModel::IsGroupRole).toBool());
             }
         }

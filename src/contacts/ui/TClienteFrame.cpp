@@ -357,6 +357,7 @@ void TClienteFrame::montarGrade()
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->setContextMenuPolicy(Qt::CustomContextMenu);
     tbvClientes->SetGroupRowsFocusable(false);
+    tbvClientes->SetGroupSummariesInCaption(true);
     struct Coluna { const char *campo; const char *legenda; int largura; bool visivel; };
     const Coluna colunas[] = {
         {"TIPO_CLIENTE", "Tipo", 120, true},          {"TIPO_PESSOA", "Pessoa", 125, true},
@@ -488,10 +489,12 @@ void TClienteFrame::Open()
     for (QToolButton *bt : std::as_const(btLetras))
         bt->setChecked(bt->property("Tag").toInt() == FLetra);
     dimensionarLetras();
+    // The grouping is set on the closed list: the rows are then laid out once, grouped.
+    const int grupo = Settings ? Settings->LoadIntUserProp(SecaoVisao, QStringLiteral("GroupBy"), 1) : 1;
+    configurarAgrupamento(grupo >= 1 && grupo <= 5 ? grupo : 0);
     if (ClienteData)
         ClienteData->AbrirListaTodosClientes(TClienteData::GetCliFilterChars(FLetra));
-    const int grupo = Settings ? Settings->LoadIntUserProp(SecaoVisao, QStringLiteral("GroupBy"), 1) : 1;
-    Agrupar(grupo >= 1 && grupo <= 5 ? grupo : 0);
+    depoisDeAgrupar();
     exibirBotoesNovo(nullptr);
 }
 
@@ -580,6 +583,12 @@ void TClienteFrame::PressionarLetra(int aTag)
 
 void TClienteFrame::Agrupar(int anEntrada)
 {
+    configurarAgrupamento(anEntrada);
+    depoisDeAgrupar();
+}
+
+void TClienteFrame::configurarAgrupamento(int anEntrada)
+{
     if (anEntrada < 0 || anEntrada > 5)
         anEntrada = 0;
     tbvClientes->BeginUpdate();
@@ -614,6 +623,10 @@ void TClienteFrame::Agrupar(int anEntrada)
     btAgrupar->setText(anEntrada == 0 ? legenda : QStringLiteral("Agrupar por ") + legenda.toLower());
     btAgrupar->setFixedWidth(btAgrupar->fontMetrics().horizontalAdvance(btAgrupar->text()) + 30);
     tbvClientes->EndUpdate();
+}
+
+void TClienteFrame::depoisDeAgrupar()
+{
     const QList<int> linhas = tbvClientes->RecordIndexes();
     if (!linhas.isEmpty())
         tbvClientes->SetFocusedRecordIndex(linhas.first());

@@ -104,6 +104,9 @@ private:
     void ajustarEdicao();
     // Shows the four kind buttons, or the one "Novo" button doing what aUnico does.
     void exibirBotoesNovo(QAction *aUnico);
+    // Grouping: the columns, then the first row focused, the counter and the groups opened.
+    void configurarAgrupamento(int anEntrada);
+    void depoisDeAgrupar();
     void dimensionarLetras();
     void atualizarContador();
     void atualizarAcoes();
