@@ -60,14 +60,20 @@ public:
             m_tipos << categorias::IconeItem(QString::fromUtf8(TiposCliente[i]).left(1), cores[i]);
         m_pessoas << categorias::IconeItem(QStringLiteral("F"), QColor(20, 150, 140))
                   << categorias::IconeItem(QStringLiteral("J"), QColor(110, 110, 110));
+        // The two columns are looked up once per opening of the list, not per cell.
+        connect(this, &QAbstractItemModel::modelReset, this, [this] { m_colTipo = m_colPessoa = -2; });
     }
 
     QVariant data(const QModelIndex &index, int role) const override
     {
         TDataSet *ds = dataSet();
         if ((role == Qt::DisplayRole || role == Qt::DecorationRole) && ds && index.row() < ds->loadedRecordCount()) {
-            const bool tipo = index.column() == columnOf(QStringLiteral("TIPO_CLIENTE"));
-            const bool pessoa = !tipo && index.column() == columnOf(QStringLiteral("TIPO_PESSOA"));
+            if (m_colTipo == -2) {
+                m_colTipo = columnOf(QStringLiteral("TIPO_CLIENTE"));
+                m_colPessoa = columnOf(QStringLiteral("TIPO_PESSOA"));
+            }
+            const bool tipo = index.column() == m_colTipo;
+            const bool pessoa = !tipo && index.column() == m_colPessoa;
             if (tipo || pessoa) {
                 const QVariant v = TDataSetModel::data(index, Qt::EditRole);
                 const int n = v.isNull() ? 0 : v.toInt();
@@ -88,6 +94,8 @@ public:
 private:
     QList<QIcon> m_tipos;
     QList<QIcon> m_pessoas;
+    mutable int m_colTipo = -2;
+    mutable int m_colPessoa = -2;
 };
 
 } // namespace
