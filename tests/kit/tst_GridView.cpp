@@ -25,6 +25,7 @@ private slots:
     void cleanup();
     void columnsFollowFieldNames();
     void groupsWithCountsAndSums();
+    void summariesInCaptionAndUnfocusableGroups();
     void footerSumsAreExact();
     void textFilter_data();
     void textFilter();
@@ -138,6 +139,43 @@ void tst_GridView::groupsWithCountsAndSums()
     model->item(2, 2)->setData("Casa", Qt::EditRole);
     QCOMPARE(g->rowCount(), 2);
     QCOMPARE(g->index(1, 0).data(GridGroupModel::GroupRecordCountRole).toInt(), 4);
+}
+
+// A screen may put the group summaries into the group row's caption (which then spans the
+// row) and keep the focus off group rows; rows are of one height without a notes line.
+void tst_GridView::summariesInCaptionAndUnfocusableGroups()
+{
+    QVERIFY(view->Tree()->uniformRowHeights());
+    GridColumn *cat = view->ColumnByFieldName("CATEGORIA");
+    GridColumn *nome = view->ColumnByFieldName("NOME");
+    nome->SetGroupSummaryKind(SummaryKind::Count);
+    nome->SetSummaryFormatter([](const QVariant &v) { return QString("(%1)").arg(v.toLongLong()); });
+    view->SetGroupSummariesInCaption(true);
+    view->SetGroupRowsFocusable(false);
+    cat->SetCaption(QString());
+    cat->SetGroupIndex(0);
+
+    GridGroupModel *g = view->GroupModel();
+    const QModelIndex casa = g->index(1, 0);
+    QCOMPARE(casa.data().toString(), QString("Casa (3)"));
+    QVERIFY(!g->index(1, 1).data().isValid());
+    QVERIFY(view->Tree()->isFirstColumnSpanned(1, QModelIndex()));
+    QVERIFY(!(g->flags(casa) & Qt::ItemIsSelectable));
+
+    // Down from the last row of one group passes its neighbour's group row by; up again too.
+    const QModelIndex ultimaSemCategoria = g->index(0, 0, g->index(0, 0));
+    view->Tree()->setCurrentIndex(ultimaSemCategoria);
+    view->Tree()->setCurrentIndex(casa);
+    QCOMPARE(view->Tree()->currentIndex().parent(), casa);
+    QVERIFY(view->FocusedRecordIndex() >= 0);
+    view->Tree()->setCurrentIndex(g->index(0, 0, casa));
+    view->Tree()->setCurrentIndex(casa);
+    QCOMPARE(view->FocusedRecordIndex(), ultimaSemCategoria.data(GridGroupModel::RecordRole).toInt());
+
+    // A notes line gives each row its own height.
+    view->SetPreviewField("OBS");
+    view->SetPreviewVisible(true);
+    QVERIFY(!view->Tree()->uniformRowHeights());
 }
 
 void tst_GridView::footerSumsAreExact()
