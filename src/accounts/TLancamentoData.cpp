@@ -8,6 +8,7 @@
 #include "app/TConfigData.h"
 #include "contacts/TAnexosData.h"
 #include "contacts/TClienteData.h"
+#include "reports/TReciboData.h"
 #include "data/Abort.h"
 #include "data/BrFormat.h"
 #include "data/DB.Utils.h"
@@ -701,6 +702,9 @@ int idEmEdicao(const TDataSet &ds)
 QList<TDataSet *> TLancamentoData::DataSetsDoLancamento()
 {
     QList<TDataSet *> sets{&qrLancamentos, &qrLancamentosDiv};
+    // The receipt its editor prepared, written after the split lines.
+    if (ReciboData)
+        sets << ReciboData->qrRecibos;
     // The transaction's own attachment set, when its editor's panel opened one.
     if (AnexosData)
         if (TDataSet *anexos = AnexosData->Anexos(TabelaAnexosLanc, idEmEdicao(qrLancamentos)))
@@ -836,7 +840,7 @@ bool TLancamentoData::NovaTransferencia(int anIDContaDe, int anIdContaPara, cons
                                         const QDate &aCompetencia, Money aValor, int &IdLanc)
 {
     Q_UNUSED(aCompetencia);
-    Fechar fechar{{&qrLancamentosDiv, &qrLancamentos}};
+    Fechar fechar{{ReciboData ? ReciboData->qrRecibos : nullptr, &qrLancamentosDiv, &qrLancamentos}};
     if (anIDContaDe <= 0)
         throw fb::Error(MsgSemOrigem);
     if (anIdContaPara <= 0)

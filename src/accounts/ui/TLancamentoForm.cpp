@@ -12,6 +12,8 @@
 #include "contacts/TAnexosData.h"
 #include "contacts/TClienteData.h"
 #include "contacts/ui/TClienteDataViews.h"
+#include "data/Relogio.h"
+#include "reports/TReciboData.h"
 #include "data/Abort.h"
 #include "data/BrFormat.h"
 #include "data/DB.Utils.h"
@@ -238,8 +240,6 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
     auto *botoes = new QHBoxLayout;
     btAddAnexo = TznButton::DialogButton(p, QStringLiteral("btAddAnexo"), QStringLiteral("Adicionar Anexo"), 0, daNone);
     btnRecibo = TznButton::DialogButton(p, QStringLiteral("btnRecibo"), QStringLiteral("Recibo"), 0, daNone);
-    // Receipts are not built: the button stays hidden.
-    btnRecibo->setVisible(false);
     btMudarTipo = TznButton::DialogButton(p, QStringLiteral("btMudarTipo"), QStringLiteral("Mudar Operação"), 0, daNone);
     btMudarTipoMenu = new TznButton(QStringLiteral("▾"), p);
     btMudarTipoMenu->setObjectName(QStringLiteral("btMudarTipoMenu"));
@@ -295,6 +295,7 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
     kit::Ligar(btAddPlanConta, &QAbstractButton::clicked, this, [this] { btAddPlanContaClick(); });
     kit::Ligar(btCotacao, &QAbstractButton::clicked, this, [this] { btCotacaoClick(); });
     kit::Ligar(btAddAnexo, &QAbstractButton::clicked, this, [this] { btAddAnexoClick(); });
+    kit::Ligar(btnRecibo, &QAbstractButton::clicked, this, [this] { btnReciboClick(); });
     kit::Ligar(btOpenCliList, &QAbstractButton::clicked, this, [this] { btOpenCliListClick(); });
     kit::Ligar(btSelCliente, &QAbstractButton::clicked, this, [this] { btSelClienteClick2(); });
     edtCliente->installEventFilter(this);
@@ -490,6 +491,31 @@ void TLancamentoForm::FormShow()
                                  : QString());
     VerRateio();
     VerCotacao();
+    if (ReciboData)
+        ReciboData->AbrirRecibos(GetRelID());
+}
+
+void TLancamentoForm::btnReciboClick()
+{
+    if (!ReciboData)
+        return;
+    TDataSet &q = ds();
+    QString nome, endereco, documento;
+    const TField &cliente = q.fieldByName(QStringLiteral("CLIENTE_ID"));
+    if (ClienteData && !cliente.isNull() && cliente.asInteger() > 0) {
+        ClienteData->GetClienteDados(cliente.asInteger());
+        const TDataSet &v = ClienteData->qrViewOneCli;
+        if (v.active() && !v.isEmpty()) {
+            nome = v.fieldByName(QStringLiteral("NOMESTRRS")).asString();
+            documento = v.fieldByName(QStringLiteral("CPFSTR")).asString();
+        }
+        // The address's second line joins the first: the receipt keeps it on one.
+        endereco = ClienteData->GetClienteEndereco(cliente.asInteger())
+                       .replace(QStringLiteral("\r\n"), QStringLiteral(" - "))
+                       .replace(QLatin1Char('\n'), QStringLiteral(" - "));
+    }
+    ReciboData->ExibirRecibo(q.fieldByName(QStringLiteral("VALOR")).asMoney(), Relogio::Hoje(), nome, endereco,
+                             documento, q.fieldByName(QStringLiteral("DESCRICAO")).asString(), GetRelID(), Despesa());
 }
 
 void TLancamentoForm::VerRateio()

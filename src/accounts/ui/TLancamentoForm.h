@@ -104,6 +104,7 @@ public:
     void btAddPlanContaClick();
     void btCotacaoClick();
     void btAddAnexoClick();
+    void btnReciboClick();
     void btOpenCliListClick();
     void btSelClienteClick2();
     void ChecarCliente();

@@ -4,6 +4,9 @@
 #include "accounts/ConversaoMoeda.h"
 #include "accounts/TConta.h"
 #include "accounts/TContaData.h"
+#include "base/Protegido.h"
+#include "data/Relogio.h"
+#include "reports/TReciboData.h"
 #include "accounts/TFaturaContaData.h"
 #include "accounts/ui/TConversaoMoedaForm.h"
 #include "accounts/ui/TLancamentoForm.h"
@@ -152,8 +155,6 @@ TTransferenciaDetalheForm::TTransferenciaDetalheForm(QWidget *parent) : TCommonF
     auto *botoes = new QHBoxLayout;
     btAddAnexo = TznButton::DialogButton(p, QStringLiteral("btAddAnexo"), QStringLiteral("Adicionar Anexo"), 0, daNone);
     btnRecibo = TznButton::DialogButton(p, QStringLiteral("btnRecibo"), QStringLiteral("Recibo"), 0, daNone);
-    // Receipts are not built: the button stays hidden.
-    btnRecibo->setVisible(false);
     btMudarTipo = TznButton::DialogButton(p, QStringLiteral("btMudarTipo"), QStringLiteral("Mudar Tipo"), 0, daNone);
     btnSalvar = TznButton::DialogButton(p, QStringLiteral("btnSalvar"), QStringLiteral("Salvar"), 0, daDefault);
     btnCancelar = TznButton::DialogButton(p, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), 2, daCancel);
@@ -191,6 +192,7 @@ TTransferenciaDetalheForm::TTransferenciaDetalheForm(QWidget *parent) : TCommonF
     for (QAction *item : {MudarParaReceita1, MudarParaDespesa1})
         connect(item, &QAction::triggered, this, [this, item] { MudarParaReceita1Click(item); });
     connect(btAddAnexo, &QAbstractButton::clicked, this, [this] { btAddAnexoClick(); });
+    connect(btnRecibo, &QAbstractButton::clicked, this, [this] { kit::Protegido([this] { btnReciboClick(); }); });
 }
 
 TTransferenciaDetalheForm::~TTransferenciaDetalheForm()
@@ -293,6 +295,22 @@ void TTransferenciaDetalheForm::FormShow()
                        : status == slCancelado ? QStringLiteral("Cancelado")
                                                : QString());
     imgReconciliado->setText(Campo("RECONCILIADO") == 1 ? QStringLiteral("Reconciliado") : QString());
+    if (ReciboData)
+        ReciboData->AbrirRecibos(GetRelID());
+}
+
+// The company issues the receipt to the receiving account.
+void TTransferenciaDetalheForm::btnReciboClick()
+{
+    if (!ReciboData)
+        return;
+    TDataSet &q = ds();
+    QString para = lkpContaPara->currentIndex() >= 0 ? lkpContaPara->currentText() : QString();
+    if (para.isEmpty() && ContaData && Campo("CONTA_TRANSF_ID") > 0)
+        if (const std::unique_ptr<TConta> conta = ContaData->FindConta(Campo("CONTA_TRANSF_ID")))
+            para = conta->Nome();
+    ReciboData->ExibirRecibo(q.fieldByName(QStringLiteral("VALOR")).asMoney(), Relogio::Hoje(), para, QString(),
+                             QString(), q.fieldByName(QStringLiteral("DESCRICAO")).asString(), GetRelID(), false);
 }
 
 void TTransferenciaDetalheForm::PreencherContas()

@@ -77,6 +77,7 @@ public:
     // The item's Tag (its data) is the new type: 0 income, 1 expense.
     void MudarParaReceita1Click(QAction *anItem);
     void btAddAnexoClick();
+    void btnReciboClick();
     // The validation of the save button; false when it refused (the message was shown).
     bool ValidarTransferencia();
 

@@ -13,6 +13,8 @@
 #include "contacts/ui/InstalarDialogosContatos.h"
 #include "import/ui/InstalarDialogosImportacao.h"
 #include "kit/DesktopGateway.h"
+#include "reports/TReciboData.h"
+#include "reports/ui/TReciboForm.h"
 #include "schedules/ui/InstalarDialogosProgramacao.h"
 
 #include <QApplication>
@@ -47,4 +49,5 @@ void InstalarTelas()
     InstalarDialogosContatos();
     InstalarDialogosProgramacao();
     InstalarDialogosImportacao();
+    TReciboData::SetDialogos({[] { return TReciboForm::ShowRecibo(); }});
 }

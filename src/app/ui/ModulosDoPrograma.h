@@ -47,6 +47,7 @@
 #include "import/TImportacaoData.h"
 #include "kit/TResourcesData.h"
 #include "reports/TOrcamentoData.h"
+#include "reports/TReciboData.h"
 #include "reports/TRelatorioData.h"
 #include "reports/TResFinanceiroData.h"
 #include "schedules/TAgendamentosController.h"
@@ -64,6 +65,7 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TBackupTableData"), [](QObject *o) -> QObject * { return new TBackupTableData(o); }},
         {QStringLiteral("TCategoriaData"), [](QObject *o) -> QObject * { return new TCategoriaData(o); }},
         {QStringLiteral("TCategoriaAux"), [](QObject *o) -> QObject * { return new TCategoriaAux(o); }},
+        {QStringLiteral("TReciboData"), [](QObject *o) -> QObject * { return new TReciboData(o); }},
         {QStringLiteral("TTarefasData"), [](QObject *o) -> QObject * { return new TTarefasData(o); }},
         {QStringLiteral("TContaData"), [](QObject *o) -> QObject * { return new TContaData(o); }},
         {QStringLiteral("TContasController"), [](QObject *o) -> QObject * { return new TContasController(o); }},

@@ -4,6 +4,7 @@
 #include "kit/DesktopGateway.h"
 #include "reports/ui/TQrModelReport.h"
 
+#include <QApplication>
 #include <QPointer>
 
 TdxfmPreviewWdxBar *TImprimirRelForm::Imprimir(TQrModelReport *Report, QObject *)
@@ -22,6 +23,10 @@ TdxfmPreviewWdxBar *TImprimirRelForm::Imprimir(TQrModelReport *Report, QObject *
         },
         kit::DesktopGateway::MainForm(), TdxfmPreviewWdxBar::Modo::ImprimirRel);
     Report->setParent(form);
+    // Opened from a modal dialog (the receipt's), it goes over that dialog instead of
+    // waiting behind it.
+    if (QApplication::activeModalWidget())
+        form->setWindowModality(Qt::ApplicationModal);
     form->show();
     return form;
 }
