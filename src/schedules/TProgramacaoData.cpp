@@ -24,6 +24,8 @@
 #include "schedules/TznAgendamento.h"
 
 #include <algorithm>
+#include <numeric>
+#include <tuple>
 
 TProgramacaoData *ProgramacaoData = nullptr;
 
@@ -147,7 +149,7 @@ const QString SqlListResumoProg = QStringLiteral(
     "left join TIPODOCUMENTO td on td.ID = prog.TIPODOC_ID\n"
     "left join BANCO bc on bc.ID = prog.BANCO_ID\n"
     "where pl.TIPO <> 5 and ( %Condition1 ) and ( %ProjCartao )\n"
-    "order by %OrderFields");
+    "%OrderBy");
 
 const QString SqlFindProgramacao = QStringLiteral(
     "select prog.*, td.DESCRICAO as TIPODOC_NOME, bc.NOME as BANCO_NOME,\n"
@@ -461,7 +463,7 @@ TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
     qrListResumoProg.setHSQL(SqlListResumoProg);
     qrListResumoProg.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("0=0"));
     qrListResumoProg.MacroByName(QStringLiteral("ProjCartao")).setValue(QStringLiteral("0=0"));
-    qrListResumoProg.MacroByName(QStringLiteral("OrderFields")).setValue(QStringLiteral("pl.VENCIMENTO, pl.TIPO"));
+    qrListResumoProg.MacroByName(QStringLiteral("OrderBy")).setValue(QStringLiteral("order by pl.VENCIMENTO, pl.TIPO"));
     qrListResumoProg.MacroByName(QStringLiteral("OrigemNumSql")).setValue(OrigemNumNulo);
     qrListResumoProg.MacroByName(QStringLiteral("ProgCacheListName")).setValue(QStringLiteral("PROGCACHELIST"));
     qrListResumoProg.addCalcField(QStringLiteral("ORIGEM_NUMERO"), ftInteger);
@@ -1289,9 +1291,11 @@ void TProgramacaoData::AbrirResumoProgramacao(const QDate &De, const QDate &Ate,
     qrListResumoProg.MacroByName(QStringLiteral("ProjCartao")).setValue(QStringLiteral("0=0"));
     qrListResumoProg.MacroByName(QStringLiteral("ProgCacheListName"))
         .setValue(temCartao ? QStringLiteral("PROGCACHELIST") : QStringLiteral("PROGCACHELIST_SEMCARTAO"));
-    qrListResumoProg.MacroByName(QStringLiteral("OrderFields"))
-        .setValue(anAgrupamento == 3 || anAgrupamento == 4 ? QStringLiteral("ct.nome, pl.vencimento, pl.tipo, pl.ID")
-                                                           : QStringLiteral("pl.vencimento, pl.tipo, pl.ID"));
+    // By date the rows are put in order here: the engine sorts the whole wide rows, which
+    // took a third of the query's time. By account name the engine's collation decides.
+    const bool porConta = anAgrupamento == 3 || anAgrupamento == 4;
+    qrListResumoProg.MacroByName(QStringLiteral("OrderBy"))
+        .setValue(porConta ? QStringLiteral("order by ct.nome, pl.vencimento, pl.tipo, pl.ID") : QString());
 
     tabela.disableControls();
     struct Liberar
@@ -1313,7 +1317,28 @@ void TProgramacaoData::AbrirResumoProgramacao(const QDate &De, const QDate &Ate,
     qrListResumoProg.open();
     ColunasResumo campos(tabela, qrListResumoProg, hoje);
     campos.correr = !SomarCCFat && campos.saldosCorrendo();
-    for (qrListResumoProg.first(); !qrListResumoProg.eof(); qrListResumoProg.next()) {
+    std::vector<int> ordem(size_t(qrListResumoProg.recordCount()));
+    std::iota(ordem.begin(), ordem.end(), 0);
+    if (!porConta) {
+        struct Chave
+        {
+            QDate venc;
+            int tipo, id;
+        };
+        std::vector<Chave> chaves;
+        chaves.reserve(ordem.size());
+        const int iVenc = campos.qVencimento->index(), iTipo = campos.qTipo->index(),
+                  iId = qrListResumoProg.fieldByName(QStringLiteral("ID")).index();
+        for (int r : ordem)
+            chaves.push_back({qrListResumoProg.valueAt(r, iVenc).toDate(), qrListResumoProg.valueAt(r, iTipo).toInt(),
+                              qrListResumoProg.valueAt(r, iId).toInt()});
+        std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+            const Chave &x = chaves[size_t(a)], &y = chaves[size_t(b)];
+            return std::tie(x.venc, x.tipo, x.id) < std::tie(y.venc, y.tipo, y.id);
+        });
+    }
+    for (int linha : ordem) {
+        qrListResumoProg.moveTo(linha);
         const QDate venc = campos.qVencimento->asDate();
         bool entra = venc >= hoje;
         if (!entra) {
@@ -1336,6 +1361,9 @@ void TProgramacaoData::AbrirResumoProgramacao(const QDate &De, const QDate &Ate,
     if (SomarCCFat) {
         qrListResumoProg.close();
         qrListResumoProg.MacroByName(QStringLiteral("ProjCartao")).setValue(ProjCartaoSoCartoes);
+        if (!porConta)
+            qrListResumoProg.MacroByName(QStringLiteral("OrderBy"))
+                .setValue(QStringLiteral("order by pl.vencimento, pl.tipo, pl.ID"));
         qrListResumoProg.open();
         SomarCartoesNasFaturas(tabela, hoje);
     }
