@@ -45,7 +45,7 @@ TResourcesData::~TResourcesData()
 TSaveDialog *TResourcesData::GetSaveDialog(const QString &anExtension, const QString &aTitle)
 {
     QString kind;
-    if (anExtension == QLatin1String("xls"))
+    if (anExtension == QLatin1String("xls") || anExtension == QLatin1String("xlsx"))
         kind = QStringLiteral(" MS Excel");
     else if (anExtension == QLatin1String("csv"))
         kind = QStringLiteral(" CSV");

@@ -28,6 +28,7 @@ void tst_TResourcesData::saveDialogFilter_data()
     QTest::addColumn<QString>("ext");
     QTest::addColumn<QString>("filter");
     QTest::addRow("xls") << "xls" << "Arquivos  MS Excel ( *.xls )|*.xls|Todos os arquivos ( *.* )|*.*";
+    QTest::addRow("xlsx") << "xlsx" << "Arquivos  MS Excel ( *.xlsx )|*.xlsx|Todos os arquivos ( *.* )|*.*";
     QTest::addRow("csv") << "csv" << "Arquivos  CSV ( *.csv )|*.csv|Todos os arquivos ( *.* )|*.*";
     QTest::addRow("pdf") << "pdf" << "Arquivos  Adobe PDF ( *.pdf )|*.pdf|Todos os arquivos ( *.* )|*.*";
     QTest::addRow("outra: dois espaços depois de Arquivos")

@@ -21,7 +21,9 @@
 #include "kit/TResourcesData.h"
 #include "kit/TznButton.h"
 #include "base/kxDialogs.h"
+#include "import/TExportacaoData.h"
 #include "import/TImportacaoData.h"
+#include "import/ui/TExportacaoDataViews.h"
 #include "base/znDateUtils.h"
 #include "base/znDialogs.h"
 #include "kit/znFilterEdit.h"
@@ -762,6 +764,8 @@ void TContasFrame::ligarAcoes()
     actExportarCSV = pmExportar->addAction(QStringLiteral("Para CSV"));
     pmExportar->addSeparator();
     actExportarPersonalizado = pmExportar->addAction(QStringLiteral("Personalizado"));
+    kit::Ligar(actExportarExcel, &QAction::triggered, this, [this] { ExportarPara(QStringLiteral("xls")); });
+    kit::Ligar(actExportarCSV, &QAction::triggered, this, [this] { ExportarPara(QStringLiteral("csv")); });
     actSemClassificacao = new QAction(QStringLiteral("Lançamentos sem Classificação"), this);
     actSemClassificacao->setCheckable(true);
     kit::Ligar(actSemClassificacao, &QAction::triggered, this,
@@ -909,6 +913,14 @@ void TContasFrame::Imprimir()
                               ? campo(*ContaData->qrListConta, "NOME").asString()
                               : QString();
     TRelatorioDataViews::Preview(tbvListLancamentos, QStringLiteral("Lançamentos | ") + conta, FFiltro, true, 100);
+}
+
+void TContasFrame::ExportarPara(const QString &anExtension)
+{
+    const bool xls = anExtension == QLatin1String("xls");
+    TExportacaoDataViews::ExportarGrid(anExtension,
+                                       xls ? QStringLiteral("Exportar para MS Excel") : QStringLiteral("Exportar para CSV"),
+                                       QStringLiteral("Lançamentos"), tbvListLancamentos);
 }
 
 void TContasFrame::executar(const std::function<void()> &anAcao)
@@ -1874,7 +1886,7 @@ void TContasFrame::lancamentoFocadoMudou()
 }
 
 // What each entry runs, where it may be missing: an editor the screens did not install, or
-// a subsystem not built (schedules, reports, import, export: nothing is wired to them).
+// a subsystem not built (schedules, reports, import: nothing is wired to them).
 void TContasFrame::definirExistencias()
 {
     const auto dialogos = [] { return TLancamentoData::Dialogos(); };
@@ -1893,9 +1905,10 @@ void TContasFrame::definirExistencias()
     kit::DefinirExiste(actAssociar, [dialogos] { return bool(dialogos().AssociarProgramacao); });
     kit::DefinirExiste(actImportarExtrato,
                        [] { return ImportacaoData && bool(TImportacaoData::Dialogos().AbrirArquivo); });
-    for (QAction *a : {actAgendarReceber, actAgendarPagar, actEstornar, actExportarExcel, actExportarCSV,
-                       actExportarPersonalizado})
+    for (QAction *a : {actAgendarReceber, actAgendarPagar, actEstornar, actExportarPersonalizado})
         kit::DefinirExiste(a, [] { return false; });
+    for (QAction *a : {actExportarExcel, actExportarCSV})
+        kit::DefinirExiste(a, [] { return ExportacaoData != nullptr; });
     kit::HabilitarPeloMenu(actExportar, actExportar->menu());
     kit::HabilitarPeloMenu(actFerramentas, pmFerramentas);
     kit::HabilitarPeloMenu(actImprimir, pmImprimir);

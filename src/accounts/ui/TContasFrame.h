@@ -81,6 +81,8 @@ public:
     void CopiarLancamento();
     // A statement file into the account, or into the invoice in view of a card.
     void ImportarExtrato();
+    // The statement's rows to a spreadsheet ("xls") or a ";"-separated file ("csv").
+    void ExportarPara(const QString &anExtension);
     void AssociarComProgramacao();
     void EstornarLancamento();
     void ConfigurarColunas();

@@ -44,6 +44,7 @@
 #include "data/TConnection.h"
 #include "data/THIBQuery.h"
 #include "kit/DesktopGateway.h"
+#include "import/TExportacaoData.h"
 #include "import/TImportacaoData.h"
 #include "kit/TResourcesData.h"
 #include "reports/TOrcamentoData.h"
@@ -76,6 +77,7 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TLancamentoData"), [](QObject *o) -> QObject * { return new TLancamentoData(o); }},
         {QStringLiteral("TFaturaContaData"), [](QObject *o) -> QObject * { return new TFaturaContaData(o); }},
         {QStringLiteral("TImportacaoData"), [](QObject *o) -> QObject * { return new TImportacaoData(o); }},
+        {QStringLiteral("TExportacaoData"), [](QObject *o) -> QObject * { return new TExportacaoData(o); }},
         {QStringLiteral("TAnexosData"), [](QObject *o) -> QObject * { return new TAnexosData(o); }},
         {QStringLiteral("TRelatorioData"), [](QObject *o) -> QObject * { return new TRelatorioData(o); }},
         {QStringLiteral("TPesquisaData"), [](QObject *o) -> QObject * { return new TPesquisaData(o); }},
