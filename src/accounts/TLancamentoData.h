@@ -140,6 +140,14 @@ public:
     bool LancMoverConta(int anIDLancamento, int anIdNovaConta, int anIdContaAtual = -1);
     bool AlterarLancCategoria(int anOrigem, int anOldCategoriaId, int aNewCategoriaId, const QList<int> &aLancIds);
 
+    // The custom CSV export: the statement's incomes and expenses (transfers left out), one
+    // "S" line per transaction or one "R" line per split line of a split one, every field in
+    // double quotes, Windows-1252. False when the file cannot be written.
+    bool ExportarPersonalizado(const QString &aNomeArquivo);
+    // A full name ("A:B:C") as its path ("A/ B", the name itself for one level) or, with
+    // Ultimo, its last level ("C", empty for one level).
+    static QString SepararCaminho(const QString &aTexto, bool Ultimo);
+
     void AddLancObserver(ILancObserver *anObserver);
     void RemoveLancObserver(ILancObserver *anObserver);
 

@@ -4,15 +4,18 @@
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
 #include "accounts/TFaturaContaData.h"
+#include "accounts/TLancamentoController.h"
 #include "accounts/TLancamentoData.h"
 #include "accounts/ui/TAdicionarContaForm.h"
 #include "accounts/ui/TAdicionarDespParcForm.h"
 #include "accounts/ui/TCCustoForm.h"
+#include "accounts/ui/TConsultarLancCategoriaForm.h"
 #include "accounts/ui/TContaForm.h"
 #include "accounts/ui/TCotacaoForm.h"
 #include "accounts/ui/TFrequenciaForm.h"
 #include "accounts/ui/TLancVariosAgForm.h"
 #include "accounts/ui/TLancamentoForm.h"
+#include "accounts/ui/TMudarCategoriaForm.h"
 #include "accounts/ui/TPagarFaturaForm.h"
 #include "accounts/ui/TSelecionarFaturaForm.h"
 #include "accounts/ui/TTransferenciaDetalheForm.h"
@@ -43,6 +46,15 @@ void InstalarDialogosContas()
         return TSelecionarFaturaForm::SelecionarFatura(anIDConta, aData, anIDFatura, QString(), false) == 1;
     };
     TLancamentoData::SetDialogos(lancamento);
+
+    TDialogosLancamentoController controlador;
+    controlador.ShowLancamentos = [](int anOrigem, int aCategoriaId, const QString &aCategoriaNome) {
+        TConsultarLancCategoriaForm::ShowLancamentos(anOrigem, aCategoriaId, aCategoriaNome);
+    };
+    controlador.MudarCategoria = [](int anOrigem, int aCategoriaId, const QString &aCategoriaNome) {
+        return TMudarCategoriaForm::MudarCategoria(anOrigem, aCategoriaId, aCategoriaNome);
+    };
+    TLancamentoController::SetDialogos(controlador);
 
     TDialogosFatura fatura;
     fatura.VerFatura = [](int aFaturaID, TPagamentoFatura &aPagamento, bool Pagar, bool ComProj, Money TotalProg) {

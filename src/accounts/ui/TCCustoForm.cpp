@@ -2,6 +2,7 @@
 #include "accounts/ui/TCCustoForm.h"
 
 #include "accounts/TCategoriaAux.h"
+#include "accounts/TLancamentoController.h"
 #include "accounts/ui/TCategoriaAuxViews.h"
 #include "accounts/TCategoriaData.h"
 #include "data/DB.Utils.h"
@@ -58,8 +59,13 @@ TCCustoForm::TCCustoForm(QWidget *parent) : QDialog(parent)
     btnCancelar = botao(QStringLiteral("Cancelar"), QStringLiteral("btnCancelar"), 2, this);
     btnCancelar->SetDefaultAction(daCancel);
     btVerLancamentos = botao(QStringLiteral("Ver lançamentos"), QStringLiteral("btVerLancamentos"), 0, this);
-    // The list of a category's transactions is not built: nothing is wired to the button.
-    btVerLancamentos->setEnabled(false);
+    // The row's transactions, when the controller is there to list them.
+    btVerLancamentos->setEnabled(LancamentoController != nullptr);
+    kit::Ligar(btVerLancamentos, &QAbstractButton::clicked, this, [] {
+        const int id = campo("ID").asInteger();
+        if (LancamentoController && CategoriaAux)
+            LancamentoController->VerLancamentosDeCategoria(1, id, CategoriaAux->GetCCustoStr(id));
+    });
 
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(btVerLancamentos);

@@ -3,6 +3,7 @@
 #include "accounts/ui/ContasFrameVisual.h"
 #include "accounts/TContaData.h"
 #include "accounts/TFaturaContaData.h"
+#include "accounts/TLancamentoController.h"
 #include "accounts/TLancamentoData.h"
 #include "accounts/ui/TMoverContaForm.h"
 #include "app/App.Consts.h"
@@ -20,6 +21,7 @@
 #include "kit/TConfigColunasForm.h"
 #include "kit/TResourcesData.h"
 #include "kit/TznButton.h"
+#include "base/CursorOcupado.h"
 #include "base/kxDialogs.h"
 #include "import/TExportacaoData.h"
 #include "import/TImportacaoData.h"
@@ -73,12 +75,6 @@ const QString TextoVazio = QStringLiteral("<Nenhum Lançamento para o período e
 QString fmtData(const QDate &d) { return BrFormat::format(d, u"dd/MM/yyyy"); }
 
 // The hourglass for as long as it lives.
-struct Ampulheta
-{
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
-};
-
 // Sets a guard flag for as long as it lives.
 struct Guarda
 {
@@ -766,6 +762,10 @@ void TContasFrame::ligarAcoes()
     actExportarPersonalizado = pmExportar->addAction(QStringLiteral("Personalizado"));
     kit::Ligar(actExportarExcel, &QAction::triggered, this, [this] { ExportarPara(QStringLiteral("xls")); });
     kit::Ligar(actExportarCSV, &QAction::triggered, this, [this] { ExportarPara(QStringLiteral("csv")); });
+    kit::Ligar(actExportarPersonalizado, &QAction::triggered, this, [] {
+        if (LancamentoController)
+            LancamentoController->ExportarParaPersonalizado();
+    });
     actSemClassificacao = new QAction(QStringLiteral("Lançamentos sem Classificação"), this);
     actSemClassificacao->setCheckable(true);
     kit::Ligar(actSemClassificacao, &QAction::triggered, this,
@@ -1057,7 +1057,7 @@ void TContasFrame::AplicarFiltroConta(int aTag, bool Forcar)
 
     {
         Guarda g(FFiltrandoConta);
-        Ampulheta ampulheta;
+        CursorOcupado ampulheta;
         THIBQuery &q = *ContaData->qrListConta;
         q.disableControls();
         auto reabilitar = qScopeGuard([&q] { q.enableControls(); });
@@ -1553,7 +1553,7 @@ void TContasFrame::CarregarExtrato()
     if (!LancamentoData || !ContaData)
         return;
     const int conta = ContaSelecionada();
-    Ampulheta ampulheta;
+    CursorOcupado ampulheta;
     Guarda g(FAtualizandoLancs);
     // Today is read once per load: the clock goes through the time zone files each time.
     FHoje = QDate::currentDate();
@@ -1905,8 +1905,9 @@ void TContasFrame::definirExistencias()
     kit::DefinirExiste(actAssociar, [dialogos] { return bool(dialogos().AssociarProgramacao); });
     kit::DefinirExiste(actImportarExtrato,
                        [] { return ImportacaoData && bool(TImportacaoData::Dialogos().AbrirArquivo); });
-    for (QAction *a : {actAgendarReceber, actAgendarPagar, actEstornar, actExportarPersonalizado})
+    for (QAction *a : {actAgendarReceber, actAgendarPagar, actEstornar})
         kit::DefinirExiste(a, [] { return false; });
+    kit::DefinirExiste(actExportarPersonalizado, [] { return LancamentoController != nullptr; });
     for (QAction *a : {actExportarExcel, actExportarCSV})
         kit::DefinirExiste(a, [] { return ExportacaoData != nullptr; });
     kit::HabilitarPeloMenu(actExportar, actExportar->menu());

@@ -20,6 +20,7 @@
 #include "accounts/ui/TCategoriaFrame.h"
 #include "accounts/ui/TContasFrame.h"
 #include "accounts/TFaturaContaData.h"
+#include "accounts/TLancamentoController.h"
 #include "accounts/TLancamentoData.h"
 #include "app/App.InitMod.h"
 #include "app/TConfigController.h"
@@ -76,6 +77,7 @@ inline QList<TModuloDados> ModulosDoPrograma()
         {QStringLiteral("TAgendamentosController"), [](QObject *o) -> QObject * { return new TAgendamentosController(o); }},
         {QStringLiteral("TLancamentoData"), [](QObject *o) -> QObject * { return new TLancamentoData(o); }},
         {QStringLiteral("TFaturaContaData"), [](QObject *o) -> QObject * { return new TFaturaContaData(o); }},
+        {QStringLiteral("TLancamentoController"), [](QObject *o) -> QObject * { return new TLancamentoController(o); }},
         {QStringLiteral("TImportacaoData"), [](QObject *o) -> QObject * { return new TImportacaoData(o); }},
         {QStringLiteral("TExportacaoData"), [](QObject *o) -> QObject * { return new TExportacaoData(o); }},
         {QStringLiteral("TAnexosData"), [](QObject *o) -> QObject * { return new TAnexosData(o); }},

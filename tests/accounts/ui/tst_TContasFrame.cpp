@@ -695,6 +695,9 @@ void tst_TContasFrame::moverParaConta()
     QCOMPARE(fr->Saldo(), Money());
     f.escolherConta(QStringLiteral("Outra"));
     QCOMPARE(f.coluna("ID"), QVariantList{id});
+    // The destination's balance carries the expense the source no longer has.
+    QCOMPARE(fr->Saldo(), Money::fromDouble(-30));
+    QCOMPARE(f.saldos(), QList<double>{-30});
 }
 
 // Each account keeps its own layout of the entries grid; an account marked to restore its
