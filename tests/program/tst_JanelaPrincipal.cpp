@@ -143,8 +143,8 @@ private slots:
             contas->actTransferencia->trigger();
             QCOMPARE(user.Requests().size(), 0);
         }
-        // Nothing under the statement's "Exportar" runs.
-        QVERIFY(!contas->actExportar->isEnabled());
+        // The statement's "Exportar" (spreadsheet, CSV, custom layout) is built.
+        QVERIFY(contas->actExportar->isEnabled());
 
         // "Novo item" > "Conta" adds an account through the account dialog, and the open
         // accounts screen lists it.
