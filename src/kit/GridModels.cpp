@@ -510,7 +510,17 @@ QVariant GridGroupModel::data(const QModelIndex &index, int role) const
             f.setBold(true);
             return f;
         }
-        case Qt::BackgroundRole: return QColor(245, 245, 245);
+        case Qt::BackgroundRole:
+        case Qt::ForegroundRole: {
+            if (m_view->GroupStyle())
+                if (const auto style = m_view->GroupStyle()(n->level, n->value)) {
+                    if (role == Qt::BackgroundRole && style->color.isValid())
+                        return style->color;
+                    if (role == Qt::ForegroundRole && style->textColor.isValid())
+                        return style->textColor;
+                }
+            return role == Qt::BackgroundRole ? QVariant(QColor(245, 245, 245)) : QVariant();
+        }
         case Qt::TextAlignmentRole:
             return index.column() == 0 ? QVariant(int(Qt::AlignLeft | Qt::AlignVCenter))
                                        : QVariant(int(column->Alignment()));
@@ -598,7 +608,10 @@ QString GridGroupModel::GroupKey(const QModelIndex &index) const
 
 QVariant GridGroupModel::GroupSummary(const QModelIndex &group, const GridColumn *column) const
 {
-    return GridSummary(m_view->Model(), column->SourceColumn(), Records(group), column->GroupSummaryKind());
+    const int source = column->GroupSummaryField().isEmpty()
+                           ? column->SourceColumn()
+                           : ModelFieldColumn(m_view->Model(), column->GroupSummaryField());
+    return GridSummary(m_view->Model(), source, Records(group), column->GroupSummaryKind());
 }
 
 QList<QModelIndex> GridGroupModel::GroupIndexes() const

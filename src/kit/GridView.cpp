@@ -134,6 +134,12 @@ void GridColumn::SetGroupSummaryKind(SummaryKind value)
     changed(true);
 }
 
+void GridColumn::SetGroupSummaryField(const QString &value)
+{
+    m_groupSummaryField = value;
+    changed(true);
+}
+
 QString GridColumn::FormatSummary(const QVariant &value, SummaryKind kind) const
 {
     if (!value.isValid() || value.isNull())
@@ -433,6 +439,16 @@ GridColumn *GridView::AddColumn(const QString &fieldName, const QString &caption
     m_columns.append(c);
     columnChanged(true);
     return c;
+}
+
+void GridView::ClearColumns()
+{
+    // Laid out without them at once, whatever the update lock: the tree must not read a
+    // column that is gone.
+    const QList<GridColumn *> old = m_columns;
+    m_columns.clear();
+    relayout();
+    qDeleteAll(old);
 }
 
 GridColumn *GridView::ColumnByFieldName(const QString &fieldName) const
@@ -795,6 +811,12 @@ void GridView::FullCollapse()
 void GridView::SetContentStyleHandler(ContentStyleHandler handler)
 {
     m_contentStyle = std::move(handler);
+    m_tree->viewport()->update();
+}
+
+void GridView::SetGroupStyleHandler(GroupStyleHandler handler)
+{
+    m_groupStyle = std::move(handler);
     m_tree->viewport()->update();
 }
 

@@ -89,6 +89,9 @@ public:
     void SetFooterKind(SummaryKind value);
     SummaryKind GroupSummaryKind() const { return m_groupKind; }
     void SetGroupSummaryKind(SummaryKind value);
+    // The field whose values the group summary takes; empty: the column's own.
+    QString GroupSummaryField() const { return m_groupSummaryField; }
+    void SetGroupSummaryField(const QString &value);
     // How a summary value is written; the default writes counts as whole numbers and
     // other numbers with two decimals, Brazilian style.
     using Formatter = std::function<QString(const QVariant &)>;
@@ -114,6 +117,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
     SummaryKind m_footerKind = SummaryKind::None;
     SummaryKind m_groupKind = SummaryKind::None;
+    QString m_groupSummaryField;
     Formatter m_formatter;
 };
 
@@ -134,6 +138,8 @@ public:
     int ColumnCount() const { return int(m_columns.size()); }
     GridColumn *Column(int index) const { return m_columns.value(index); }
     GridColumn *ColumnByFieldName(const QString &fieldName) const;
+    // Removes every column (a table whose columns change with its data builds them anew).
+    void ClearColumns();
     QList<GridColumn *> Columns() const { return m_columns; }
     QList<GridColumn *> VisibleColumns() const;
     // Grouped columns, outermost first.
@@ -198,6 +204,10 @@ public:
     using ContentStyleHandler = std::function<std::optional<CellStyle>(int sourceRow, const GridColumn *column)>;
     void SetContentStyleHandler(ContentStyleHandler handler);
     const ContentStyleHandler &ContentStyle() const { return m_contentStyle; }
+    // Colours of group rows by their level (0 outermost) and grouped value.
+    using GroupStyleHandler = std::function<std::optional<CellStyle>(int level, const QVariant &value)>;
+    void SetGroupStyleHandler(GroupStyleHandler handler);
+    const GroupStyleHandler &GroupStyle() const { return m_groupStyle; }
 
     // Layout: visibility, order, width, grouping and sorting of each column, under keys
     // "<view name>.<field>.<property>" in the screen's section.
@@ -261,6 +271,7 @@ private:
     QColor m_previewColor = QColor(0, 0, 255);
     QSet<QString> m_collapsed;
     ContentStyleHandler m_contentStyle;
+    GroupStyleHandler m_groupStyle;
 };
 
 // The source model's column for a field name (FieldNameRole, else DisplayRole header);

@@ -21,6 +21,7 @@
 #include "contacts/ui/TTarefasFrame.h"
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
+#include "reports/ui/TResFinanceiroFrame.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -30,6 +31,7 @@
 #include <QMenu>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class tst_JanelaPrincipal : public QObject
@@ -222,8 +224,10 @@ private slots:
         qunsetenv("TALVORO_APP_DIR");
     }
 
-    // A bill marked for automatic settlement and due: its window comes once, shortly after the
-    // main window first shows, and not again in the same run.
+    // A bill marked for automatic settlement and due: its window comes once, after the summary
+    // the main window first shows has loaded both its bands, the summary reloads after it, and
+    // it never comes again in the same run, neither on returning to the summary. The main
+    // window has no settlement timer of its own.
     void automaticSettlementOncePerRun()
     {
         if (!TestDataFile::templateExists())
@@ -241,6 +245,9 @@ private slots:
         Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
         auto *form = qobject_cast<TTalvoroMainForm *>(MainForm());
         QVERIFY(form);
+        QVERIFY(!form->findChild<QTimer *>(QStringLiteral("tmBaixaAutomatica")));
+        fb::execSql(Connection->Database(), Connection->Transaction(),
+                    "update CONTA set SHOW_RES_FIN = 1 where ID = (select min(ID) from CONTA)");
         fb::execSql(Connection->Database(), Connection->Transaction(),
                     "insert into PROGRAMACAO (ID, TIPO, STATUS, CONTA_ID, VENCIMENTO, VALOR, FREQUENCIA_ID, PARCELA,"
                     " TEM_PARCELA, NUM_PARCELA, QTDE_PARCELAS, BAIXA_AUTOMATICA, CONGELAR_BAIXA_AUTO, TEM_DIVIDIDO,"
@@ -250,6 +257,7 @@ private slots:
         Connection->Transaction().commitRetaining();
 
         int vezes = 0;
+        TResFinanceiroFrame *resumo = nullptr;
         QVERIFY(kittest::DriveModal(
             [&] {
                 form->show();
@@ -258,6 +266,12 @@ private slots:
             [&](QWidget *d) {
                 ++vezes;
                 QCOMPARE(d->windowTitle(), QStringLiteral("Baixa automática de programações"));
+                // The summary under it has loaded both bands; the overdue bill is not listed
+                // (overdue items are hidden until "Vencidos" is pressed).
+                resumo = qobject_cast<TResFinanceiroFrame *>(form->Frame());
+                QVERIFY(resumo);
+                QVERIFY(resumo->AbriuResumo() && resumo->AbriuRecDesp());
+                QCOMPARE(resumo->cxSaldoDisponivel.Valor->text(), QStringLiteral("0,00"));
                 QTest::mouseClick(kittest::Find<TznButton>(d, "btConcluir"), Qt::LeftButton);
             }));
         const auto pagos = [] {
@@ -266,15 +280,22 @@ private slots:
                 .toInt();
         };
         QCOMPARE(pagos(), 1);
-        // Shown again, and asked again, the run has had its settlement: no window (one would
-        // be closed by the watchdog and fail the test).
+        // Settled on its due date into the account: the summary opened again shows it paid.
+        QCOMPARE(resumo->cxSaldoDisponivel.Valor->text(), QStringLiteral("(40,00)"));
+        QVERIFY(!resumo->tmBaixaAuto->isActive());
+
+        // Leaving the summary and coming back (and showing the window again) never asks again,
+        // even with the bill open and due once more.
         fb::execSql(Connection->Database(), Connection->Transaction(),
                     "update PROGRAMACAO set STATUS = 0 where ID = 9101");
         Connection->Transaction().commitRetaining();
+        QTest::mouseClick(form->BotaoModulo(11), Qt::LeftButton);
+        QTest::mouseClick(form->BotaoModulo(1), Qt::LeftButton);
+        QCOMPARE(form->Frame(), resumo);
         form->hide();
         form->show();
         QTest::qWait(400);
-        QVERIFY(!LigacoesPrincipal().Comandos.value(TComandoPrincipal::BaixaAutomatica)());
+        QVERIFY(!resumo->tmBaixaAuto->isActive());
         QCOMPARE(pagos(), 1);
         QCOMPARE(user.Requests().size(), 0);
 

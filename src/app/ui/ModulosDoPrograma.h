@@ -52,6 +52,7 @@
 #include "reports/TReciboData.h"
 #include "reports/TRelatorioData.h"
 #include "reports/TResFinanceiroData.h"
+#include "reports/ui/TResFinanceiroFrame.h"
 #include "schedules/TAgendamentosController.h"
 #include "schedules/TProgramacaoData.h"
 
@@ -124,10 +125,6 @@ inline void LigarJanelaPrincipal()
     l.Comandos[TComandoPrincipal::NovaTransferencia] = [] {
         return LancamentoData && LancamentoData->NovaTransferencia(-1, -1, -1, 0, -1, Money(), QString()) > 0;
     };
-    // The automatic settlement of due schedules, at most once per run.
-    l.Comandos[TComandoPrincipal::BaixaAutomatica] = [] {
-        return ProgramacaoData && !ProgramacaoData->BaixaAutoExecutada() && ProgramacaoData->VerBaixaAutomatica();
-    };
     l.Comandos[TComandoPrincipal::MeusDados] = [] { return EmpresaData && EmpresaData->EditarEmpresa(false); };
     l.Comandos[TComandoPrincipal::Configuracoes] = [] { return ConfigData && ConfigData->EditarConfig(); };
     // "Backup...": the backup window over the main window, which a restore hides along
@@ -160,6 +157,7 @@ inline void LigarJanelaPrincipal()
         TLimparBancoDadosForm::Show();
         return true;
     };
+    l.Modulos[1] = ClasseDeFrame<TResFinanceiroFrame>();
     l.Modulos[11] = ClasseDeFrame<TContasFrame>();
     l.Modulos[13] = ClasseDeFrame<TClienteFrame>();
     l.Modulos[14] = ClasseDeFrame<TCategoriaFrame>();

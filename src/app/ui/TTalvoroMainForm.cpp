@@ -359,19 +359,6 @@ void TTalvoroMainForm::criarControles()
         tmNovidades->stop();
         executar([] { TNovidadesImagensForm::VerNovidades(true); });
     });
-    tmBaixaAutomatica = new QTimer(this);
-    tmBaixaAutomatica->setObjectName(QStringLiteral("tmBaixaAutomatica"));
-    tmBaixaAutomatica->setSingleShot(true);
-    tmBaixaAutomatica->setInterval(200);
-    kit::Ligar(tmBaixaAutomatica, &QTimer::timeout, this, [this] {
-        // Not over a dialog the user has open (it may be editing the same schedules): later.
-        if (QApplication::activeModalWidget()) {
-            tmBaixaAutomatica->start();
-            return;
-        }
-        if (const std::function<bool()> comando = LigacoesPrincipal().Comandos.value(TComandoPrincipal::BaixaAutomatica))
-            executar([comando] { comando(); });
-    });
 
     auto *ctrlF = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
     kit::Ligar(ctrlF, &QShortcut::activated, this, [this] {
@@ -1087,7 +1074,6 @@ void TTalvoroMainForm::showEvent(QShowEvent *event)
     new TznVersionChecker(EnderecoVerificacao, this, EsperaVerificacao, this, LimiteVerificacao);
     tmNovasTarefas->start();
     tmNovidades->start();
-    tmBaixaAutomatica->start();
 }
 
 void TTalvoroMainForm::VersionLoaded(const TznVersionInfo &NewVersion, TznUpdatePriority UpPriority,
@@ -1130,7 +1116,6 @@ void TTalvoroMainForm::closeEvent(QCloseEvent *event)
         FFechado = true;
         tmNovasTarefas->stop();
         tmNovidades->stop();
-        tmBaixaAutomatica->stop();
         kit::Protegido([this] { salvarPosicao(); }, kit::TFalha::Registrar);
         fecharJanela();
     }

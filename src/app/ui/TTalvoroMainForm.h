@@ -60,7 +60,6 @@ enum class TComandoPrincipal {
     LimparDados,
     MeusDados,      // TEmpresaData.EditarEmpresa(false); the caption is rebuilt afterwards
     Configuracoes,  // TConfigData.EditarConfig: true when the settings were saved
-    BaixaAutomatica,  // the automatic settlement of due schedules, once per run
 };
 
 struct TLigacoesPrincipal
@@ -154,8 +153,6 @@ public:
     QMenu *pmnConfig = nullptr;
     QTimer *tmNovasTarefas = nullptr;
     QTimer *tmNovidades = nullptr;
-    // Shortly after the first show: the automatic settlement of due schedules.
-    QTimer *tmBaixaAutomatica = nullptr;
     TznButton *btAjuda = nullptr;
     TznButton *btFerramentas = nullptr;
     TznButton *btConfiguracoes = nullptr;

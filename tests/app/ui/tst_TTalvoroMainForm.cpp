@@ -431,37 +431,6 @@ private Q_SLOTS:
         QCOMPARE(g_log, QStringList({"Tarefas:Create", "Tarefas:Open", "Tarefas:CloseFrame", "Tarefas:Open"}));
     }
 
-    // The automatic settlement's command runs once, 200 ms after the first show, never on a
-    // later show.
-    void automaticSettlementOnceAfterStart()
-    {
-        int vezes = 0;
-        LigacoesPrincipal().Comandos.insert(TComandoPrincipal::BaixaAutomatica, [&] {
-            ++vezes;
-            return true;
-        });
-        auto form = abrirJanela();
-        QVERIFY(form->tmBaixaAutomatica->isSingleShot());
-        QCOMPARE(form->tmBaixaAutomatica->interval(), 200);
-        QTRY_COMPARE(vezes, 1);
-        form->hide();
-        form->show();
-        QTest::qWait(300);
-        QCOMPARE(vezes, 1);
-
-        // A dialog open when it is due puts it off until the dialog closes.
-        form.reset();
-        vezes = 0;
-        QVERIFY(kittest::DriveModal([&] { QMessageBox caixa; caixa.setText(QStringLiteral("aberta")); caixa.exec(); },
-                                    [&](QWidget *d) {
-                                        auto janela = abrirJanela();
-                                        QTest::qWait(500);
-                                        QCOMPARE(vezes, 0);
-                                        d->close();
-                                        QTRY_COMPARE(vezes, 1);
-                                    }));
-    }
-
     void whatsNewOnceAfterStart()
     {
         Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 1);
