@@ -52,6 +52,7 @@
 #include "reports/TReciboData.h"
 #include "reports/TRelatorioData.h"
 #include "reports/TResFinanceiroData.h"
+#include "reports/ui/TFluxoCaixaFrame.h"
 #include "reports/ui/TResFinanceiroFrame.h"
 #include "schedules/TAgendamentosController.h"
 #include "schedules/TProgramacaoData.h"
@@ -161,6 +162,8 @@ inline void LigarJanelaPrincipal()
     l.Modulos[11] = ClasseDeFrame<TContasFrame>();
     l.Modulos[13] = ClasseDeFrame<TClienteFrame>();
     l.Modulos[14] = ClasseDeFrame<TCategoriaFrame>();
+    // No control of the window asks for module 15; the table maps it.
+    l.Modulos[15] = ClasseDeFrame<TFluxoCaixaFrame>();
     l.TarefasFrame = ClasseDeFrame<TTarefasFrame>();
     // The global search: its results frame returns to the page shown before when closed.
     l.PesquisaFrame = ClasseDeFrame<TResPesquisaFrame>();

@@ -1,0 +1,113 @@
+// The realised cash flow on the accounts-screen data file (20 accounts, 100,000 transactions
+// over five years): "12" by month and "Ano atual" by week over every account flagged for
+// projections, each a query of the per-day view and the periods made in memory. Target:
+// 200 ms each. Then the projection "12" by month over the same accounts.
+// Usage: bench_fluxo_caixa [--sizes 100000,...] | --size N   (N transactions)
+#include "BenchTamanhos.h"
+#include "ContasDadosRealistas.h"
+#include "TestDataFile.h"
+#include "accounts/TCategoriaAux.h"
+#include "accounts/TCategoriaData.h"
+#include "accounts/TContaData.h"
+#include "accounts/TFaturaContaData.h"
+#include "accounts/TLancamentoData.h"
+#include "app/TConfigData.h"
+#include "contacts/TClienteData.h"
+#include "data/DataSet.h"
+#include "data/TConnection.h"
+#include "reports/RelatorioFormatos.h"
+#include "reports/TFluxoCaixaDados.h"
+#include "schedules/TProgramacaoData.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int Rodadas = 9;
+
+double medir(const std::function<void()> &passo)
+{
+    std::vector<double> tempos;
+    for (int r = 0; r <= Rodadas; ++r) {
+        QElapsedTimer t;
+        t.start();
+        passo();
+        if (r > 0)  // the first run warms the page cache
+            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return bench::mediana(tempos);
+}
+
+int umTamanho(int Lancamentos)
+{
+    TestDataFile file;
+    if (!file.copyTemplate()) {
+        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+        return 1;
+    }
+    TConnection conn;
+    conn.Conectar(file.path());
+    const dados::Resumo r = dados::GerarDadosRealistas(conn, Lancamentos);
+    std::printf("data: %d transactions in %zu accounts\n", r.lancamentos, r.contas.size());
+
+    TConfigData config;
+    TCategoriaData categorias;
+    TCategoriaAux categoriasAux;
+    TContaData contas;
+    TClienteData clientes;
+    TProgramacaoData programacao;
+    TLancamentoData lanc;
+    TFaturaContaData faturas;
+    TFluxoCaixaDados fx;
+
+    const QDate hoje = RelatorioFormatos::Hoje();
+    const QList<int> ids = contas.GetContasShowProgFx(-1);
+    auto filtro = [&](int aTag, TznTipoIntervalo anIntervalo, bool projecao) {
+        QDateTime de, ate;
+        if (projecao)
+            TFluxoCaixaDados::PeriodoBotaoProjecao(aTag, hoje, de, ate);
+        else
+            TFluxoCaixaDados::PeriodoBotao(aTag, hoje, de, ate);
+        TFiltroFluxoCaixa f;
+        f.De = de.date();
+        f.Ate = ate.date();
+        f.Intervalo = anIntervalo;
+        f.Contas = ids;
+        return f;
+    };
+    int colunas = 0;
+    const double t12 = medir([&] {
+        fx.CalcularRealizado(filtro(2, tiMensal, false));
+        colunas = fx.CamposTabela() - 3;
+    });
+    bench::figura("fluxo_12_mensal",
+                  QStringLiteral("  realised cash flow \"12\" by month (%1 periods, %2 accounts), median of %3")
+                      .arg(colunas)
+                      .arg(ids.size())
+                      .arg(Rodadas),
+                  t12, "ms", QStringLiteral("<= 200 ms"));
+    const double tAno = medir([&] {
+        fx.CalcularRealizado(filtro(4, tiSemanal, false));
+        colunas = fx.CamposTabela() - 3;
+    });
+    bench::figura("fluxo_ano_semanal",
+                  QStringLiteral("  realised cash flow \"Ano atual\" by week (%1 periods), median of %2")
+                      .arg(colunas)
+                      .arg(Rodadas),
+                  tAno, "ms", QStringLiteral("<= 200 ms"));
+    const double tProj = medir([&] { fx.CalcularProjetado(filtro(2, tiMensal, true)); });
+    bench::figura("fluxo_projecao_12", QStringLiteral("  projected cash flow \"12\" by month, median of %1").arg(Rodadas),
+                  tProj, "ms", QString());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return bench::principal(argc, argv, {100000}, umTamanho);
+}
