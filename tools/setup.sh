@@ -53,7 +53,8 @@ SANITIZE_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit
 sanitize() {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(launcher) \
         -DCMAKE_CXX_FLAGS="$SANITIZE_FLAGS" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1" \
-        -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE_FLAGS" -DTALVORO_BENCH=OFF >/dev/null
+        -DCMAKE_EXE_LINKER_FLAGS="$SANITIZE_FLAGS" -DCMAKE_SHARED_LINKER_FLAGS="$SANITIZE_FLAGS" \
+        -DTALVORO_BENCH=OFF >/dev/null
     export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=0:exitcode=23"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     cmake --build build-asan --parallel "$(nproc)"

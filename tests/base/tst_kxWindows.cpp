@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <dlfcn.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -152,7 +153,11 @@ private slots:
 
     void ownFileVersion()
     {
-        const QString own = GetFileVersionString(QCoreApplication::applicationFilePath());
+        // The record sits in the file that holds the running code: the program, or the
+        // shared library it was linked with.
+        Dl_info info{};
+        QVERIFY(dladdr(reinterpret_cast<void *>(&ProgramFileVersion), &info) && info.dli_fname);
+        const QString own = GetFileVersionString(QFile::decodeName(info.dli_fname));
         QVERIFY(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(own).hasMatch());
         QCOMPARE(own, ProgramFileVersion());
         QCOMPARE(GetFileVersionString(m_root.path() + "/nao-existe"), QString());
