@@ -1,7 +1,6 @@
 #include "contacts/ui/TSelClienteExtForm.h"
 
 #include "app/App.Consts.h"
-#include "app/TConfigData.h"
 #include "base/Protegido.h"
 #include "contacts/TClienteData.h"
 #include "contacts/TPessoa.h"
@@ -10,7 +9,6 @@
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -144,7 +142,7 @@ TSelClienteExtForm::TSelClienteExtForm(QWidget *parent) : TActivePanelForm(paren
     kit::Ligar(btEscolher, &QAbstractButton::clicked, this, [this] { escolherLinha(); });
     kit::Ligar(btCancelar, &QAbstractButton::clicked, this, [this] { done(2); });
     kit::Ligar(btMostrarTodos, &QAbstractButton::clicked, this, [this] { mostrarTodos(); });
-    kit::Ligar(btNovo, &QAbstractButton::clicked, this, [this] { novoCliente(); });
+    kit::Ligar(btNovo, &QAbstractButton::clicked, this, [this] { TSelClienteListForm::EscolherNovoCliente(this, FContexto); });
 }
 
 void TSelClienteExtForm::showEvent(QShowEvent *event)
@@ -216,27 +214,12 @@ void TSelClienteExtForm::escolherLinha()
         done(1);
 }
 
-void TSelClienteExtForm::novoCliente()
-{
-    if (!ClienteData)
-        return;
-    const int id = ClienteData->AdicionarFavorecido(FContexto, ConfigData ? ConfigData->CliPessoaPadrao() : 0,
-                                                    QString(), true, false, &ClienteData->qrViewCliente);
-    if (id <= 0)
-        return;
-    hide();
-    ClienteData->AbrirSelClienteId(id);
-    done(1);
-}
-
 bool TSelClienteExtForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (watched == edtPesquisa) {
-            const QString t = k->text();
-            const ushort c = t.size() == 1 ? t[0].unicode() : 0;
-            if (c == 34 || c == 39 || c == 96 || c == 180)
+            if (TSelClienteListForm::CaractereRecusado(k))
                 return true;
             if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) {
                 if (tbvClientes->isVisible())
@@ -266,14 +249,7 @@ int TSelClienteExtForm::SelCliente(int aLeft, int aTop, int &aClienteID, QString
     int resultado = 2;
     try {
         TSelClienteExtForm form;
-        if (WithDialog) {
-            form.setWindowFlags(Qt::Dialog);
-        } else {
-            auto *sombra = new QGraphicsDropShadowEffect(&form);
-            sombra->setBlurRadius(12);
-            sombra->setOffset(2, 2);
-            form.setGraphicsEffect(sombra);
-        }
+        TSelClienteListForm::PrepararJanela(&form, WithDialog);
         form.FContexto = aContexto;
         form.FFiltrarContexto = FiltrarContexto;
         form.FShowAll = ShowAll;

@@ -51,7 +51,6 @@ private:
     void mostrarTodos();
     void depoisDeAbrir();
     void escolherLinha();
-    void novoCliente();
 
     int FContexto = -1;
     bool FFiltrarContexto = false;

@@ -22,8 +22,9 @@ namespace {
 const int AlturaMinima = 180;
 const QString DicaNome = QStringLiteral("Informe o nome ou razão social...");
 
-// Quotes and accents are refused at the keyboard of both pickers.
-bool caractereRecusado(const QKeyEvent *k)
+} // namespace
+
+bool TSelClienteListForm::CaractereRecusado(const QKeyEvent *k)
 {
     const QString t = k->text();
     if (t.size() != 1)
@@ -32,7 +33,31 @@ bool caractereRecusado(const QKeyEvent *k)
     return c == 34 || c == 39 || c == 96 || c == 180;
 }
 
-} // namespace
+void TSelClienteListForm::PrepararJanela(QWidget *aPicker, bool WithDialog)
+{
+    if (WithDialog) {
+        aPicker->setWindowFlags(Qt::Dialog);
+        return;
+    }
+    auto *sombra = new QGraphicsDropShadowEffect(aPicker);
+    sombra->setBlurRadius(12);
+    sombra->setOffset(2, 2);
+    aPicker->setGraphicsEffect(sombra);
+}
+
+bool TSelClienteListForm::EscolherNovoCliente(QDialog *aPicker, int aContexto)
+{
+    if (!ClienteData)
+        return false;
+    const int id = ClienteData->AdicionarFavorecido(aContexto, ConfigData ? ConfigData->CliPessoaPadrao() : 0,
+                                                    QString(), true, false, &ClienteData->qrViewCliente);
+    if (id <= 0)
+        return false;
+    aPicker->hide();
+    ClienteData->AbrirSelClienteId(id);
+    aPicker->done(1);
+    return true;
+}
 
 QString TSelClienteListForm::PalavraDoContexto(int aContexto)
 {
@@ -161,7 +186,7 @@ TSelClienteListForm::TSelClienteListForm(QWidget *parent) : TActivePanelForm(par
         done(4);
     });
     kit::Ligar(btMostrarTodos, &QAbstractButton::clicked, this, [this] { mostrarTodos(); });
-    kit::Ligar(btNovo, &QAbstractButton::clicked, this, [this] { novoCliente(); });
+    kit::Ligar(btNovo, &QAbstractButton::clicked, this, [this] { EscolherNovoCliente(this, FContexto); });
 }
 
 void TSelClienteListForm::showEvent(QShowEvent *event)
@@ -248,25 +273,12 @@ void TSelClienteListForm::escolherLinha()
         done(1);
 }
 
-void TSelClienteListForm::novoCliente()
-{
-    if (!ClienteData)
-        return;
-    const int id = ClienteData->AdicionarFavorecido(FContexto, ConfigData ? ConfigData->CliPessoaPadrao() : 0,
-                                                    QString(), true, false, &ClienteData->qrViewCliente);
-    if (id <= 0)
-        return;
-    hide();
-    ClienteData->AbrirSelClienteId(id);
-    done(1);
-}
-
 bool TSelClienteListForm::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         if (watched == edtPesquisa) {
-            if (caractereRecusado(k))
+            if (CaractereRecusado(k))
                 return true;
             if (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up) {
                 if (tbvClientes->isVisible())
@@ -311,14 +323,7 @@ int TSelClienteListForm::SelCliente(int aLeft, int aTop, int aWidth, int &aClien
     int resultado = 2;
     try {
         TSelClienteListForm form;
-        if (WithDialog) {
-            form.setWindowFlags(Qt::Dialog);
-        } else {
-            auto *sombra = new QGraphicsDropShadowEffect(&form);
-            sombra->setBlurRadius(12);
-            sombra->setOffset(2, 2);
-            form.setGraphicsEffect(sombra);
-        }
+        PrepararJanela(&form, WithDialog);
         form.FContexto = aContexto;
         form.FFiltrarContexto = FiltrarContexto;
         form.FShowAll = ShowAll;

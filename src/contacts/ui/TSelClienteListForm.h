@@ -8,6 +8,7 @@
 
 class QLabel;
 class QLineEdit;
+class QKeyEvent;
 class QTimer;
 class TznButton;
 namespace kit { class GridView; }
@@ -37,6 +38,13 @@ public:
     // The result of a picker that answered OK: the picker dataset's current row (NOME, else
     // RAZAO_SOCIAL; and the reverse), or cancelled when it has none. The dataset is closed.
     static int LerEscolha(int aResultado, int &aClienteID, QString &aNome, QString &aRazaoSocial);
+    // A dialog window, or a pop-up with a drop shadow.
+    static void PrepararJanela(QWidget *aPicker, bool WithDialog);
+    // Quotes and accents are refused at the keyboard of both pickers.
+    static bool CaractereRecusado(const QKeyEvent *k);
+    // A new payee of the context, created through its editor, becomes the answer: the picker
+    // dataset holds it and the picker closes with OK. False when the editor was cancelled.
+    static bool EscolherNovoCliente(QDialog *aPicker, int aContexto);
 
     QLineEdit *edtPesquisa;
     QLabel *aiPesquisa;
@@ -61,7 +69,6 @@ private:
     void mostrarTodos();
     void depoisDeAbrir();
     void escolherLinha();
-    void novoCliente();
 
     int FContexto = -1;
     bool FFiltrarContexto = false;
