@@ -139,7 +139,7 @@ private:
         QToolButton *bt = m_tela->nbiItens.value(aCategoria);
         QVERIFY(bt);
         if (!bt->isVisible())
-            QTest::mouseClick(aCategoria == 7 || aCategoria >= 4 && aCategoria <= 11 ? m_tela->nvgFinanceiro
+            QTest::mouseClick(aCategoria >= 4 && aCategoria <= 11 ? m_tela->nvgFinanceiro
                                                                                         : m_tela->nvgFavorecidos,
                               Qt::LeftButton);
         QVERIFY(bt->isVisible());
