@@ -20,6 +20,12 @@ struct TznAgendamentoBaixa
     Money Valor;
     int TipoDocId = -1;
     QString NumeroDoc = {};
+    // What the settlement record takes from the item besides the above.
+    int ContaId = -1;
+    QString Observacao = {};
+    QDate Vencimento = {};
+    int TipoPgtoId = -1;
+    int Numero = 0;
 };
 
 class TBaixaAg

@@ -1,10 +1,16 @@
 #include "schedules/TAgendamentosController.h"
 
+#include "accounts/TBaixaAg.h"
+#include "base/CursorOcupado.h"
+#include "base/znDialogs.h"
+#include "schedules/TProgramacaoData.h"
+
 TAgendamentosController *AgendamentosController = nullptr;
 
 namespace {
 TDialogosAgendamentos g_dialogos;
-}
+const QString MsgBaixaEfetuada = QStringLiteral("Baixa de agendamentos efetuada com sucesso!");
+} // namespace
 
 TAgendamentosController::TAgendamentosController(QObject *parent) : QObject(parent)
 {
@@ -21,3 +27,54 @@ TAgendamentosController::~TAgendamentosController()
 void TAgendamentosController::SetDialogos(const TDialogosAgendamentos &aDialogos) { g_dialogos = aDialogos; }
 
 const TDialogosAgendamentos &TAgendamentosController::Dialogos() { return g_dialogos; }
+
+std::unique_ptr<TznAgendamento> TAgendamentosController::AgendamentoByID(int anId)
+{
+    return ProgramacaoData ? ProgramacaoData->FindAgendamento(anId) : nullptr;
+}
+
+TListaAgendamentos TAgendamentosController::AgendamentosDeOrigem(int anOrigem, int anOrigemId)
+{
+    return ProgramacaoData ? ProgramacaoData->FindAgendamentosDeOrigem(anOrigem, anOrigemId) : TListaAgendamentos();
+}
+
+TListaAgendamentos TAgendamentosController::AgendamentosList(const QList<int> &anIdList)
+{
+    if (!ProgramacaoData || anIdList.isEmpty())
+        return {};
+    const CursorOcupado cursor;
+    return ProgramacaoData->FindAgendamentos(anIdList);
+}
+
+bool TAgendamentosController::AlterarVencimento(const QList<int> &anIds, const QDate &aNovoVencimento)
+{
+    return ProgramacaoData && ProgramacaoData->AlterarVencimentos(anIds, aNovoVencimento);
+}
+
+bool TAgendamentosController::BaixarAgendamentos(const TListaAgendamentos &aList)
+{
+    if (!ProgramacaoData || aList.empty())
+        return false;
+    // Repeating schedules, parents, settled ones or a mix of kinds would be closed wrongly by
+    // one transaction: the list must be what the schedules screen offers, as the file has it.
+    QList<int> ids;
+    for (const auto &ag : aList) {
+        if (!ag || ag->Tipo != aList.front()->Tipo)
+            return false;
+        ids << ag->ID();
+    }
+    if (!ProgramacaoData->BaixaEmLotePermitida(ids))
+        return false;
+    const auto dialogo = Dialogos().BaixarVariasProg;
+    std::unique_ptr<TBaixaAg> baixa;
+    if (!dialogo || dialogo(aList, baixa) != 1 || !baixa)
+        return false;
+    bool r = false;
+    {
+        const CursorOcupado cursor;
+        r = ProgramacaoData->BaixarAgendamento(*baixa);
+    }
+    if (r)
+        InformationDialog(MsgBaixaEfetuada, QString(), QStringLiteral("OK"), QString());
+    return r;
+}

@@ -1,13 +1,24 @@
 #pragma once
 // The schedules controller: one entry point per schedule operation for the other
-// subsystems, each forwarding to TProgramacaoData.
+// subsystems, each forwarding to TProgramacaoData or opening a dialog first.
 
+#include "schedules/TznAgendamento.h"
+
+#include <QDate>
+#include <QList>
 #include <QObject>
+#include <functional>
+#include <memory>
+
+class TBaixaAg;
 
 // The dialogs the controller opens itself, installed by the screen tier (tests install
 // stand-ins); a missing one counts as cancelled.
 struct TDialogosAgendamentos
 {
+    // The bulk settlement of the schedules: 1 and a new settlement (the caller's) when
+    // confirmed, 2 otherwise.
+    std::function<int(const TListaAgendamentos &aAgendamentos, std::unique_ptr<TBaixaAg> &aBaixa)> BaixarVariasProg;
 };
 
 class TAgendamentosController : public QObject
@@ -19,6 +30,19 @@ public:
 
     static void SetDialogos(const TDialogosAgendamentos &aDialogos);
     static const TDialogosAgendamentos &Dialogos();
+
+    // Schedules as objects, the caller's to keep (none for an unknown id, an empty list for
+    // an empty one).
+    std::unique_ptr<TznAgendamento> AgendamentoByID(int anId);
+    TListaAgendamentos AgendamentosDeOrigem(int anOrigem, int anOrigemId);
+    TListaAgendamentos AgendamentosList(const QList<int> &anIdList);
+    // The open schedules among the ids become due on the date.
+    bool AlterarVencimento(const QList<int> &anIds, const QDate &aNovoVencimento);
+    // Several open one-offs or installments of one kind settled with one transaction through
+    // the bulk-settlement dialog; any other list is refused before the dialog (false, nothing
+    // written). True when the settlement was written; database errors reach the caller with
+    // nothing written.
+    bool BaixarAgendamentos(const TListaAgendamentos &aList);
 };
 
 // The one global instance (set while a TAgendamentosController exists).

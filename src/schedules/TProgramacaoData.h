@@ -6,6 +6,7 @@
 // helpers. Writes go through GravarDataSets and ExecutarComando, so that a caller's action
 // stays one database transaction inside a TransacaoUnica.
 
+#include "accounts/TBaixaAg.h"
 #include "data/Money.h"
 #include "data/THIBQuery.h"
 #include "data/TUpdateSQL.h"
@@ -268,8 +269,30 @@ public:
 
     // Schedules as objects: those with the ids (in due-date order, then id), each with its
     // account, payee, category, cost centre and frequency of its own; fine, interest,
-    // installment and split fields keep the object's initial values. No events are pumped.
+    // installment and split fields keep the object's initial values. Read in one pass, no
+    // events pumped; an empty list sends no SQL. The caller owns what it gets.
     TListaAgendamentos FindAgendamentos(const QList<int> &anIdList);
+    std::unique_ptr<TznAgendamento> FindAgendamento(int anId);
+    // Those made from an origin (ORIGEM and ORIGEM_ID).
+    TListaAgendamentos FindAgendamentosDeOrigem(int anOrigem, int anOrigemId);
+    // Writes the object as a new row (an ID of 0 or less and a number of 0 take new ones,
+    // given back in the object) or updates its account, document type, description, status,
+    // document number, due date, value, origin, holder and bank data; either rebuilds the
+    // row's occurrences. Inside the caller's TransacaoUnica (alone, one of their own).
+    bool InsertProgramacao(TznAgendamento &anAg);
+    bool UpdateProgramacao(const TznAgendamento &anAg);
+    // Bulk settlement: the ids are all open one-offs or installments of one kind (0 or 1),
+    // never a parent nor a repeating schedule.
+    bool BaixaEmLotePermitida(const QList<int> &anIds);
+    // One transaction for several schedules, in one database transaction: the transaction
+    // with one split line per schedule, a settlement record per schedule carrying its share
+    // of the totals, and the schedules settled (installments' parents recounted). The
+    // description is cut to the transaction's 100 characters. False, with nothing written,
+    // when the transaction was not made (a card invoice not picked); errors reach the caller
+    // with nothing written.
+    bool BaixarAgendamento(TBaixaAg &aBaixa);
+    // What a settlement carries of a schedule.
+    static TznAgendamentoBaixa ItemDeBaixa(const TznAgendamento &anAg);
     // The schedules a transaction settled (its settlement records, in the order written).
     QList<int> FindHistoricoAgIds(int anIdLanc);
 
@@ -333,6 +356,13 @@ public:
     void RecontarParcelasTransf(int aPaiId);
 
 private:
+    TListaAgendamentos CarregarAgendamentos(const QString &aCondicao);
+    // The row's occurrences rebuilt from the file (none for a closed row or a parent).
+    void AtualizarCacheDaLinha(int anId);
+    // A settlement record per schedule of the bulk settlement, with its share of the totals.
+    void RegistrarBaixas(const TBaixaAg &aBaixa);
+    // The schedules settled, installments' parents recounted; false when one is missing.
+    bool QuitarAgendamentos(const TBaixaAg &aBaixa);
     // mtbBaixaAutoResProg with the items due, qrProgramacao and qrTransferencia open on them.
     void AbrirBaixaAutomatica();
     void QuitarProgramacao(int aProgId);

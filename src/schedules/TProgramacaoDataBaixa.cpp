@@ -38,6 +38,8 @@ const QString FormatoDiferenca = QStringLiteral("#,#,#,#,#0.00");
 const QString SqlLancamentoAssociado =
     QStringLiteral("select DESCRICAO, NUMERO, OBSERVACOES, VALOR, DATA from LANCAMENTOS where ID = :id");
 const QString SqlQuitarProgramacao = QStringLiteral("update PROGRAMACAO set STATUS = 1 where ID = :id");
+const QString SqlParcelaDe = QStringLiteral("select PARCELA, PROGRAMACAO_ID from PROGRAMACAO where ID = :id");
+constexpr int TamanhoDescricaoLancamento = 100;
 // The open installments of a parent, the next one first.
 const QString SqlParcelasAbertas = QStringLiteral(
     "select VENCIMENTO, VALOR from PROGRAMACAO where PROGRAMACAO_ID = :id and PARCELA = 1 and STATUS = 0"
@@ -150,6 +152,39 @@ void fechar(std::initializer_list<TDataSet *> aSets)
     for (TDataSet *ds : aSets)
         if (ds->active())
             ds->close();
+}
+
+// aTotal spread over the weights in proportion, each share to the cent (halves away from
+// zero) and the last taking the remainder, so that the shares add up to aTotal exactly;
+// equal shares when every weight is 0.
+QList<Money> repartir(Money aTotal, const QList<Money> &aPesos)
+{
+    QList<Money> out;
+    const int n = int(aPesos.size());
+    __int128 soma = 0;
+    for (const Money &p : aPesos)
+        soma += p.raw();
+    Money acumulado;
+    for (int i = 0; i < n; ++i) {
+        if (i == n - 1) {
+            out << aTotal - acumulado;
+            break;
+        }
+        __int128 num = soma == 0 ? __int128(aTotal.raw()) : __int128(aTotal.raw()) * aPesos[i].raw();
+        __int128 den = (soma == 0 ? __int128(n) : soma) * 100;  // a cent is 100 units of the money type
+        if (den < 0) {
+            num = -num;
+            den = -den;
+        }
+        __int128 q = num / den;
+        const __int128 r = num % den;
+        if (2 * (r < 0 ? -r : r) >= den)
+            q += num < 0 ? -1 : 1;
+        const Money parte = Money::fromRaw(qint64(q * 100));
+        out << parte;
+        acumulado += parte;
+    }
+    return out;
 }
 
 } // namespace
@@ -693,5 +728,105 @@ bool TProgramacaoData::PularVencimento(int aProgId)
     else
         AtualizarCacheTransf(*q);
     unidade.Confirmar();
+    return true;
+}
+
+bool TProgramacaoData::BaixarAgendamento(TBaixaAg &aBaixa)
+{
+    if (aBaixa.Agendamentos.isEmpty())
+        return false;
+    if (!LancamentoData)
+        throw fb::Error(MsgSemLancamentos);
+    // The transaction's description holds 100 characters; the dialog showed it whole.
+    aBaixa.Descricao = aBaixa.Descricao.left(TamanhoDescricaoLancamento);
+    const CursorOcupado cursor;
+    TransacaoUnica unidade;
+    if (!LancamentoData->LancarBaixaAgendamento(aBaixa))
+        return false;
+    RegistrarBaixas(aBaixa);
+    if (!QuitarAgendamentos(aBaixa))
+        return false;
+    unidade.Confirmar();
+    if (qrListProgramacao.active())
+        ReabrirLocalizar(qrListProgramacao, -1, QStringLiteral("ID"));
+    return true;
+}
+
+void TProgramacaoData::RegistrarBaixas(const TBaixaAg &aBaixa)
+{
+    QList<Money> valores;
+    for (const TznAgendamentoBaixa &ag : aBaixa.Agendamentos)
+        valores << ag.Valor;
+    // Each record holds its own share of what was paid, so the history adds up to the payment.
+    const QList<Money> pago = repartir(aBaixa.Valor, valores);
+    const QList<Money> multa = repartir(aBaixa.Multa, valores);
+    const QList<Money> juros = repartir(aBaixa.Juros, valores);
+    const QList<Money> desconto = repartir(aBaixa.Desconto, valores);
+    const QDateTime agora = Relogio::Agora();
+    TDataSet &h = qrHistoricoProg;
+    h.close();
+    qrHistoricoProg.paramByName(QStringLiteral("pId")).setValue(-1);
+    h.open();
+    const AoFim fim{[&h] {
+        if (h.active()) {
+            if (h.state() != dsBrowse)
+                h.cancel();
+            h.cancelUpdates();
+            h.close();
+        }
+    }};
+    auto id = [&h](const char *campo, int v) {
+        if (v > 0)
+            F(h, campo).setAsInteger(v);
+    };
+    for (int i = 0; i < aBaixa.Agendamentos.size(); ++i) {
+        const TznAgendamentoBaixa &ag = aBaixa.Agendamentos[i];
+        h.append();
+        F(h, "ID").setAsInteger(ConexaoAtual().IdGenerator());
+        id("CONTA_ID", ag.ContaId);
+        F(h, "TIPO").setAsInteger(ag.Tipo);
+        F(h, "LANCAMENTO_ID").setAsInteger(aBaixa.LancamentoID);
+        F(h, "PROGRAMACAO_ID").setAsInteger(ag.ID);
+        id("PLANCONTA_ID", ag.PlanoDeContaId);
+        id("CCUSTO_ID", ag.CentroDeCustoId);
+        AtribuirTextoLimitado(F(h, "DESCRICAO"), ag.Descricao);
+        AtribuirTextoLimitado(F(h, "NOTAS"), ag.Observacao);
+        F(h, "VALOR_ORIGINAL").setAsMoney(ag.Valor);
+        F(h, "VALOR_PAGO").setAsMoney(pago[i]);
+        F(h, "MULTA").setAsMoney(multa[i]);
+        F(h, "JUROS").setAsMoney(juros[i]);
+        F(h, "DESCONTO").setAsMoney(desconto[i]);
+        if (aBaixa.Emissao.isValid())
+            F(h, "EMISSAO").setAsDate(aBaixa.Emissao);
+        if (ag.Vencimento.isValid())
+            F(h, "VENCIMENTO").setAsDate(ag.Vencimento);
+        F(h, "DATA_PAGAMENTO").setAsDate(aBaixa.DataBaixa);
+        F(h, "CRIADO").setAsDateTime(agora);
+        F(h, "ATUALIZADO").setAsDateTime(agora);
+        // The schedule's own types, else what the dialog chose.
+        id("TIPOPGTO_ID", ag.TipoPgtoId > 0 ? ag.TipoPgtoId : aBaixa.TipoPgtoId);
+        id("TIPODOC_ID", ag.TipoDocId > 0 ? ag.TipoDocId : aBaixa.TipoDocId);
+        F(h, "NUMERO").setAsString(QString::number(ag.Numero));
+        AtribuirTextoLimitado(F(h, "NUMERODOC"), ag.NumeroDoc);
+        h.post();
+    }
+    GravarDataSet(h);
+}
+
+bool TProgramacaoData::QuitarAgendamentos(const TBaixaAg &aBaixa)
+{
+    QList<int> pais;
+    for (const TznAgendamentoBaixa &ag : aBaixa.Agendamentos) {
+        const QList<QVariantList> l = ConsultarLinhas(SqlParcelaDe, {{QStringLiteral("id"), ag.ID}});
+        if (l.isEmpty())
+            return false;
+        QuitarProgramacao(ag.ID);
+        DelFromProgCache(ag.ID);
+        const int pai = l.first().value(1).isNull() ? -1 : l.first().value(1).toInt();
+        if (l.first().value(0).toInt() == 1 && pai > 0 && !pais.contains(pai))
+            pais << pai;
+    }
+    for (const int pai : std::as_const(pais))
+        RecontarParcelas(pai);
     return true;
 }

@@ -1,9 +1,12 @@
 #include "schedules/ui/InstalarDialogosProgramacao.h"
 
+#include "accounts/TBaixaAg.h"
+#include "schedules/TAgendamentosController.h"
 #include "schedules/TProgramacaoData.h"
 #include "schedules/ui/TBaixaAutomaticaForm.h"
 #include "schedules/ui/TBaixaTransfForm.h"
 #include "schedules/ui/TBaixarProgForm.h"
+#include "schedules/ui/TBaixarVariasProgForm.h"
 #include "schedules/ui/TProgramacaoForm.h"
 #include "schedules/ui/TTransfParcelaForm.h"
 #include "schedules/ui/TTransferenciaForm.h"
@@ -27,4 +30,10 @@ void InstalarDialogosProgramacao()
     };
     d.BaixaAutomatica = [] { return TBaixaAutomaticaForm::VerProgramacoes(); };
     TProgramacaoData::SetDialogos(d);
+
+    TDialogosAgendamentos a = TAgendamentosController::Dialogos();
+    a.BaixarVariasProg = [](const TListaAgendamentos &aAgendamentos, std::unique_ptr<TBaixaAg> &aBaixa) {
+        return TBaixarVariasProgForm::BaixarAgendamentos(aAgendamentos, aBaixa);
+    };
+    TAgendamentosController::SetDialogos(a);
 }

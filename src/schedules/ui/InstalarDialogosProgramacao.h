@@ -1,4 +1,4 @@
 #pragma once
-// The schedules subsystem's dialogs behind TProgramacaoData.
+// The schedules subsystem's dialogs behind TProgramacaoData and TAgendamentosController.
 
 void InstalarDialogosProgramacao();
