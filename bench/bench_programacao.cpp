@@ -3,7 +3,8 @@
 // twelve standard frequencies and 100 installment parents of 6 installments each. Targets:
 // VerificarProgCache one year ahead from an empty cache in 1.5 s, the same call with
 // nothing to add in 30 ms, AbrirResumoProgramacao for the next 90 days with 7 days overdue
-// over every account in 150 ms.
+// over every account in 150 ms; the upcoming-items pop-up of the busiest account opened and
+// filled (offscreen) in 200 ms.
 // Usage: bench_programacao [--sizes 100000,...] | --size N   (N transactions)
 #include "BenchTamanhos.h"
 #include "ContasDadosRealistas.h"
@@ -19,8 +20,9 @@
 #include "data/TransacaoUnica.h"
 #include "data/TConnection.h"
 #include "schedules/TProgramacaoData.h"
+#include "schedules/ui/TProximasContasDetalhe.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
@@ -164,6 +166,24 @@ int umTamanho(int Lancamentos)
                       .arg(Rodadas),
                   tResumo, "ms", QStringLiteral("<= 150 ms"));
 
+    // The pop-up as the accounts screen opens it: made, placed, shown and filled.
+    contas.qrListConta->open();
+    contas.qrListConta->locate(QStringLiteral("ID"), r.contas[0]);
+    int proximas = 0;
+    const double tProximas = medir({}, [&] {
+        TProximasContasDetalhe dlg;
+        dlg.Preparar(false, QDate(), QDate());
+        dlg.show();
+        QApplication::processEvents();
+        proximas = dlg.mtbProximas.recordCount();
+        dlg.hide();
+    });
+    bench::figura("proximas",
+                  QStringLiteral("  upcoming-items pop-up of one account opened and filled (%1 rows), median of %2")
+                      .arg(proximas)
+                      .arg(Rodadas),
+                  tProximas, "ms", QStringLiteral("<= 200 ms"));
+
     const double tVazio = medir([] { ExecutarComando(QStringLiteral("delete from PROGRAMACAO_CACHE")); },
                                 [&] { prog.VerificarProgCache(hoje, umAno); });
     bench::figura("cache_vazio",
@@ -176,6 +196,9 @@ int umTamanho(int Lancamentos)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The pop-up is measured offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     return bench::principal(argc, argv, {100000}, umTamanho);
 }

@@ -78,3 +78,9 @@ bool TAgendamentosController::BaixarAgendamentos(const TListaAgendamentos &aList
         InformationDialog(MsgBaixaEfetuada, QString(), QStringLiteral("OK"), QString());
     return r;
 }
+
+void TAgendamentosController::VerAgendamentos(const TListaAgendamentos &aList)
+{
+    if (const auto dialogo = Dialogos().ConsAgendamentos)
+        dialogo(aList);
+}

@@ -19,6 +19,8 @@ struct TDialogosAgendamentos
     // The bulk settlement of the schedules: 1 and a new settlement (the caller's) when
     // confirmed, 2 otherwise.
     std::function<int(const TListaAgendamentos &aAgendamentos, std::unique_ptr<TBaixaAg> &aBaixa)> BaixarVariasProg;
+    // The list window of the schedules, each to be opened in the schedule editor.
+    std::function<void(const TListaAgendamentos &aAgendamentos)> ConsAgendamentos;
 };
 
 class TAgendamentosController : public QObject
@@ -43,6 +45,8 @@ public:
     // written). True when the settlement was written; database errors reach the caller with
     // nothing written.
     bool BaixarAgendamentos(const TListaAgendamentos &aList);
+    // The schedules listed in their order, the caller keeping the list.
+    void VerAgendamentos(const TListaAgendamentos &aList);
 };
 
 // The one global instance (set while a TAgendamentosController exists).

@@ -50,6 +50,8 @@ struct TDialogosProgramacao
     // The automatic-settlement list on mtbBaixaAutoResProg, an action chosen per row (Acao):
     // 1 confirmed, 2 cancelled.
     std::function<int()> BaixaAutomatica;
+    // The paid-schedule view of qrListHistorico's current row.
+    std::function<void()> ContaPaga;
 };
 
 class TProgramacaoData : public QObject
@@ -263,6 +265,10 @@ public:
     // Settles at once every row of aSource due on or before aData with BAIXA_AUTOMATICA 1
     // and STATUS 0, its payment date its due date.
     void BaixarParcVenda(TDataSet &aSource, const QDate &aData);
+
+    // The settlement records of a schedule in the paid-schedule view (nothing when it has
+    // none); qrListHistorico is left as it was found.
+    void MostrarContaPaga(int aProgId);
 
     // The next running number of PROGRAMACAO: the largest plus 1, 1 for an empty table.
     int ProximoNumero();

@@ -830,3 +830,28 @@ bool TProgramacaoData::QuitarAgendamentos(const TBaixaAg &aBaixa)
         RecontarParcelas(pai);
     return true;
 }
+
+void TProgramacaoData::MostrarContaPaga(int aProgId)
+{
+    THIBQuery &q = qrListHistorico;
+    // The screen's list of paid items runs on the same query: put it back as it was.
+    const bool ativa = q.active();
+    const QVariant condicao = q.MacroByName(QStringLiteral("Condition1")).value();
+    const int atual = ativa && !q.isEmpty() ? intOu(q, "ID") : -1;
+    const AoFim fim{[&q, ativa, condicao, atual] {
+        q.close();
+        if (!ativa)
+            return;
+        q.MacroByName(QStringLiteral("Condition1")).setValue(condicao);
+        q.open();
+        if (atual > 0)
+            q.locate(QStringLiteral("ID"), atual);
+    }};
+    q.close();
+    q.MacroByName(QStringLiteral("Condition1")).setValue(QStringLiteral("h.PROGRAMACAO_ID = %1").arg(aProgId));
+    q.open();
+    if (q.isEmpty())
+        return;
+    if (const auto dialogo = Dialogos().ContaPaga)
+        dialogo();
+}

@@ -32,6 +32,7 @@
 #include "reports/ui/TExtratoExRelQR.h"
 #include "reports/ui/TExtratoRelQR.h"
 #include "reports/ui/TRelatorioDataViews.h"
+#include "schedules/ui/TProximasContasDetalhe.h"
 #include "base/znMemIniFileUtils.h"
 #include "base/Protegido.h"
 
@@ -451,6 +452,8 @@ void TContasFrame::montarLancamentos()
                                   QStringLiteral("Próximas Contas a Pagar e Receber"), 0,
                                   QStringLiteral("btLancAgendados"));
     pl->addWidget(btLancAgendados);
+    kit::Ligar(btLancAgendados, &QAbstractButton::clicked, this,
+               [this] { executar([this] { LancamentosAgendados(); }); });
     cab->addWidget(pesquisa);
     lay->addWidget(pnFiltros);
 
@@ -1913,7 +1916,6 @@ void TContasFrame::definirExistencias()
     kit::HabilitarPeloMenu(actExportar, actExportar->menu());
     kit::HabilitarPeloMenu(actFerramentas, pmFerramentas);
     kit::HabilitarPeloMenu(actImprimir, pmImprimir);
-    btLancAgendados->setEnabled(false);
 }
 
 // What depends on the focused entry and the selection.
@@ -2190,3 +2192,23 @@ void TContasFrame::AlternarSemClassificacao(bool aMarcado)
         mudarParaExtrato();
 }
 
+
+void TContasFrame::LancamentosAgendados()
+{
+    if (ContaSelecionada() <= 0)
+        return;
+    // For a card, the 30 days up to the selected invoice's closing date.
+    const bool cartao = FSubTipoConta == stCartaoCredito;
+    QDate ate;
+    if (cartao && faturaSelecionada() > 0)
+        ate = campo(*FaturaContaData->qrListFaturas, "Fechamento").asDate();
+    const QDate de = ate.isValid() ? ate.addDays(-30) : QDate();
+    // Over the entries, from the left of the filter bar, just below the button.
+    const QPoint canto(pnFiltros->mapToGlobal(QPoint(0, 0)).x(),
+                       btLancAgendados->mapToGlobal(QPoint(0, btLancAgendados->height())).y());
+    btLancAgendados->SetDown(true);
+    auto fim = qScopeGuard([this] { btLancAgendados->SetDown(false); });
+    TProximasContasDetalhe::VerProximasContas(canto.x(), canto.y(), pnLancamentos->width(), pnLancamentos->height(),
+                                              cartao && ate.isValid(), de, ate);
+    AtualizarMantendoPosicao();
+}

@@ -65,6 +65,8 @@ public:
     // entry filters, the view in force.
     void ClicarPeriodo(int aTag);
     void ClicarPersonalizado();
+    // "Lançamentos Agendados": the pop-up of the account's upcoming and overdue items.
+    void LancamentosAgendados();
     void ClicarFiltroStatus(int aTag);         // 0, 1, 2
     void ClicarFiltroReconciliado(int aTag);   // 0, 1
     void CarregarExtrato();

@@ -4,6 +4,8 @@
 #include "schedules/TAgendamentosController.h"
 #include "schedules/TProgramacaoData.h"
 #include "schedules/ui/TBaixaAutomaticaForm.h"
+#include "schedules/ui/TConsAgendamentosForm.h"
+#include "schedules/ui/TContaPagaForm.h"
 #include "schedules/ui/TBaixaTransfForm.h"
 #include "schedules/ui/TBaixarProgForm.h"
 #include "schedules/ui/TBaixarVariasProgForm.h"
@@ -29,11 +31,15 @@ void InstalarDialogosProgramacao()
         return TBaixaTransfForm::BaixarTransferencia(aTransferencia, Parcelado);
     };
     d.BaixaAutomatica = [] { return TBaixaAutomaticaForm::VerProgramacoes(); };
+    d.ContaPaga = [] { TContaPagaForm::MostrarContaPaga(); };
     TProgramacaoData::SetDialogos(d);
 
     TDialogosAgendamentos a = TAgendamentosController::Dialogos();
     a.BaixarVariasProg = [](const TListaAgendamentos &aAgendamentos, std::unique_ptr<TBaixaAg> &aBaixa) {
         return TBaixarVariasProgForm::BaixarAgendamentos(aAgendamentos, aBaixa);
+    };
+    a.ConsAgendamentos = [](const TListaAgendamentos &aAgendamentos) {
+        TConsAgendamentosForm::ShowAgendamentos(aAgendamentos);
     };
     TAgendamentosController::SetDialogos(a);
 }
