@@ -180,6 +180,16 @@ int BandedTableView::AddBand(const QString &aCaption, const QStringList &aFieldN
 
 QString BandedTableView::BandCaption(int aBand) const { return FBands.value(aBand).caption; }
 
+void BandedTableView::SetBandCaption(int aBand, const QString &aCaption)
+{
+    if (aBand < 0 || aBand >= FBands.size() || FBands[aBand].caption == aCaption)
+        return;
+    FBands[aBand].caption = aCaption;
+    for (QTableView *v : vistas())
+        if (v)
+            v->horizontalHeader()->viewport()->update();
+}
+
 BandFixed BandedTableView::Fixed(int aBand) const { return FBands.value(aBand).fixed; }
 
 void BandedTableView::SetFixed(int aBand, BandFixed aFixed)

@@ -42,6 +42,7 @@ public:
     int AddBand(const QString &aCaption, const QStringList &aFieldNames, BandFixed aFixed = BandFixed::None);
     int BandCount() const { return int(FBands.size()); }
     QString BandCaption(int aBand) const;
+    void SetBandCaption(int aBand, const QString &aCaption);
     BandFixed Fixed(int aBand) const;
     void SetFixed(int aBand, BandFixed aFixed);
     // The band of a source column; -1 when it is in none.

@@ -1,17 +1,24 @@
 #include "reports/TOrcamentoData.h"
 
+#include "app/TConfigData.h"
 #include "base/CursorOcupado.h"
 #include "base/kxDialogs.h"
 #include "base/kxFuncAuxUtils.h"
 #include "base/znDialogs.h"
+#include "data/CondicaoSQL.h"
 #include "data/DB.Utils.h"
 #include "data/MoneyRound.h"
 #include "data/Relogio.h"
 #include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
 #include "reports/LegendaMes.h"
+#include "schedules/TProgramacaoData.h"
 
 #include "data/BrFormat.h"
+
+#include <QHash>
+#include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 #include <array>
@@ -276,6 +283,8 @@ TOrcamentoData::TOrcamentoData(QObject *parent) : QObject(parent)
     };
     m.afterPost = [this](TDataSet &) { salvarLinha(); };
     m.open();
+
+    criarTabelasRealizado();
 
     OrcamentoData = this;
 }
@@ -721,4 +730,453 @@ void TOrcamentoData::RepetirValor(Money aValor, int anOrigem, Money anAcrescimo)
         if (novos[size_t(k)])
             campo(m, valorK(k + 1)).setAsMoney(*novos[size_t(k)]);
     m.post();
+}
+
+// ---------------------------------------------------------------------------------------
+// Budget against actual
+
+namespace {
+
+const QString FmtResOrc = QStringLiteral("#,#,#,#0.00;(#,#,#,#0.00)");
+
+// Amounts summed exactly, in 1/10,000 units.
+QString unidades(const QString &aValor)
+{
+    return QStringLiteral("cast(round(") + aValor + QStringLiteral(" * 10000, 0) as bigint)");
+}
+
+const QString SqlTotalOrc = QStringLiteral(
+    "select sum(") + unidades(QStringLiteral("( %FieldsSum )")) + QStringLiteral(") as TOTAL\n"
+    "from PLAN_ORC_PCONTA pop\n"
+    "  left join PLAN_CONTA pc on pc.ID = pop.PLAN_CONTA_ID\n"
+    "where %TipoCondition and %PlanOrcCondition and %PlanContaCondition and %GrupoCondition ");
+
+const QString SqlTotalDetOrc = QStringLiteral(
+    "select %FieldsSum \n"
+    "from PLAN_ORC_PCONTA pop\n"
+    "  left join PLAN_CONTA pc on pc.ID = pop.PLAN_CONTA_ID\n"
+    "where %TipoCondition and %PlanOrcCondition and %PlanContaCondition and %GrupoCondition ");
+
+// The budget's items with their parent and whether they are active: enough to know which
+// of them the editor shows as groups.
+const QString SqlItensDoOrcamento = QStringLiteral(
+    "select pc.ID, pc.PLANCONTA_ID, coalesce(pc.INATIVO, 0)\n"
+    "from PLAN_ORC_PCONTA pop\n"
+    "  join PLAN_CONTA pc on pc.ID = pop.PLAN_CONTA_ID\n"
+    "where pop.PLAN_ORC_ID = :pPlanOrcId");
+
+const QString SemDivisao = QStringLiteral("coalesce(lanc.TEM_DIVIDIDO, 0) = 0");
+// A split line counts in its transaction's kind, a negative one (a refund) in the other,
+// sign reversed.
+const QString TipoLinha = QStringLiteral("iif(ld.VALOR > 0, lanc.TIPO, 1 - lanc.TIPO)");
+const QString ValorLinha = QStringLiteral("abs(ld.VALOR)");
+
+QString parteRealizada(const QString &aTipo, const QString &aItem, const QString &aDia, const QString &aValor,
+                       const QString &aDe, const QString &aOnde)
+{
+    // A macro's name ends at a blank.
+    return QStringLiteral(" select ") + aTipo + QStringLiteral(" as T, ") + aItem
+        + QStringLiteral(" as PC, extract(year from ") + aDia
+        + QStringLiteral(" ) as ANO, extract(month from ") + aDia + QStringLiteral(" ) as MES, ") + unidades(aValor)
+        + QStringLiteral(" as V\n ") + aDe + QStringLiteral("\n where lanc.STATUS in (0, 1) and lanc.TIPO in (0, 1) and ")
+        + aOnde + QStringLiteral("\n");
+}
+
+// What was realised, by kind, item and month, in one pass over the span: plain transactions
+// and split lines, those on a card invoice dated and filtered by the invoice settings.
+// Reached from the listed accounts through outer joins, which keep that order, so that the
+// engine reads each account's span through the account-and-date index; the item lists
+// are applied to the sums by item.
+const QString DeLancamentos = QStringLiteral(
+    "from CONTA ct left join LANCAMENTOS lanc on lanc.CONTA_ID = ct.ID and %LancFatCondition \n"
+    " left join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID");
+const QString NoPeriodo = QStringLiteral(
+    " and %ContaCondition and ( ( lanc.FATURA_ID is null and %DateCondition )"
+    " or ( ft.ID is not null and %SituacaoCondition and %VencCondition ) ) ");
+const QString DiaRealizado = QStringLiteral("iif(lanc.FATURA_ID is null, lanc.DATA, %DiaFatura )");
+
+const QString SqlTotalRecDesp = QStringLiteral("select e.T, e.PC, e.ANO, e.MES, sum(e.V) as TOTAL from (\n")
+    + parteRealizada(QStringLiteral("lanc.TIPO"), QStringLiteral("lanc.PLANCONTA_ID"), DiaRealizado,
+                     QStringLiteral("lanc.VALOR"), DeLancamentos, SemDivisao + NoPeriodo)
+    + QStringLiteral(" union all\n")
+    + parteRealizada(TipoLinha, QStringLiteral("ld.PLANCONTA_ID"), DiaRealizado, ValorLinha,
+                     DeLancamentos + QStringLiteral(" left join LANCAMENTOS_DIV ld on ld.LANCAMENTO_ID = lanc.ID"),
+                     QStringLiteral("ld.VALOR <> 0") + NoPeriodo)
+    + QStringLiteral(") e\nwhere e.PC is not null\ngroup by e.T, e.PC, e.ANO, e.MES");
+
+// The month positions of the range: all twelve, 1 to aMes, or aMes alone.
+QList<int> mesesDoIntervalo(int aMes, bool SomenteMes)
+{
+    QList<int> meses;
+    if (aMes <= 0 || aMes > Meses) {
+        for (int m = 1; m <= Meses; ++m)
+            meses << m;
+    } else if (SomenteMes) {
+        meses << aMes;
+    } else {
+        for (int m = 1; m <= aMes; ++m)
+            meses << m;
+    }
+    return meses;
+}
+
+QString entreDatas(const QString &aColuna, const QDate &De, const QDate &Ate)
+{
+    return QStringLiteral("( ") + CondicaoSQL().DataDe(aColuna, De).DataAte(aColuna, Ate).Texto() + QStringLiteral(" )");
+}
+
+QString valorOrcK(int k) { return QStringLiteral("ValorOrc_%1").arg(k); }
+QString valorRealK(int k) { return QStringLiteral("ValorReal_%1").arg(k); }
+QString valorDifK(int k) { return QStringLiteral("ValorDif_%1").arg(k); }
+
+QDate fimDoMes(const QDate &d) { return QDate(d.year(), d.month(), 1).addMonths(1).addDays(-1); }
+
+} // namespace
+
+// The items the budget editor shows as groups (reached from a budgeted root through active
+// budgeted items, with a budgeted active child): their stored amounts are not what the
+// editor shows, so they stay out of the sums.
+static QList<int> gruposDoOrcamento(int aPlanOrcId)
+{
+    QHash<int, QList<int>> filhosAtivos;
+    QList<int> raizes;
+    for (const QVariantList &r : ConsultarLinhas(SqlItensDoOrcamento, {{QStringLiteral("pPlanOrcId"), aPlanOrcId}})) {
+        const int id = r.value(0).toInt();
+        if (r.value(1).isNull())
+            raizes << id;
+        else if (r.value(2).toInt() == 0)
+            filhosAtivos[r.value(1).toInt()] << id;
+    }
+    QList<int> grupos;
+    QSet<int> vistos;
+    QList<int> pendentes = raizes;
+    while (!pendentes.isEmpty()) {
+        const int id = pendentes.takeLast();
+        if (vistos.contains(id))
+            continue;
+        vistos.insert(id);
+        const QList<int> filhos = filhosAtivos.value(id);
+        if (!filhos.isEmpty()) {
+            grupos << id;
+            pendentes << filhos;
+        }
+    }
+    std::sort(grupos.begin(), grupos.end());
+    return grupos;
+}
+
+void TOrcamentoData::macrosOrcado(THIBQuery &q, int aTipo, int aPlanOrcId, const QList<int> &aPlanContas)
+{
+    q.MacroByName(QStringLiteral("TipoCondition")).setAsString(CondicaoSQL().Igual(QStringLiteral("pc.tipo"), aTipo).Texto());
+    q.MacroByName(QStringLiteral("PlanOrcCondition"))
+        .setAsString(CondicaoSQL().Igual(QStringLiteral("pop.plan_orc_id"), aPlanOrcId).Texto());
+    q.MacroByName(QStringLiteral("PlanContaCondition"))
+        .setAsString(CondicaoSQL().Em(QStringLiteral("pop.Plan_Conta_ID"), aPlanContas).Texto());
+    const QList<int> grupos = gruposDoOrcamento(aPlanOrcId);
+    q.MacroByName(QStringLiteral("GrupoCondition"))
+        .setAsString(grupos.isEmpty() ? QStringLiteral("0=0")
+                                      : QStringLiteral("not ") + CondicaoSQL().Em(QStringLiteral("pop.Plan_Conta_ID"), grupos).Texto());
+}
+
+Money TOrcamentoData::GetTotalOrcado(int aTipo, int aPlanOrcId, const QList<int> &aPlanContas, int aMes,
+                                     bool SomenteMes)
+{
+    QStringList soma;
+    for (int m : mesesDoIntervalo(aMes, SomenteMes))
+        soma << QStringLiteral(" coalesce( pop.valor_%1, 0 )").arg(m);
+    THIBQuery &q = qrTotalOrc;
+    q.close();
+    q.MacroByName(QStringLiteral("FieldsSum")).setAsString(soma.join(QStringLiteral(" + ")));
+    macrosOrcado(q, aTipo, aPlanOrcId, aPlanContas);
+    q.open();
+    const auto fechar = qScopeGuard([&q] { q.close(); });
+    if (q.isEmpty() || campo(q, QStringLiteral("TOTAL")).isNull())
+        return Money();
+    return Money::fromRaw(campo(q, QStringLiteral("TOTAL")).asLargeInt());
+}
+
+// The key of a kind's month in realizadoPorMes.
+static int chaveMes(int aTipo, int anAno, int aMes) { return aTipo * 1000000 + anAno * 100 + aMes; }
+
+QHash<int, Money> TOrcamentoData::realizadoPorMes(const QList<int> &aContas, const QList<int> &aPlanContas,
+                                                  const QDate &De, const QDate &Ate)
+{
+    THIBQuery &q = qrTotalRecDesp;
+    q.close();
+    q.MacroByName(QStringLiteral("ContaCondition")).setAsString(CondicaoSQL().Em(QStringLiteral("ct.ID"), aContas).Texto());
+    q.MacroByName(QStringLiteral("DateCondition")).setAsString(entreDatas(QStringLiteral("lanc.Data"), De, Ate));
+    const bool porVencimento = ConfigData && ConfigData->UsarVencFatResDesp();
+    const QString diaFatura = porVencimento ? QStringLiteral("ft.VENCIMENTO") : QStringLiteral("lanc.DATA");
+    q.MacroByName(QStringLiteral("DiaFatura")).setAsString(diaFatura);
+    q.MacroByName(QStringLiteral("VencCondition")).setAsString(entreDatas(diaFatura, De, Ate));
+    q.MacroByName(QStringLiteral("LancFatCondition"))
+        .setAsString(porVencimento ? QStringLiteral("0=0") : entreDatas(QStringLiteral("lanc.Data"), De, Ate));
+    // As in every other report: an invoice counts once it is no longer open.
+    const bool soFechadas = ConfigData && ConfigData->UsarFatFechadaRel();
+    q.MacroByName(QStringLiteral("SituacaoCondition"))
+        .setAsString(soFechadas ? QStringLiteral("ft.situacao <> 0") : QStringLiteral("0=0"));
+    q.open();
+    const auto fechar = qScopeGuard([&q] { q.close(); });
+    const QSet<int> itens(aPlanContas.cbegin(), aPlanContas.cend());
+    QHash<int, Money> totais;
+    for (q.first(); !q.eof(); q.next())
+        if (itens.contains(campo(q, QStringLiteral("PC")).asInteger()))
+            totais[chaveMes(campo(q, QStringLiteral("T")).asInteger(), campo(q, QStringLiteral("ANO")).asInteger(),
+                        campo(q, QStringLiteral("MES")).asInteger())] += Money::fromRaw(campo(q, QStringLiteral("TOTAL")).asLargeInt());
+    return totais;
+}
+
+Money TOrcamentoData::GetTotalRealizado(int aTipo, const QList<int> &aContas, const QList<int> &aPlanContas,
+                                        const QDate &De, const QDate &Ate)
+{
+    Money total;
+    const QHash<int, Money> totais = realizadoPorMes(aContas, aPlanContas, De, Ate);
+    for (auto it = totais.cbegin(); it != totais.cend(); ++it)
+        if (it.key() / 1000000 == aTipo)
+            total += it.value();
+    return total;
+}
+
+void TOrcamentoData::CalcTotaisOrcRealizado(int aPlanOrcId, const QList<int> &aContas, const QList<int> &aPlanContas,
+                                            const QDate &aDataDe, const QDate &aDataAte, int aMes, bool SomenteMes)
+{
+    TDataSet &t = mdtResOrcamento;
+    ControlesDesligados desligados(t);
+    t.close();
+    t.open();
+    t.append();
+    try {
+        const QHash<int, Money> realizado = realizadoPorMes(aContas, aPlanContas, aDataDe, aDataAte);
+        const auto lado = [&](int aTipo, const char *aPrefixo) {
+            const QString p = QString::fromLatin1(aPrefixo);
+            const Money orcado = GetTotalOrcado(aTipo, aPlanOrcId, aPlanContas, aMes, SomenteMes);
+            Money real;
+            for (auto it = realizado.cbegin(); it != realizado.cend(); ++it)
+                if (it.key() / 1000000 == aTipo)
+                    real += it.value();
+            Money prog;
+            if (ProgramacaoData)
+                prog = aTipo == 0 ? ProgramacaoData->GetTotalProcRec(aDataDe, aDataAte, aContas, aPlanContas)
+                                  : ProgramacaoData->GetTotalProcDesp(aDataDe, aDataAte, aContas, aPlanContas);
+            Money dif = orcado - (prog + real);
+            int difTipo = 0;
+            if (dif < Money()) {
+                difTipo = 1;
+                dif = -dif;
+            }
+            campo(t, p + QStringLiteral("Orc")).setAsMoney(orcado);
+            campo(t, p + QStringLiteral("Real")).setAsMoney(real);
+            campo(t, p + QStringLiteral("Prog")).setAsMoney(prog);
+            campo(t, p + QStringLiteral("Dif")).setAsMoney(dif);
+            campo(t, p + QStringLiteral("DifTipo")).setAsInteger(difTipo);
+        };
+        lado(0, "Rec");
+        lado(1, "Desp");
+        t.post();
+    } catch (...) {
+        t.cancel();
+        throw;
+    }
+}
+
+void TOrcamentoData::AbrirTotaisDetOrc(int aTipo, int aPlanOrcId, const QList<int> &aPlanContas, int aMes,
+                                       bool SomenteMes)
+{
+    QStringList campos;
+    for (int m : mesesDoIntervalo(aMes, SomenteMes))
+        campos << QStringLiteral(" sum( ") + unidades(QStringLiteral("pop.valor_%1").arg(m))
+                      + QStringLiteral(" ) total_%1").arg(m);
+    THIBQuery &q = qrTotalDetOrc;
+    q.close();
+    q.MacroByName(QStringLiteral("FieldsSum")).setAsString(campos.join(QStringLiteral(", ")));
+    macrosOrcado(q, aTipo, aPlanOrcId, aPlanContas);
+    q.open();
+}
+
+void TOrcamentoData::AdicionarTotalDetOrc(int aTipo, const QString &aNome, int aPlanOrcId, const QList<int> &aContas,
+                                          const QList<int> &aPlanContas, const QDate &aDataDe, int aMes,
+                                          bool SomenteMes, const QHash<int, Money> *aRealizado)
+{
+    TDataSet &t = mdtResDetOrc;
+    t.append();
+    campo(t, QStringLiteral("Orcamento_Id")).setAsInteger(aPlanOrcId);
+    campo(t, QStringLiteral("ID")).setAsInteger(0);
+    campo(t, QStringLiteral("Nivel")).setAsInteger(0);
+    campo(t, QStringLiteral("TemFilhos")).setAsInteger(0);
+    campo(t, QStringLiteral("Tipo")).setAsInteger(aTipo);
+    campo(t, QStringLiteral("PlanConta_Nome")).setAsString(aNome);
+    campo(t, QStringLiteral("IsTotal")).setAsInteger(aTipo <= 1 ? 1 : aTipo);
+    if (aRealizado) {
+        QDate d = aDataDe;
+        for (int m : mesesDoIntervalo(aMes, SomenteMes)) {
+            const TField *total = qrTotalDetOrc.active() ? qrTotalDetOrc.findField(QStringLiteral("Total_%1").arg(m))
+                                                         : nullptr;
+            campo(t, valorOrcK(m)).setAsMoney(total && !total->isNull() ? Money::fromRaw(total->asLargeInt()) : Money());
+            const QDate fim = fimDoMes(d);
+            Money prog;
+            if (ProgramacaoData)
+                prog = aTipo == 0 ? ProgramacaoData->GetTotalProcRec(d, fim, aContas, aPlanContas)
+                                  : ProgramacaoData->GetTotalProcDesp(d, fim, aContas, aPlanContas);
+            campo(t, valorRealK(m)).setAsMoney(prog + aRealizado->value(chaveMes(aTipo, d.year(), d.month())));
+            d = QDate(d.year(), d.month(), 1).addMonths(1);
+        }
+    }
+    t.post();
+}
+
+void TOrcamentoData::CalcResultadoDetOrc()
+{
+    TDataSet &t = mdtResDetOrc;
+    std::array<Money, Meses> orcRec{}, orcDesp{}, realRec{}, realDesp{};
+    bool temRec = false, temDesp = false;
+    for (t.first(); !t.eof(); t.next()) {
+        const int tipo = campo(t, QStringLiteral("Tipo")).asInteger();
+        if ((tipo == 0 && temRec) || (tipo == 1 && temDesp) || tipo > 1)
+            continue;
+        auto &orc = tipo == 0 ? orcRec : orcDesp;
+        auto &real = tipo == 0 ? realRec : realDesp;
+        for (int k = 1; k <= Meses; ++k) {
+            orc[size_t(k - 1)] = campo(t, valorOrcK(k)).asMoney();
+            real[size_t(k - 1)] = campo(t, valorRealK(k)).asMoney();
+        }
+        (tipo == 0 ? temRec : temDesp) = true;
+    }
+    std::array<Money, Meses> resOrc{}, resReal{};
+    for (size_t k = 0; k < Meses; ++k) {
+        resOrc[k] = orcRec[k] - orcDesp[k];
+        resReal[k] = realRec[k] - realDesp[k];
+    }
+    if (t.locate(QStringLiteral("IsTotal"), int(loResultadoFinal))) {
+        t.edit();
+        for (int k = 1; k <= Meses; ++k) {
+            campo(t, valorOrcK(k)).setAsMoney(resOrc[size_t(k - 1)]);
+            campo(t, valorRealK(k)).setAsMoney(resReal[size_t(k - 1)]);
+        }
+        t.post();
+    }
+    t.last();
+    if (!t.isEmpty() && campo(t, QStringLiteral("IsTotal")).asInteger() == loSaldoAcumulado) {
+        t.edit();
+        Money orc, real;
+        for (int k = 1; k <= Meses; ++k) {
+            orc += resOrc[size_t(k - 1)];
+            real += resReal[size_t(k - 1)];
+            campo(t, valorOrcK(k)).setAsMoney(orc);
+            campo(t, valorRealK(k)).setAsMoney(real);
+        }
+        t.post();
+    }
+}
+
+void TOrcamentoData::CalcTotaisDetOrc(int aPlanOrcId, const QList<int> &aContas, const QList<int> &aPlanContas,
+                                      const QDate &aDataDe, const QDate &aDataAte, int aMes, bool SomenteMes)
+{
+    Q_UNUSED(aDataAte);
+    TDataSet &t = mdtResDetOrc;
+    ControlesDesligados desligados(t);
+    ControlesDesligados desligadosRealizado(qrTotalRecDesp);
+    const auto fim = qScopeGuard([this, &t] {
+        qrTotalDetOrc.close();
+        if (t.state() == dsEdit || t.state() == dsInsert)
+            t.cancel();
+        t.first();
+    });
+    t.close();
+    t.open();
+    // What was realised in the months of the range, read once for both kinds.
+    const int meses = mesesDoIntervalo(aMes, SomenteMes).size();
+    const QDate inicio(aDataDe.year(), aDataDe.month(), 1);
+    const QHash<int, Money> realizado =
+        realizadoPorMes(aContas, aPlanContas, inicio, inicio.addMonths(meses).addDays(-1));
+    AbrirTotaisDetOrc(0, aPlanOrcId, aPlanContas, aMes, SomenteMes);
+    AdicionarTotalDetOrc(0, QStringLiteral("Total de Receitas"), aPlanOrcId, aContas, aPlanContas, aDataDe, aMes,
+                         SomenteMes, &realizado);
+    AbrirTotaisDetOrc(1, aPlanOrcId, aPlanContas, aMes, SomenteMes);
+    AdicionarTotalDetOrc(1, QStringLiteral("Total de Despesas"), aPlanOrcId, aContas, aPlanContas, aDataDe, aMes,
+                         SomenteMes, &realizado);
+    AdicionarTotalDetOrc(loResultadoFinal, QStringLiteral("Resultado Final"), aPlanOrcId, aContas, aPlanContas,
+                         aDataDe, aMes, SomenteMes, nullptr);
+    AdicionarTotalDetOrc(loSaldoAcumulado, QStringLiteral("Saldo Acumulado"), aPlanOrcId, aContas, aPlanContas,
+                         aDataDe, aMes, SomenteMes, nullptr);
+    CalcResultadoDetOrc();
+}
+
+void TOrcamentoData::criarTabelasRealizado()
+{
+    qrTotalOrc.setObjectName(QStringLiteral("qrTotalOrc"));
+    qrTotalOrc.setHSQL(SqlTotalOrc);
+    qrTotalDetOrc.setObjectName(QStringLiteral("qrTotalDetOrc"));
+    qrTotalDetOrc.setHSQL(SqlTotalDetOrc);
+    qrTotalRecDesp.setObjectName(QStringLiteral("qrTotalRecDesp"));
+    qrTotalRecDesp.setHSQL(SqlTotalRecDesp);
+
+    TDataSet &r = mdtResOrcamento;
+    r.setObjectName(QStringLiteral("mdtResOrcamento"));
+    for (const char *lado : {"Rec", "Desp"}) {
+        const QString p = QString::fromLatin1(lado);
+        for (const char *parte : {"Orc", "Real", "Prog", "Dif"})
+            r.addField(p + QString::fromLatin1(parte), ftCurrency).setDisplayFormat(FmtResOrc);
+        r.addField(p + QStringLiteral("DifTipo"), ftInteger);
+    }
+    for (const char *calc : {"ResOrcado", "RecRealTotal", "DespRealTotal", "ResRealizado", "ResDifTotal"})
+        r.addCalcField(QString::fromLatin1(calc), ftCurrency).setDisplayFormat(FmtResOrc);
+    r.onCalcFields = [](TDataSet &ds) {
+        const auto v = [&ds](const char *n) { return campo(ds, QString::fromLatin1(n)).asMoney(); };
+        const Money resOrcado = v("RecOrc") - v("DespOrc");
+        const Money recTotal = v("RecReal") + v("RecProg");
+        const Money despTotal = v("DespReal") + v("DespProg");
+        const Money resRealizado = recTotal - despTotal;
+        campo(ds, QStringLiteral("ResOrcado")).setAsMoney(resOrcado);
+        campo(ds, QStringLiteral("RecRealTotal")).setAsMoney(recTotal);
+        campo(ds, QStringLiteral("DespRealTotal")).setAsMoney(despTotal);
+        campo(ds, QStringLiteral("ResRealizado")).setAsMoney(resRealizado);
+        campo(ds, QStringLiteral("ResDifTotal")).setAsMoney((resOrcado - resRealizado).abs());
+    };
+    r.open();
+
+    TDataSet &d = mdtResDetOrc;
+    d.setObjectName(QStringLiteral("mdtResDetOrc"));
+    d.addField(QStringLiteral("Orcamento_Id"), ftInteger);
+    d.addField(QStringLiteral("ID"), ftInteger);
+    d.addField(QStringLiteral("PlanConta_Id"), ftInteger);
+    d.addField(QStringLiteral("Nivel"), ftInteger);
+    d.addField(QStringLiteral("Tipo"), ftInteger);
+    d.addField(QStringLiteral("TemFilhos"), ftInteger);
+    d.addField(QStringLiteral("PlanConta_Nome"), ftString, 100);
+    d.addCalcField(QStringLiteral("PlanContaStr"), ftString, 200);
+    d.addCalcField(QStringLiteral("Root"), ftInteger);
+    d.addField(QStringLiteral("IsTotal"), ftInteger);
+    const auto dinheiro = [&d](const QString &aNome, const QString &aLegenda, bool aCalculado) {
+        TField &f = aCalculado ? d.addCalcField(aNome, ftCurrency) : d.addField(aNome, ftCurrency);
+        f.setDisplayFormat(FmtValorOrc);
+        f.setDisplayLabel(aLegenda);
+    };
+    const QString orcado = QStringLiteral("orçado"), realizado = QStringLiteral("realizado"),
+                  diferenca = QStringLiteral("falta/exced.");
+    for (int k = 1; k <= Meses; ++k) {
+        dinheiro(valorOrcK(k), orcado, false);
+        dinheiro(valorRealK(k), realizado, false);
+        dinheiro(valorDifK(k), diferenca, true);
+    }
+    dinheiro(QStringLiteral("ValorOrc_T"), orcado, true);
+    dinheiro(QStringLiteral("ValorReal_T"), realizado, true);
+    dinheiro(QStringLiteral("ValorDif_T"), diferenca, true);
+    d.onCalcFields = [](TDataSet &ds) {
+        Money orc, real;
+        for (int k = 1; k <= Meses; ++k) {
+            if (campo(ds, valorOrcK(k)).isNull() && campo(ds, valorRealK(k)).isNull())
+                continue;  // a month outside the span
+            const Money o = campo(ds, valorOrcK(k)).asMoney();
+            const Money r = campo(ds, valorRealK(k)).asMoney();
+            campo(ds, valorDifK(k)).setAsMoney(o - r);
+            orc += o;
+            real += r;
+        }
+        if (campo(ds, QStringLiteral("IsTotal")).asInteger() != loSaldoAcumulado) {
+            campo(ds, QStringLiteral("ValorOrc_T")).setAsMoney(orc);
+            campo(ds, QStringLiteral("ValorReal_T")).setAsMoney(real);
+            campo(ds, QStringLiteral("ValorDif_T")).setAsMoney(orc - real);
+        }
+    };
+    d.open();
 }

@@ -2,14 +2,17 @@
 // The data module of budgets: a named run of twelve months (PLAN_ORCAMENTO) with, for each
 // chosen chart item, one amount per month (PLAN_ORC_PCONTA); the grid the budget editor
 // shows (mdtOrcamento) with its roll-up along the chart tree, a total per root, the result
-// and the running balance; repeating a value over the months or growing it by a percentage.
+// and the running balance; repeating a value over the months or growing it by a percentage;
+// the budget against what was realised and is still scheduled, in a span of its months.
 
 #include "data/DataSet.h"
 #include "data/Money.h"
+#include "data/THIBQuery.h"
 #include "data/TIBQuery.h"
 #include "data/TUpdateSQL.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QVariantList>
@@ -66,6 +69,23 @@ public:
     };
     QList<ItemPlanConta> ItensPlanConta(int aPlanOrcId, int aPaiId);
 
+    // Budget against actual, over the listed accounts and chart items: aMes 0 the whole
+    // budget, k (1..12) its months 1 to k, or month k alone with SomenteMes; aDataDe and
+    // aDataAte the first and last day of that span. The summary row of mdtResOrcamento
+    // keeps realised and scheduled apart; the four rows of mdtResDetOrc give budgeted and
+    // realised (settled plus still scheduled) month by month. Errors reach the caller.
+    void CalcTotaisOrcRealizado(int aPlanOrcId, const QList<int> &aContas, const QList<int> &aPlanContas,
+                                const QDate &aDataDe, const QDate &aDataAte, int aMes, bool SomenteMes);
+    void CalcTotaisDetOrc(int aPlanOrcId, const QList<int> &aContas, const QList<int> &aPlanContas,
+                          const QDate &aDataDe, const QDate &aDataAte, int aMes, bool SomenteMes);
+    // Budgeted amount of one kind in the month range, over the items that hold amounts of
+    // their own (a group the editor sums from budgeted children does not count twice).
+    Money GetTotalOrcado(int aTipo, int aPlanOrcId, const QList<int> &aPlanContas, int aMes, bool SomenteMes);
+    // Settled and open transactions of one kind from De to Ate (cancelled ones never), card
+    // entries by their invoice's settings, negative split lines in the other kind.
+    Money GetTotalRealizado(int aTipo, const QList<int> &aContas, const QList<int> &aPlanContas, const QDate &De,
+                            const QDate &Ate);
+
     static void SetDialogos(const TDialogosOrcamento &aDialogos);
     static const TDialogosOrcamento &Dialogos();
 
@@ -79,6 +99,11 @@ public:
     TUpdateSQL updPOrcPConta;
     TIBQuery qrRootOrcPC;
     TDataSet mdtOrcamento;
+    THIBQuery qrTotalOrc;
+    THIBQuery qrTotalDetOrc;
+    THIBQuery qrTotalRecDesp;
+    TDataSet mdtResOrcamento;
+    TDataSet mdtResDetOrc;
 
 private:
     void MontarOrcamento(int aPlanOrcId);
@@ -87,6 +112,15 @@ private:
     bool AdicionarFilhosOrc(int anOrcId, int aPaiId, int aNivel);
     void GravarLinhaOrc(int anOrcId, int anId);
     void CalcTotaisOrcamento();
+    void AbrirTotaisDetOrc(int aTipo, int aPlanOrcId, const QList<int> &aPlanContas, int aMes, bool SomenteMes);
+    void AdicionarTotalDetOrc(int aTipo, const QString &aNome, int aPlanOrcId, const QList<int> &aContas,
+                              const QList<int> &aPlanContas, const QDate &aDataDe, int aMes, bool SomenteMes,
+                              const QHash<int, Money> *aRealizado);
+    QHash<int, Money> realizadoPorMes(const QList<int> &aContas, const QList<int> &aPlanContas, const QDate &De,
+                                      const QDate &Ate);
+    void CalcResultadoDetOrc();
+    void criarTabelasRealizado();
+    void macrosOrcado(THIBQuery &q, int aTipo, int aPlanOrcId, const QList<int> &aPlanContas);
     void salvarLinha();
     void abrirEdicao(int anId);
     void descartarEdicao();

@@ -2,8 +2,11 @@
 
 #include "accounts/TPlanoDeConta.h"
 #include "kit/kxTreeList.h"
+#include "data/DataSet.h"
 #include "reports/TOrcamentoData.h"
 
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -38,4 +41,31 @@ void TOrcamentoDataViews::MontarPlanContaTree(int aPlanOrcId, QTreeWidget *aTree
         // No yield to the event loop: a save while the tree is half read would drop items.
         MontarPlanContaTree(aPlanOrcId, aTreeView, aObjetos, no, obj);
     }
+}
+
+void TOrcamentoDataViews::PreencherOrcamentos(QComboBox *aLookup)
+{
+    const QSignalBlocker quieto(aLookup);
+    aLookup->clear();
+    TDataSet &lista = OrcamentoData->qrViewPlanOrc;
+    if (!lista.active())
+        return;
+    const int linha = lista.currentRow();
+    for (lista.first(); !lista.eof(); lista.next()) {
+        aLookup->addItem(lista.fieldByName(QStringLiteral("NOME")).asString(),
+                         lista.fieldByName(QStringLiteral("ID")).asInteger());
+        aLookup->setItemData(aLookup->count() - 1, lista.fieldByName(QStringLiteral("PeriodoStr")).asString(),
+                             Qt::ToolTipRole);
+    }
+    if (linha >= 0 && linha < lista.recordCount())
+        lista.moveTo(linha);
+    aLookup->setCurrentIndex(-1);
+}
+
+bool TOrcamentoDataViews::SelecionarOrcamento(QComboBox *aLookup, int anId)
+{
+    const QSignalBlocker quieto(aLookup);
+    const int i = aLookup->findData(anId);
+    aLookup->setCurrentIndex(i);
+    return i >= 0;
 }
