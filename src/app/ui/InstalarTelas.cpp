@@ -13,7 +13,9 @@
 #include "contacts/ui/InstalarDialogosContatos.h"
 #include "import/ui/InstalarDialogosImportacao.h"
 #include "kit/DesktopGateway.h"
+#include "reports/TOrcamentoData.h"
 #include "reports/TReciboData.h"
+#include "reports/ui/TPlanOrcForm.h"
 #include "reports/ui/TReciboForm.h"
 #include "schedules/ui/InstalarDialogosProgramacao.h"
 
@@ -50,4 +52,5 @@ void InstalarTelas()
     InstalarDialogosProgramacao();
     InstalarDialogosImportacao();
     TReciboData::SetDialogos({[] { return TReciboForm::ShowRecibo(); }});
+    TOrcamentoData::SetDialogos({[](bool Novo) { return TPlanOrcForm::EditOrcamento(Novo); }});
 }

@@ -49,6 +49,7 @@
 #include "import/TImportacaoData.h"
 #include "kit/TResourcesData.h"
 #include "reports/TOrcamentoData.h"
+#include "reports/ui/TPlanejamentoFrm.h"
 #include "reports/TReciboData.h"
 #include "reports/TRelatorioData.h"
 #include "reports/TResFinanceiroData.h"
@@ -164,6 +165,7 @@ inline void LigarJanelaPrincipal()
     l.Modulos[14] = ClasseDeFrame<TCategoriaFrame>();
     // No control of the window asks for module 15; the table maps it.
     l.Modulos[15] = ClasseDeFrame<TFluxoCaixaFrame>();
+    l.Modulos[16] = ClasseDeFrame<TPlanejamentoFrm>();
     l.TarefasFrame = ClasseDeFrame<TTarefasFrame>();
     // The global search: its results frame returns to the page shown before when closed.
     l.PesquisaFrame = ClasseDeFrame<TResPesquisaFrame>();
