@@ -804,6 +804,11 @@ const QString SqlTotalRecDesp = QStringLiteral("select e.T, e.PC, e.ANO, e.MES, 
                      QStringLiteral("ld.VALOR <> 0") + NoPeriodo)
     + QStringLiteral(") e\nwhere e.PC is not null\ngroup by e.T, e.PC, e.ANO, e.MES");
 
+// Open receivables (0) and payables (1) of the occurrence cache by month of their due date.
+const QString SqlProgramadoPorMes = QStringLiteral(
+    "select pl.TIPO, extract(year from pl.VENCIMENTO), extract(month from pl.VENCIMENTO), sum(pl.VALOR)"
+    " from PROGCACHELIST pl where %1 and pl.TIPO in (0, 1) group by 1, 2, 3");
+
 // The month positions of the range: all twelve, 1 to aMes, or aMes alone.
 QList<int> mesesDoIntervalo(int aMes, bool SomenteMes)
 {
@@ -829,7 +834,6 @@ QString valorOrcK(int k) { return QStringLiteral("ValorOrc_%1").arg(k); }
 QString valorRealK(int k) { return QStringLiteral("ValorReal_%1").arg(k); }
 QString valorDifK(int k) { return QStringLiteral("ValorDif_%1").arg(k); }
 
-QDate fimDoMes(const QDate &d) { return QDate(d.year(), d.month(), 1).addMonths(1).addDays(-1); }
 
 } // namespace
 
@@ -926,6 +930,28 @@ QHash<int, Money> TOrcamentoData::realizadoPorMes(const QList<int> &aContas, con
     return totais;
 }
 
+// What GetTotalProcRec and GetTotalProcDesp give month by month, in one query after
+// extending the occurrence cache once.
+static QHash<int, Money> programadoPorMes(const QList<int> &aContas, const QList<int> &aPlanContas, const QDate &De,
+                                          const QDate &Ate)
+{
+    QHash<int, Money> totais;
+    if (!ProgramacaoData)
+        return totais;
+    ProgramacaoData->VerificarProgCache(De, Ate);
+    CondicaoSQL c;
+    c.Igual(QStringLiteral("pl.status"), 0)
+        .Em(QStringLiteral("pl.CONTA_ID"), aContas)
+        .DataDe(QStringLiteral("pl.VENCIMENTO"), De)
+        .DataAte(QStringLiteral("pl.VENCIMENTO"), Ate)
+        .Em(QStringLiteral("pl.PLANCONTA_ID"), aPlanContas);
+    for (const QVariantList &r : ConsultarLinhas(SqlProgramadoPorMes.arg(c.Texto())))
+        if (!r.value(3).isNull())
+            totais[chaveMes(r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt())] +=
+                Money::fromDouble(r.value(3).toDouble());
+    return totais;
+}
+
 Money TOrcamentoData::GetTotalRealizado(int aTipo, const QList<int> &aContas, const QList<int> &aPlanContas,
                                         const QDate &De, const QDate &Ate)
 {
@@ -995,7 +1021,8 @@ void TOrcamentoData::AbrirTotaisDetOrc(int aTipo, int aPlanOrcId, const QList<in
 
 void TOrcamentoData::AdicionarTotalDetOrc(int aTipo, const QString &aNome, int aPlanOrcId, const QList<int> &aContas,
                                           const QList<int> &aPlanContas, const QDate &aDataDe, int aMes,
-                                          bool SomenteMes, const QHash<int, Money> *aRealizado)
+                                          bool SomenteMes, const QHash<int, Money> *aRealizado,
+                                          const QHash<int, Money> *aProgramado)
 {
     TDataSet &t = mdtResDetOrc;
     t.append();
@@ -1006,18 +1033,14 @@ void TOrcamentoData::AdicionarTotalDetOrc(int aTipo, const QString &aNome, int a
     campo(t, QStringLiteral("Tipo")).setAsInteger(aTipo);
     campo(t, QStringLiteral("PlanConta_Nome")).setAsString(aNome);
     campo(t, QStringLiteral("IsTotal")).setAsInteger(aTipo <= 1 ? 1 : aTipo);
-    if (aRealizado) {
+    if (aRealizado && aProgramado) {
         QDate d = aDataDe;
         for (int m : mesesDoIntervalo(aMes, SomenteMes)) {
             const TField *total = qrTotalDetOrc.active() ? qrTotalDetOrc.findField(QStringLiteral("Total_%1").arg(m))
                                                          : nullptr;
             campo(t, valorOrcK(m)).setAsMoney(total && !total->isNull() ? Money::fromRaw(total->asLargeInt()) : Money());
-            const QDate fim = fimDoMes(d);
-            Money prog;
-            if (ProgramacaoData)
-                prog = aTipo == 0 ? ProgramacaoData->GetTotalProcRec(d, fim, aContas, aPlanContas)
-                                  : ProgramacaoData->GetTotalProcDesp(d, fim, aContas, aPlanContas);
-            campo(t, valorRealK(m)).setAsMoney(prog + aRealizado->value(chaveMes(aTipo, d.year(), d.month())));
+            const int chave = chaveMes(aTipo, d.year(), d.month());
+            campo(t, valorRealK(m)).setAsMoney(aProgramado->value(chave) + aRealizado->value(chave));
             d = QDate(d.year(), d.month(), 1).addMonths(1);
         }
     }
@@ -1086,18 +1109,19 @@ void TOrcamentoData::CalcTotaisDetOrc(int aPlanOrcId, const QList<int> &aContas,
     // What was realised in the months of the range, read once for both kinds.
     const int meses = mesesDoIntervalo(aMes, SomenteMes).size();
     const QDate inicio(aDataDe.year(), aDataDe.month(), 1);
-    const QHash<int, Money> realizado =
-        realizadoPorMes(aContas, aPlanContas, inicio, inicio.addMonths(meses).addDays(-1));
+    const QDate fimIntervalo = inicio.addMonths(meses).addDays(-1);
+    const QHash<int, Money> realizado = realizadoPorMes(aContas, aPlanContas, inicio, fimIntervalo);
+    const QHash<int, Money> programado = programadoPorMes(aContas, aPlanContas, inicio, fimIntervalo);
     AbrirTotaisDetOrc(0, aPlanOrcId, aPlanContas, aMes, SomenteMes);
     AdicionarTotalDetOrc(0, QStringLiteral("Total de Receitas"), aPlanOrcId, aContas, aPlanContas, aDataDe, aMes,
-                         SomenteMes, &realizado);
+                         SomenteMes, &realizado, &programado);
     AbrirTotaisDetOrc(1, aPlanOrcId, aPlanContas, aMes, SomenteMes);
     AdicionarTotalDetOrc(1, QStringLiteral("Total de Despesas"), aPlanOrcId, aContas, aPlanContas, aDataDe, aMes,
-                         SomenteMes, &realizado);
+                         SomenteMes, &realizado, &programado);
     AdicionarTotalDetOrc(loResultadoFinal, QStringLiteral("Resultado Final"), aPlanOrcId, aContas, aPlanContas,
-                         aDataDe, aMes, SomenteMes, nullptr);
+                         aDataDe, aMes, SomenteMes, nullptr, nullptr);
     AdicionarTotalDetOrc(loSaldoAcumulado, QStringLiteral("Saldo Acumulado"), aPlanOrcId, aContas, aPlanContas,
-                         aDataDe, aMes, SomenteMes, nullptr);
+                         aDataDe, aMes, SomenteMes, nullptr, nullptr);
     CalcResultadoDetOrc();
 }
 
