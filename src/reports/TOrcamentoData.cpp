@@ -1019,9 +1019,8 @@ void TOrcamentoData::AbrirTotaisDetOrc(int aTipo, int aPlanOrcId, const QList<in
     q.open();
 }
 
-void TOrcamentoData::AdicionarTotalDetOrc(int aTipo, const QString &aNome, int aPlanOrcId, const QList<int> &aContas,
-                                          const QList<int> &aPlanContas, const QDate &aDataDe, int aMes,
-                                          bool SomenteMes, const QHash<int, Money> *aRealizado,
+void TOrcamentoData::AdicionarTotalDetOrc(int aTipo, const QString &aNome, int aPlanOrcId, const QDate &aDataDe,
+                                          int aMes, bool SomenteMes, const QHash<int, Money> *aRealizado,
                                           const QHash<int, Money> *aProgramado)
 {
     TDataSet &t = mdtResDetOrc;
@@ -1113,14 +1112,14 @@ void TOrcamentoData::CalcTotaisDetOrc(int aPlanOrcId, const QList<int> &aContas,
     const QHash<int, Money> realizado = realizadoPorMes(aContas, aPlanContas, inicio, fimIntervalo);
     const QHash<int, Money> programado = programadoPorMes(aContas, aPlanContas, inicio, fimIntervalo);
     AbrirTotaisDetOrc(0, aPlanOrcId, aPlanContas, aMes, SomenteMes);
-    AdicionarTotalDetOrc(0, QStringLiteral("Total de Receitas"), aPlanOrcId, aContas, aPlanContas, aDataDe, aMes,
+    AdicionarTotalDetOrc(0, QStringLiteral("Total de Receitas"), aPlanOrcId, aDataDe, aMes,
                          SomenteMes, &realizado, &programado);
     AbrirTotaisDetOrc(1, aPlanOrcId, aPlanContas, aMes, SomenteMes);
-    AdicionarTotalDetOrc(1, QStringLiteral("Total de Despesas"), aPlanOrcId, aContas, aPlanContas, aDataDe, aMes,
+    AdicionarTotalDetOrc(1, QStringLiteral("Total de Despesas"), aPlanOrcId, aDataDe, aMes,
                          SomenteMes, &realizado, &programado);
-    AdicionarTotalDetOrc(loResultadoFinal, QStringLiteral("Resultado Final"), aPlanOrcId, aContas, aPlanContas,
+    AdicionarTotalDetOrc(loResultadoFinal, QStringLiteral("Resultado Final"), aPlanOrcId,
                          aDataDe, aMes, SomenteMes, nullptr, nullptr);
-    AdicionarTotalDetOrc(loSaldoAcumulado, QStringLiteral("Saldo Acumulado"), aPlanOrcId, aContas, aPlanContas,
+    AdicionarTotalDetOrc(loSaldoAcumulado, QStringLiteral("Saldo Acumulado"), aPlanOrcId,
                          aDataDe, aMes, SomenteMes, nullptr, nullptr);
     CalcResultadoDetOrc();
 }

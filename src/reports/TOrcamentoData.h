@@ -113,9 +113,9 @@ private:
     void GravarLinhaOrc(int anOrcId, int anId);
     void CalcTotaisOrcamento();
     void AbrirTotaisDetOrc(int aTipo, int aPlanOrcId, const QList<int> &aPlanContas, int aMes, bool SomenteMes);
-    void AdicionarTotalDetOrc(int aTipo, const QString &aNome, int aPlanOrcId, const QList<int> &aContas,
-                              const QList<int> &aPlanContas, const QDate &aDataDe, int aMes, bool SomenteMes,
-                              const QHash<int, Money> *aRealizado, const QHash<int, Money> *aProgramado);
+    void AdicionarTotalDetOrc(int aTipo, const QString &aNome, int aPlanOrcId, const QDate &aDataDe, int aMes,
+                              bool SomenteMes, const QHash<int, Money> *aRealizado,
+                              const QHash<int, Money> *aProgramado);
     QHash<int, Money> realizadoPorMes(const QList<int> &aContas, const QList<int> &aPlanContas, const QDate &De,
                                       const QDate &Ate);
     void CalcResultadoDetOrc();
