@@ -1,13 +1,13 @@
 #include "reports/ui/TModelReportFrm.h"
 
 #include "accounts/TContaData.h"
-#include "app/ui/TSelPeriodoForm.h"
 #include "base/Protegido.h"
 #include "data/BrFormat.h"
 #include "data/Relogio.h"
 #include "kit/TResourcesData.h"
 #include "kit/TznButton.h"
 #include "reports/RelatorioFormatos.h"
+#include "reports/TRelPlanContaConsDados.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -102,33 +102,84 @@ void TModelReportFrm::SetFilterText(const QString &value)
 
 void TModelReportFrm::criarPeriodos(bool comHoje)
 {
-    QHBoxLayout *l = FLayoutFiltros;
-    l->addWidget(new QLabel(QStringLiteral("Períodos:"), pnlFiltros));
-    auto botao = [this, l](const QString &aNome, const QString &aTexto, const QString &aDica, int aTag) {
-        auto *b = new TznButton(aTexto, pnlFiltros);
-        b->setObjectName(aNome);
-        b->setToolTip(aDica);
-        b->setProperty("Tag", aTag);
-        l->addWidget(b);
-        return b;
+    const auto ultimos = [](int aDias) {
+        return [aDias](const QDate &hoje, QDateTime &de, QDateTime &ate) {
+            de = QDateTime(hoje.addDays(-aDias), QTime(0, 0));
+            ate = QDateTime(hoje, QTime(0, 0));
+        };
     };
-    bt7 = botao(QStringLiteral("bt7"), QStringLiteral("7"), QStringLiteral("Últimos 7 dias"), 0);
-    bt30 = botao(QStringLiteral("bt30"), QStringLiteral("30"), QStringLiteral("Últimos 30 dias"), 1);
-    bt60 = botao(QStringLiteral("bt60"), QStringLiteral("60"), QStringLiteral("Últimos 60 dias"), 2);
+    QList<TPeriodoRel> tabela{
+        {QStringLiteral("bt7"), QStringLiteral("7"), QStringLiteral("Últimos 7 dias"), 0, ultimos(7),
+         TPeriodoRel::Descricao::DicaDesde},
+        {QStringLiteral("bt30"), QStringLiteral("30"), QStringLiteral("Últimos 30 dias"), 1, ultimos(30),
+         TPeriodoRel::Descricao::DicaDesde},
+        {QStringLiteral("bt60"), QStringLiteral("60"), QStringLiteral("Últimos 60 dias"), 2, ultimos(60),
+         TPeriodoRel::Descricao::DicaDesde},
+    };
     if (comHoje)
-        btHoje = botao(QStringLiteral("btHoje"), QString(), QStringLiteral("Hoje"), 3);
-    btMes = botao(QStringLiteral("btMes"), QString(), QStringLiteral("Mês atual"), 4);
-    btAno = botao(QStringLiteral("btAno"), QString(), QStringLiteral("Ano atual"), 5);
-    btFiltroPersonalizado = botao(QStringLiteral("btFiltroPersonalizado"), QStringLiteral("..."),
-                                  QStringLiteral("Personalizado..."), 6);
-    for (TznButton *b : {bt7, bt30, bt60, btHoje, btMes, btAno})
-        if (b)
-            kit::Ligar(b, &QAbstractButton::clicked, this, [this, b] { FiltrarPeriodo(b); });
-    kit::Ligar(btFiltroPersonalizado, &QAbstractButton::clicked, this, [this] { btFiltroPersonalizadoClick(); });
+        tabela.append({QStringLiteral("btHoje"), QString(), QStringLiteral("Hoje"), 3, ultimos(0)});
+    tabela.append({QStringLiteral("btMes"), QString(), QStringLiteral("Mês atual"), 4,
+                   [](const QDate &hoje, QDateTime &de, QDateTime &ate) {
+                       de = QDateTime(RelatorioFormatos::InicioMes(hoje), QTime(0, 0));
+                       ate = RelatorioFormatos::FimMes(hoje);
+                   }});
+    tabela.append({QStringLiteral("btAno"), QString(), QStringLiteral("Ano atual"), 5,
+                   [](const QDate &hoje, QDateTime &de, QDateTime &ate) {
+                       de = QDateTime(RelatorioFormatos::InicioAno(hoje), QTime(0, 0));
+                       ate = RelatorioFormatos::FimDia(QDate(hoje.year(), 12, 31));
+                   }});
+    TPeriodoPersonalizado personalizado;
+    personalizado.Tag = 6;
+    personalizado.ProporUltimos30 = true;
+    personalizado.NaDireita = FPeriodoNaDireita;
+    criarPeriodos(tabela, personalizado);
+}
+
+QList<TznButton *> TModelReportFrm::criarPeriodos(const QList<TPeriodoRel> &aTabela,
+                                                  const TPeriodoPersonalizado &aPersonalizado)
+{
+    FPeriodos = new TBotoesPeriodo(
+        this, pnlFiltros, [this](const QDateTime &de, const QDateTime &ate) { setDataFiltro(de, ate); },
+        [this] { CarregarRelatorio(); });
+    QList<TznButton *> botoes = FPeriodos->Criar(FLayoutFiltros, aTabela, aPersonalizado);
+    btFiltroPersonalizado = botoes.takeLast();
+    bt7 = FPeriodos->Botao(QStringLiteral("bt7"));
+    bt30 = FPeriodos->Botao(QStringLiteral("bt30"));
+    bt60 = FPeriodos->Botao(QStringLiteral("bt60"));
+    btHoje = FPeriodos->Botao(QStringLiteral("btHoje"));
+    btMes = FPeriodos->Botao(QStringLiteral("btMes"));
+    btAno = FPeriodos->Botao(QStringLiteral("btAno"));
+    return botoes;
+}
+
+QList<TPeriodoRel> TModelReportFrm::periodosMensais()
+{
+    const auto periodo = [](int aTag) {
+        return [aTag](const QDate &hoje, QDateTime &de, QDateTime &ate) { TRelPlanContaConsDados::Periodo(aTag, hoje, de, ate); };
+    };
+    const auto d = TPeriodoRel::Descricao::DicaDeAte;
+    return {
+        {QStringLiteral("bt3"), QStringLiteral("3"), QStringLiteral("Últimos 3 meses"), 0, periodo(0), d},
+        {QStringLiteral("bt6"), QStringLiteral("6"), QStringLiteral("Últimos 6 meses"), 1, periodo(1), d},
+        {QStringLiteral("bt12"), QStringLiteral("12"), QStringLiteral("Últimos 12 meses"), 2, periodo(2), d},
+        {QStringLiteral("btAnoAnterior"), QString(), QStringLiteral("Ano anterior"), 3, periodo(3), d},
+        {QStringLiteral("btAnoAtual"), QString(), QStringLiteral("Ano atual"), 4, periodo(4), d},
+    };
+}
+
+TPeriodoPersonalizado TModelReportFrm::personalizadoMensal(int aLimiteMeses)
+{
+    TPeriodoPersonalizado p;
+    p.Tag = 5;
+    p.LimiteMeses = aLimiteMeses;
+    p.AteFimDoDia = true;
+    return p;
 }
 
 void TModelReportFrm::iniciarPeriodo(TznButton *aBotao)
 {
+    if (!FPeriodos)
+        return;
     const QDate hoje = Relogio::Hoje();
     if (ResourcesData) {
         ResourcesData->AtualizarDataBtFiltros(btHoje, btMes, btAno, hoje);
@@ -141,99 +192,27 @@ void TModelReportFrm::iniciarPeriodo(TznButton *aBotao)
         if (btAno)
             btAno->setText(BrFormat::format(hoje, u"yyyy"));
     }
-    pressionar(aBotao);
-    const int tag = aBotao ? aBotao->property("Tag").toInt() : 1;
-    definirPeriodo(tag);
-    textoPeriodo(tag);
+    FPeriodos->Iniciar(aBotao);
 }
 
-void TModelReportFrm::definirPeriodo(int aTag)
+void TModelReportFrm::textoPeriodo()
 {
-    const QDate hoje = Relogio::Hoje();
-    QDateTime de(hoje.addDays(-30), QTime(0, 0));
-    QDateTime ate(hoje, QTime(0, 0));
-    switch (aTag) {
-    case 0: de = QDateTime(hoje.addDays(-7), QTime(0, 0)); break;
-    case 1: de = QDateTime(hoje.addDays(-30), QTime(0, 0)); break;
-    case 2: de = QDateTime(hoje.addDays(-60), QTime(0, 0)); break;
-    case 3: de = QDateTime(hoje, QTime(0, 0)); break;
-    case 4:
-        de = QDateTime(RelatorioFormatos::InicioMes(hoje), QTime(0, 0));
-        ate = RelatorioFormatos::FimMes(hoje);
-        break;
-    case 5:
-        de = QDateTime(RelatorioFormatos::InicioAno(hoje), QTime(0, 0));
-        ate = RelatorioFormatos::FimDia(QDate(hoje.year(), 12, 31));
-        break;
-    default: break;
-    }
-    setDataFiltro(de, ate);
+    if (FPeriodos)
+        FPeriodos->AtualizarTexto();
 }
 
-void TModelReportFrm::textoPeriodo(int aTag)
-{
-    const QString de = BrFormat::format(DataDe().date(), u"dd/MM/yyyy");
-    if (aTag == 6) {
-        SetFilterText(QStringLiteral("De ") + de + QStringLiteral(" até ") + BrFormat::format(DataAte().date(), u"dd/MM/yyyy"));
-        return;
-    }
-    QString texto;
-    for (TznButton *b : {bt7, bt30, bt60, btHoje, btMes, btAno})
-        if (b && b->property("Tag").toInt() == aTag)
-            texto = b->toolTip();
-    if (aTag >= 0 && aTag <= 2)
-        texto += QStringLiteral(", desde ") + de;
-    SetFilterText(texto);
-}
-
-void TModelReportFrm::pressionar(TznButton *aBotao)
-{
-    if (FBtPeriodo && FBtPeriodo != aBotao)
-        FBtPeriodo->SetDown(false);
-    FBtPeriodo = aBotao;
-    if (aBotao)
-        aBotao->SetDown(true);
-}
+TznButton *TModelReportFrm::BotaoPeriodo() const { return FPeriodos ? FPeriodos->Pressionado() : nullptr; }
 
 void TModelReportFrm::FiltrarPeriodo(TznButton *aBotao)
 {
-    if (!aBotao || aBotao == FBtPeriodo)
-        return;
-    pressionar(aBotao);
-    const int tag = aBotao->property("Tag").toInt();
-    definirPeriodo(tag);
-    textoPeriodo(tag);
-    CarregarRelatorio();
+    if (FPeriodos)
+        FPeriodos->Filtrar(aBotao);
 }
 
 void TModelReportFrm::btFiltroPersonalizadoClick()
 {
-    if (!btFiltroPersonalizado)
-        return;
-    TznButton *anterior = FBtPeriodo;
-    const QDateTime deAntes = DataDe(), ateAntes = DataAte();
-    pressionar(btFiltroPersonalizado);
-    QDate de = DataDe().date(), ate = DataAte().date();
-    if (anterior != btFiltroPersonalizado) {
-        de = Relogio::Hoje().addDays(-30);
-        ate = RelatorioFormatos::FimMes(Relogio::Hoje()).date();
-    }
-    repaint();
-    const QPoint abaixo = btFiltroPersonalizado->mapToGlobal(QPoint(0, btFiltroPersonalizado->height()));
-    const int x = FPeriodoNaDireita ? btFiltroPersonalizado->mapToGlobal(QPoint(btFiltroPersonalizado->width(), 0)).x()
-                                    : pnlFiltros->mapToGlobal(QPoint(0, 0)).x();
-    if (TSelPeriodoForm::ShowPeriodo(x, abaixo.y(), de, ate, false, FPeriodoNaDireita ? apaRight : apaLeft, 0) == 1) {
-        setDataFiltro(QDateTime(de, QTime(0, 0)), QDateTime(ate, QTime(0, 0)));
-        textoPeriodo(6);
-        CarregarRelatorio();
-        return;
-    }
-    // Cancelled: the previous button and its period, as they were.
-    btFiltroPersonalizado->SetDown(false);
-    FBtPeriodo = nullptr;
-    pressionar(anterior);
-    setDataFiltro(deAntes, ateAntes);
-    textoPeriodo(anterior ? anterior->property("Tag").toInt() : 6);
+    if (FPeriodos)
+        FPeriodos->PersonalizadoClick();
 }
 
 bool TModelReportFrm::escolherContas(TznButton *aBotao, int aMoedaId, QList<int> &aContas)

@@ -6,7 +6,6 @@
 #include "accounts/ui/ContasFrameVisual.h"
 #include "app/App.Consts.h"
 #include "app/TConfigData.h"
-#include "app/ui/TSelPeriodoForm.h"
 #include "base/Protegido.h"
 #include "data/BrFormat.h"
 #include "data/DataSet.h"
@@ -49,8 +48,6 @@ TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, con
     return b;
 }
 
-QString dataCurta(const QDateTime &d) { return BrFormat::format(d.date(), u"dd/MM/yyyy"); }
-
 QVariant valorEm(const TDataSet &ds, int aLinha, const char *aCampo)
 {
     const TField *f = ds.findField(QString::fromLatin1(aCampo));
@@ -67,17 +64,40 @@ TRelExtratoConsFrm::TRelExtratoConsFrm(QWidget *AnOwner, QWidget *AParent) : TMo
     mtbResumo = FDados->mtbResumo;
 
     QHBoxLayout *l = layoutFiltros();
-    l->addWidget(new QLabel(QStringLiteral("Períodos:"), pnlFiltros));
-    btHoje = botao(pnlFiltros, QStringLiteral("btHoje"), QString(), QStringLiteral("Hoje"), 0);
-    bt7 = botao(pnlFiltros, QStringLiteral("bt7"), QStringLiteral("7"), QStringLiteral("Últimos 7 dias"), 1);
-    bt30 = botao(pnlFiltros, QStringLiteral("bt30"), QStringLiteral("30"), QStringLiteral("Últimos 30 dias"), 2);
-    btMesAnterior = botao(pnlFiltros, QStringLiteral("btMesAnterior"), QString(), QStringLiteral("Mês anterior"), 3);
-    btMes = botao(pnlFiltros, QStringLiteral("btMes"), QString(), QStringLiteral("Mês atual"), 4);
-    btAno = botao(pnlFiltros, QStringLiteral("btAno"), QString(), QStringLiteral("Ano atual"), 5);
-    btFiltroPersonalizado = botao(pnlFiltros, QStringLiteral("btFiltroPersonalizado"), QStringLiteral("..."),
-                                  QStringLiteral("Personalizado..."), 6);
-    for (TznButton *b : {btHoje, bt7, bt30, btMesAnterior, btMes, btAno, btFiltroPersonalizado})
-        l->addWidget(b);
+    // Each runs from its first day to the last moment of its last.
+    const auto periodo = [](auto aDias) {
+        return [aDias](const QDate &hoje, QDateTime &de, QDateTime &ate) {
+            const auto [inicio, fim] = aDias(hoje);
+            de = QDateTime(inicio, QTime(0, 0));
+            ate = RelatorioFormatos::FimDia(fim);
+        };
+    };
+    const auto d = TPeriodoRel::Descricao::DicaDeAte;
+    const QList<TPeriodoRel> tabela{
+        {QStringLiteral("btHoje"), QString(), QStringLiteral("Hoje"), 0,
+         periodo([](const QDate &h) { return std::pair(h, h); }), d},
+        {QStringLiteral("bt7"), QStringLiteral("7"), QStringLiteral("Últimos 7 dias"), 1,
+         periodo([](const QDate &h) { return std::pair(h.addDays(-7), h); }), d},
+        {QStringLiteral("bt30"), QStringLiteral("30"), QStringLiteral("Últimos 30 dias"), 2,
+         periodo([](const QDate &h) { return std::pair(h.addDays(-30), h); }), d},
+        {QStringLiteral("btMesAnterior"), QString(), QStringLiteral("Mês anterior"), 3,
+         periodo([](const QDate &h) {
+             const QDate inicio = RelatorioFormatos::InicioMes(h);
+             return std::pair(inicio.addMonths(-1), inicio.addDays(-1));
+         }), d},
+        {QStringLiteral("btMes"), QString(), QStringLiteral("Mês atual"), 4,
+         periodo([](const QDate &h) {
+             const QDate inicio = RelatorioFormatos::InicioMes(h);
+             return std::pair(inicio, inicio.addMonths(1).addDays(-1));
+         }), d},
+        {QStringLiteral("btAno"), QString(), QStringLiteral("Ano atual"), 5,
+         periodo([](const QDate &h) { return std::pair(QDate(h.year(), 1, 1), QDate(h.year(), 12, 31)); }), d},
+    };
+    TPeriodoPersonalizado personalizado;
+    personalizado.Tag = 6;
+    personalizado.LimiteMeses = 12;
+    personalizado.AteFimDoDia = true;
+    btMesAnterior = criarPeriodos(tabela, personalizado).at(3);
     l->addSpacing(12);
     lbMoeda = new QLabel(QStringLiteral("Moeda:"), pnlFiltros);
     lkpMoeda = new QComboBox(pnlFiltros);
@@ -245,9 +265,6 @@ TRelExtratoConsFrm::TRelExtratoConsFrm(QWidget *AnOwner, QWidget *AParent) : TMo
     });
     layoutRelatorio()->addWidget(grdResumo);
 
-    for (TznButton *b : {btHoje, bt7, bt30, btMesAnterior, btMes, btAno})
-        kit::Ligar(b, &QAbstractButton::clicked, this, [this, b] { VerBtPerFiltro(b); });
-    kit::Ligar(btFiltroPersonalizado, &QAbstractButton::clicked, this, [this] { btFiltroPersonalizadoClick(); });
     kit::Ligar(btConta, &QAbstractButton::clicked, this, [this] { btContaClick(); });
     kit::Ligar(chUsarTransferencia, &QCheckBox::toggled, this, [this] { chUsarTransferenciaClick(); });
     kit::Ligar(cbTipoPlanConta, &QComboBox::currentIndexChanged, this, [this] { cbTipoPlanContaPropertiesChange(); });
@@ -319,9 +336,7 @@ void TRelExtratoConsFrm::Open()
     btMesAnterior->setText(RelatorioFormatos::MesAbreviado(hoje.addMonths(-1).month()));
 
     FContas = ContaData ? ContaData->GetTodasContas(MoedaId(), true) : QList<int>();
-    FBtPeriodo = nullptr;
-    pressionar(bt7);
-    definirPeriodo(1);
+    iniciarPeriodo(bt7);
     carregar();
 }
 
@@ -346,76 +361,6 @@ void TRelExtratoConsFrm::Imprimir()
 {
     TModelReportFrm::Imprimir();
     TRelatorioDataViews::PreviewCompositeGrids({grdExtrato, grdResumo}, Title(), FilterText(), false, 100, false);
-}
-
-void TRelExtratoConsFrm::pressionar(TznButton *aBotao)
-{
-    if (FBtPeriodo && FBtPeriodo != aBotao)
-        FBtPeriodo->SetDown(false);
-    FBtPeriodo = aBotao;
-    if (aBotao)
-        aBotao->SetDown(true);
-}
-
-void TRelExtratoConsFrm::definirPeriodo(int aTag)
-{
-    const QDate hoje = Relogio::Hoje();
-    QDate de = hoje, ate = hoje;
-    switch (aTag) {
-    case 1: de = hoje.addDays(-7); break;
-    case 2: de = hoje.addDays(-30); break;
-    case 3:
-        de = RelatorioFormatos::InicioMes(hoje).addMonths(-1);
-        ate = RelatorioFormatos::InicioMes(hoje).addDays(-1);
-        break;
-    case 4:
-        de = RelatorioFormatos::InicioMes(hoje);
-        ate = de.addMonths(1).addDays(-1);
-        break;
-    case 5:
-        de = QDate(hoje.year(), 1, 1);
-        ate = QDate(hoje.year(), 12, 31);
-        break;
-    default: break;
-    }
-    setDataFiltro(QDateTime(de, QTime(0, 0)), RelatorioFormatos::FimDia(ate));
-}
-
-void TRelExtratoConsFrm::textoPeriodo()
-{
-    if (FBtPeriodo == btFiltroPersonalizado || !FBtPeriodo)
-        SetFilterText(QStringLiteral("De ") + dataCurta(DataDe()) + QStringLiteral(" até ") + dataCurta(DataAte()));
-    else
-        SetFilterText(FBtPeriodo->toolTip() + QStringLiteral(", de ") + dataCurta(DataDe()) + QStringLiteral(" até ")
-                      + dataCurta(DataAte()));
-}
-
-void TRelExtratoConsFrm::VerBtPerFiltro(TznButton *aBotao)
-{
-    if (!aBotao || aBotao == FBtPeriodo)
-        return;
-    pressionar(aBotao);
-    definirPeriodo(aBotao->property("Tag").toInt());
-    carregar();
-}
-
-void TRelExtratoConsFrm::btFiltroPersonalizadoClick()
-{
-    TznButton *anterior = FBtPeriodo;
-    pressionar(btFiltroPersonalizado);
-    repaint();
-    QDate de = DataDe().date(), ate = DataAte().date();
-    const QPoint abaixo = btFiltroPersonalizado->mapToGlobal(QPoint(0, btFiltroPersonalizado->height()));
-    const int x = pnlFiltros->mapToGlobal(QPoint(0, 0)).x();
-    if (TSelPeriodoForm::ShowPeriodo(x, abaixo.y(), de, ate, false, apaLeft, 12) == 1) {
-        setDataFiltro(QDateTime(de, QTime(0, 0)), RelatorioFormatos::FimDia(ate));
-        carregar();
-        return;
-    }
-    btFiltroPersonalizado->SetDown(false);
-    FBtPeriodo = nullptr;
-    pressionar(anterior);
-    textoPeriodo();
 }
 
 void TRelExtratoConsFrm::btContaClick()

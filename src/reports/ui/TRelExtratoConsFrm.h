@@ -38,12 +38,9 @@ public:
 
     int MoedaId() const;
     QList<int> ContasEscolhidas() const { return FContas; }
-    TznButton *BotaoPeriodo() const { return FBtPeriodo; }
     TRelExtratoConsDados *Dados() const { return FDados; }
 
     // Handlers, public so that the report centre and tests reach them as a user would.
-    void VerBtPerFiltro(TznButton *aBotao);
-    void btFiltroPersonalizadoClick();
     void btContaClick();
     void chUsarTransferenciaClick();
     void cbTipoPlanContaPropertiesChange();
@@ -69,15 +66,11 @@ protected:
     void CarregarRelatorio() override { carregar(); }
 
 private:
-    void pressionar(TznButton *aBotao);
-    void definirPeriodo(int aTag);
-    void textoPeriodo();
     void carregar();
 
     TRelExtratoConsDados *FDados = nullptr;
     TDataSetModel *FModelo = nullptr;
     TDataSetModel *FModeloResumo = nullptr;
-    TznButton *FBtPeriodo = nullptr;
     QList<int> FContas;
     bool FCarregando = false;
     bool FLayoutLido = false;

@@ -4,7 +4,6 @@
 #include "accounts/TContaData.h"
 #include "app/App.Consts.h"
 #include "app/TConfigData.h"
-#include "app/ui/TSelPeriodoForm.h"
 #include "base/Protegido.h"
 #include "data/BrFormat.h"
 #include "data/DataSet.h"
@@ -16,7 +15,6 @@
 #include "kit/TznButton.h"
 #include "reports/RelatorioFormatos.h"
 #include "reports/TRelPlanContaCompDados.h"
-#include "reports/TRelPlanContaConsDados.h"
 #include "reports/ui/KitGraficos.h"
 
 #include <QApplication>
@@ -42,8 +40,6 @@ TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, con
     return b;
 }
 
-QString dataCurta(const QDateTime &d) { return BrFormat::format(d.date(), u"dd/MM/yyyy"); }
-
 } // namespace
 
 TRelPlanContaCompFrm::TRelPlanContaCompFrm(QWidget *AnOwner, QWidget *AParent) : TModelReportFrm(AnOwner, AParent)
@@ -53,16 +49,12 @@ TRelPlanContaCompFrm::TRelPlanContaCompFrm(QWidget *AnOwner, QWidget *AParent) :
     mtbResReceitas = FDados->mtbResReceitas;
 
     QHBoxLayout *l = layoutFiltros();
-    l->addWidget(new QLabel(QStringLiteral("Períodos:"), pnlFiltros));
-    bt3 = botao(pnlFiltros, QStringLiteral("bt3"), QStringLiteral("3"), QStringLiteral("Últimos 3 meses"), 0);
-    bt6 = botao(pnlFiltros, QStringLiteral("bt6"), QStringLiteral("6"), QStringLiteral("Últimos 6 meses"), 1);
-    bt12 = botao(pnlFiltros, QStringLiteral("bt12"), QStringLiteral("12"), QStringLiteral("Últimos 12 meses"), 2);
-    btAnoAnterior = botao(pnlFiltros, QStringLiteral("btAnoAnterior"), QString(), QStringLiteral("Ano anterior"), 3);
-    btAnoAtual = botao(pnlFiltros, QStringLiteral("btAnoAtual"), QString(), QStringLiteral("Ano atual"), 4);
-    btFiltroPersonalizado = botao(pnlFiltros, QStringLiteral("btFiltroPersonalizado"), QStringLiteral("..."),
-                                  QStringLiteral("Personalizado..."), 5);
-    for (TznButton *b : {bt3, bt6, bt12, btAnoAnterior, btAnoAtual, btFiltroPersonalizado})
-        l->addWidget(b);
+    const QList<TznButton *> periodos = criarPeriodos(periodosMensais(), personalizadoMensal(0));
+    bt3 = periodos.at(0);
+    bt6 = periodos.at(1);
+    bt12 = periodos.at(2);
+    btAnoAnterior = periodos.at(3);
+    btAnoAtual = periodos.at(4);
     l->addSpacing(12);
     btRelatorio = botao(pnlFiltros, QStringLiteral("btRelatorio"), QStringLiteral("Relatório"),
                         QStringLiteral("Mostrar Relatório"), 0);
@@ -143,9 +135,6 @@ TRelPlanContaCompFrm::TRelPlanContaCompFrm(QWidget *AnOwner, QWidget *AParent) :
     chartRecvsDesp->SetCategoriasPorPagina(12);
     pgcRelatorio->addWidget(chartRecvsDesp);
 
-    for (TznButton *b : {bt3, bt6, bt12, btAnoAnterior, btAnoAtual})
-        kit::Ligar(b, &QAbstractButton::clicked, this, [this, b] { VerBtPerFiltro(b); });
-    kit::Ligar(btFiltroPersonalizado, &QAbstractButton::clicked, this, [this] { btFiltroPersonalizadoClick(); });
     kit::Ligar(btRelatorio, &QAbstractButton::clicked, this, [this] { btOpRelClick(btRelatorio); });
     kit::Ligar(btGrafico, &QAbstractButton::clicked, this, [this] { btOpRelClick(btGrafico); });
     kit::Ligar(btConta, &QAbstractButton::clicked, this, [this] { btContaClick(); });
@@ -207,17 +196,14 @@ void TRelPlanContaCompFrm::Open()
     }
     FContas = ContaData ? ContaData->GetContasShowProgFx(MoedaId()) : QList<int>();
 
-    FBtPeriodo = nullptr;
-    pressionar(bt6);
-    QDateTime de, ate;
-    TRelPlanContaConsDados::Periodo(1, hoje, de, ate);
-    setDataFiltro(de, ate);
+    iniciarPeriodo(bt6);
     carregar();
 }
 
 void TRelPlanContaCompFrm::UpdateFrame()
 {
     TModelReportFrm::UpdateFrame();
+    textoTitulo();
     textoPeriodo();
 }
 
@@ -232,56 +218,11 @@ void TRelPlanContaCompFrm::CloseFrame()
 
 QWidget *TRelPlanContaCompFrm::GetDxConponent() { return pgcRelatorio->currentWidget(); }
 
-void TRelPlanContaCompFrm::pressionar(TznButton *aBotao)
-{
-    if (FBtPeriodo && FBtPeriodo != aBotao)
-        FBtPeriodo->SetDown(false);
-    FBtPeriodo = aBotao;
-    if (aBotao)
-        aBotao->SetDown(true);
-}
-
-void TRelPlanContaCompFrm::textoPeriodo()
+void TRelPlanContaCompFrm::textoTitulo()
 {
     const QString lado = TipoLanc() == 0 ? QStringLiteral("Receitas") : QStringLiteral("Despesas");
     lbTitulo->setText(QStringLiteral("Maiores ") + lado);
     chartRecvsDesp->SetTitulo(QStringLiteral("Maiores ") + lado);
-    if (FBtPeriodo == btFiltroPersonalizado || !FBtPeriodo)
-        SetFilterText(QStringLiteral("De ") + dataCurta(DataDe()) + QStringLiteral(" até ") + dataCurta(DataAte()));
-    else
-        SetFilterText(FBtPeriodo->toolTip() + QStringLiteral(", de ") + dataCurta(DataDe()) + QStringLiteral(" até ")
-                      + dataCurta(DataAte()));
-}
-
-void TRelPlanContaCompFrm::VerBtPerFiltro(TznButton *aBotao)
-{
-    if (!aBotao || aBotao == FBtPeriodo)
-        return;
-    pressionar(aBotao);
-    QDateTime de, ate;
-    TRelPlanContaConsDados::Periodo(aBotao->property("Tag").toInt(), Relogio::Hoje(), de, ate);
-    setDataFiltro(de, ate);
-    carregar();
-}
-
-void TRelPlanContaCompFrm::btFiltroPersonalizadoClick()
-{
-    TznButton *anterior = FBtPeriodo;
-    pressionar(btFiltroPersonalizado);
-    repaint();
-    QDate de = DataDe().date(), ate = DataAte().date();
-    const QPoint abaixo = btFiltroPersonalizado->mapToGlobal(QPoint(0, btFiltroPersonalizado->height()));
-    const int x = pnlFiltros->mapToGlobal(QPoint(0, 0)).x();
-    if (TSelPeriodoForm::ShowPeriodo(x, abaixo.y(), de, ate, false, apaLeft, 0) == 1) {
-        setDataFiltro(QDateTime(de, QTime(0, 0)), RelatorioFormatos::FimDia(ate));
-        carregar();
-        return;
-    }
-    // Cancelled: the previous button and its period, as they were; nothing reloads.
-    btFiltroPersonalizado->SetDown(false);
-    FBtPeriodo = nullptr;
-    pressionar(anterior);
-    textoPeriodo();
 }
 
 void TRelPlanContaCompFrm::btOpRelClick(TznButton *aBotao)
@@ -317,6 +258,7 @@ void TRelPlanContaCompFrm::carregar()
     const auto restaurar = qScopeGuard([this] {
         grdResRec->EndUpdate();
         QApplication::restoreOverrideCursor();
+        textoTitulo();
         textoPeriodo();
         FCarregando = false;
     });

@@ -39,11 +39,8 @@ public:
     int Itens() const;
     int MoedaId() const;
     QList<int> ContasEscolhidas() const { return FContas; }
-    TznButton *BotaoPeriodo() const { return FBtPeriodo; }
 
     // Handlers, public so that the report centre and tests reach them as a user would.
-    void VerBtPerFiltro(TznButton *aBotao);
-    void btFiltroPersonalizadoClick();
     void btOpRelClick(TznButton *aBotao);
     void btContaClick();
     void cbTipoLancPropertiesEditValueChanged();
@@ -71,13 +68,12 @@ protected:
     void CarregarRelatorio() override { carregar(); }
 
 private:
-    void pressionar(TznButton *aBotao);
-    void textoPeriodo();
+    // "Maiores Receitas" or "Maiores Despesas" over the list and the pies.
+    void textoTitulo();
     void carregar();
 
     TRelPlanContaCompDados *FDados = nullptr;
     TDataSetModel *FModelo = nullptr;
-    TznButton *FBtPeriodo = nullptr;
     QList<int> FContas;
     bool FCarregando = false;
 };

@@ -4,7 +4,6 @@
 #include "accounts/TContaData.h"
 #include "app/App.Consts.h"
 #include "app/TConfigData.h"
-#include "app/ui/TSelPeriodoForm.h"
 #include "base/Protegido.h"
 #include "data/BrFormat.h"
 #include "data/DataSet.h"
@@ -40,8 +39,6 @@ TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, con
     return b;
 }
 
-QString dataCurta(const QDateTime &d) { return BrFormat::format(d.date(), u"dd/MM/yyyy"); }
-
 } // namespace
 
 TRelPlanContaConsFrm::TRelPlanContaConsFrm(QWidget *AnOwner, QWidget *AParent) : TModelReportFrm(AnOwner, AParent)
@@ -51,16 +48,12 @@ TRelPlanContaConsFrm::TRelPlanContaConsFrm(QWidget *AnOwner, QWidget *AParent) :
     mtbPCCons = FDados->mtbPCCons;
 
     QHBoxLayout *l = layoutFiltros();
-    l->addWidget(new QLabel(QStringLiteral("Períodos:"), pnlFiltros));
-    bt3 = botao(pnlFiltros, QStringLiteral("bt3"), QStringLiteral("3"), QStringLiteral("Últimos 3 meses"), 0);
-    bt6 = botao(pnlFiltros, QStringLiteral("bt6"), QStringLiteral("6"), QStringLiteral("Últimos 6 meses"), 1);
-    bt12 = botao(pnlFiltros, QStringLiteral("bt12"), QStringLiteral("12"), QStringLiteral("Últimos 12 meses"), 2);
-    btAnoAnterior = botao(pnlFiltros, QStringLiteral("btAnoAnterior"), QString(), QStringLiteral("Ano anterior"), 3);
-    btAnoAtual = botao(pnlFiltros, QStringLiteral("btAnoAtual"), QString(), QStringLiteral("Ano atual"), 4);
-    btFiltroPersonalizado = botao(pnlFiltros, QStringLiteral("btFiltroPersonalizado"), QStringLiteral("..."),
-                                  QStringLiteral("Personalizado..."), 5);
-    for (TznButton *b : {bt3, bt6, bt12, btAnoAnterior, btAnoAtual, btFiltroPersonalizado})
-        l->addWidget(b);
+    const QList<TznButton *> periodos = criarPeriodos(periodosMensais(), personalizadoMensal(TRelPlanContaConsDados::MaxColunas));
+    bt3 = periodos.at(0);
+    bt6 = periodos.at(1);
+    bt12 = periodos.at(2);
+    btAnoAnterior = periodos.at(3);
+    btAnoAtual = periodos.at(4);
     l->addSpacing(12);
     lbMoeda = new QLabel(QStringLiteral("Moeda:"), pnlFiltros);
     lkpMoeda = new QComboBox(pnlFiltros);
@@ -152,9 +145,6 @@ TRelPlanContaConsFrm::TRelPlanContaConsFrm(QWidget *AnOwner, QWidget *AParent) :
         return s;
     });
 
-    for (TznButton *b : {bt3, bt6, bt12, btAnoAnterior, btAnoAtual})
-        kit::Ligar(b, &QAbstractButton::clicked, this, [this, b] { VerBtPerFiltro(b); });
-    kit::Ligar(btFiltroPersonalizado, &QAbstractButton::clicked, this, [this] { btFiltroPersonalizadoClick(); });
     kit::Ligar(btConta, &QAbstractButton::clicked, this, [this] { btContaClick(); });
     kit::Ligar(btPlanConta, &QAbstractButton::clicked, this, [this] { btPlanContaClick(); });
     kit::Ligar(lkpMoeda, &QComboBox::currentIndexChanged, this, [this] { lkpMoedaPropertiesChange(); });
@@ -217,10 +207,7 @@ void TRelPlanContaConsFrm::Open()
     btFixarTotal->SetDown(false);
     grdPCCons->SetFixed(FBandaTotal, kit::BandFixed::None);
 
-    FBtPeriodo = nullptr;
-    pressionar(bt6);
-    definirPeriodo(1);
-    textoPeriodo();
+    iniciarPeriodo(bt6);
     carregar();
 }
 
@@ -240,62 +227,6 @@ void TRelPlanContaConsFrm::CloseFrame()
 }
 
 QWidget *TRelPlanContaConsFrm::GetDxConponent() { return grdPCCons; }
-
-void TRelPlanContaConsFrm::pressionar(TznButton *aBotao)
-{
-    if (FBtPeriodo && FBtPeriodo != aBotao)
-        FBtPeriodo->SetDown(false);
-    FBtPeriodo = aBotao;
-    if (aBotao)
-        aBotao->SetDown(true);
-}
-
-void TRelPlanContaConsFrm::definirPeriodo(int aTag)
-{
-    QDateTime de, ate;
-    TRelPlanContaConsDados::Periodo(aTag, Relogio::Hoje(), de, ate);
-    setDataFiltro(de, ate);
-}
-
-void TRelPlanContaConsFrm::textoPeriodo()
-{
-    if (FBtPeriodo == btFiltroPersonalizado || !FBtPeriodo)
-        SetFilterText(QStringLiteral("De ") + dataCurta(DataDe()) + QStringLiteral(" até ") + dataCurta(DataAte()));
-    else
-        SetFilterText(FBtPeriodo->toolTip() + QStringLiteral(", de ") + dataCurta(DataDe()) + QStringLiteral(" até ")
-                      + dataCurta(DataAte()));
-}
-
-void TRelPlanContaConsFrm::VerBtPerFiltro(TznButton *aBotao)
-{
-    if (!aBotao || aBotao == FBtPeriodo)
-        return;
-    pressionar(aBotao);
-    definirPeriodo(aBotao->property("Tag").toInt());
-    textoPeriodo();
-    carregar();
-}
-
-void TRelPlanContaConsFrm::btFiltroPersonalizadoClick()
-{
-    TznButton *anterior = FBtPeriodo;
-    pressionar(btFiltroPersonalizado);
-    repaint();
-    QDate de = DataDe().date(), ate = DataAte().date();
-    const QPoint abaixo = btFiltroPersonalizado->mapToGlobal(QPoint(0, btFiltroPersonalizado->height()));
-    const int x = pnlFiltros->mapToGlobal(QPoint(0, 0)).x();
-    if (TSelPeriodoForm::ShowPeriodo(x, abaixo.y(), de, ate, false, apaLeft, TRelPlanContaConsDados::MaxColunas) == 1) {
-        setDataFiltro(QDateTime(de, QTime(0, 0)), RelatorioFormatos::FimDia(ate));
-        textoPeriodo();
-        carregar();
-        return;
-    }
-    // Cancelled: the previous button and its period, as they were; nothing reloads.
-    btFiltroPersonalizado->SetDown(false);
-    FBtPeriodo = nullptr;
-    pressionar(anterior);
-    textoPeriodo();
-}
 
 void TRelPlanContaConsFrm::btContaClick()
 {

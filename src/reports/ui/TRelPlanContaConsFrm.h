@@ -40,11 +40,8 @@ public:
     int MoedaId() const;
     QList<int> ContasEscolhidas() const { return FContas; }
     std::optional<QList<int>> PlanContasEscolhidas() const { return FPlanContas; }
-    TznButton *BotaoPeriodo() const { return FBtPeriodo; }
 
     // Handlers, public so that the report centre and tests reach them as a user would.
-    void VerBtPerFiltro(TznButton *aBotao);
-    void btFiltroPersonalizadoClick();
     void btContaClick();
     void btPlanContaClick();
     void lkpMoedaPropertiesChange();
@@ -75,15 +72,11 @@ protected:
     void CarregarRelatorio() override { carregar(); }
 
 private:
-    void pressionar(TznButton *aBotao);
-    void definirPeriodo(int aTag);
-    void textoPeriodo();
     void carregar();
     void aplicarLegendas();
 
     TRelPlanContaConsDados *FDados = nullptr;
     TDataSetModel *FModelo = nullptr;
-    TznButton *FBtPeriodo = nullptr;
     QList<int> FContas;
     std::optional<QList<int>> FPlanContas;
     bool FCarregando = false;
