@@ -19,6 +19,8 @@
 #include "data/fb/FbTransaction.h"
 #include "base/Gateway.h"
 #include "contacts/ui/TTarefasFrame.h"
+#include "reports/ui/TRelatorioFrame.h"
+#include "reports/ui/TSaldoContasRelFrm.h"
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
 #include "reports/ui/TResFinanceiroFrame.h"
@@ -214,6 +216,18 @@ private slots:
                                 " where c.NOME = 'Reserva da casa' and t.VALOR = 50")
                      .toInt(),
                  1);
+        QCOMPARE(user.Requests().size(), 0);
+
+        // "Relatórios" opens the report centre on "Resumo das Contas"; its grids read the data.
+        QVERIFY(form->BotaoModulo(21)->isEnabled());
+        QTest::mouseClick(form->BotaoModulo(21), Qt::LeftButton);
+        auto *relatorios = qobject_cast<TRelatorioFrame *>(form->Frame());
+        QVERIFY(relatorios);
+        QVERIFY(qobject_cast<TSaldoContasRelFrm *>(relatorios->FrameAtual()));
+        relatorios->SelecionarRelatorio(TRelatorioFrame::RelPorCategoria);
+        QVERIFY(relatorios->tbvLancPorPlanConta->RecordCount() > 0);
+        QTest::mouseClick(form->BotaoModulo(11), Qt::LeftButton);
+        QVERIFY(qobject_cast<TContasFrame *>(form->Frame()));
         QCOMPARE(user.Requests().size(), 0);
 
         FinalizarPrograma();

@@ -55,6 +55,7 @@
 #include "reports/TResFinanceiroData.h"
 #include "reports/ui/TFluxoCaixaFrame.h"
 #include "reports/ui/TResFinanceiroFrame.h"
+#include "reports/ui/TRelatorioFrame.h"
 #include "schedules/TAgendamentosController.h"
 #include "schedules/TProgramacaoData.h"
 
@@ -166,6 +167,7 @@ inline void LigarJanelaPrincipal()
     // No control of the window asks for module 15; the table maps it.
     l.Modulos[15] = ClasseDeFrame<TFluxoCaixaFrame>();
     l.Modulos[16] = ClasseDeFrame<TPlanejamentoFrm>();
+    l.Modulos[21] = ClasseDeFrame<TRelatorioFrame>();
     l.TarefasFrame = ClasseDeFrame<TTarefasFrame>();
     // The global search: its results frame returns to the page shown before when closed.
     l.PesquisaFrame = ClasseDeFrame<TResPesquisaFrame>();
