@@ -10,6 +10,8 @@
 #include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
 #include "data/fb/FbError.h"
+#include "import/TznCSVFileParser.h"
+#include "import/TznImporterController.h"
 
 #include <QCursor>
 #include <QDateTime>
@@ -1353,4 +1355,113 @@ bool TClienteData::selClienteLista(int &aClienteID, QString *aTipo, QString *aNo
         return true;
     }
     return false;
+}
+
+// ---- Import from a text file -------------------------------------------------------------
+
+std::unique_ptr<TznImporterController> TClienteData::CriarImportadorClientes()
+{
+    descartarEdicao();
+    // The keys are searched over every payee, whatever an earlier add or edit left here.
+    qrCliente.MacroByName(QStringLiteral("Condition1")).setAsString(QStringLiteral("0=0"));
+    auto parser = std::make_unique<TznCSVFileParser>();
+    parser->DefColumnCaption = QStringLiteral("Coluna");
+    auto c = std::make_unique<TznImporterController>(QStringLiteral("Clientes, Fornecedores e relacionados"),
+                                                     QStringLiteral("CLIENTE"), std::move(parser), &qrCliente);
+    for (const char *chave : {"cnpj", "cpf", "nome", "razao_social"})
+        c->AddKeyField(QString::fromLatin1(chave));
+    c->OnInsertItem = [this](TznImporterController &aSender, int aRow, TDataSet &aDataSet) {
+        ImpSetDefaultValues(aSender, aRow, aDataSet);
+    };
+
+    TznTableMapper &m = c->TableMapper();
+    auto texto = [&m](const char *aCampo, int aTamanho, const QStringList &aOutros, const QString &aLegenda) {
+        return m.AddFielMap(QString::fromLatin1(aCampo), ftString, aTamanho, aOutros, aLegenda);
+    };
+    auto lista = [](TznFieldMap *aMapa, const QList<QPair<QString, int>> &anOpcoes) {
+        aMapa->ValueType = vtList;
+        for (const auto &o : anOpcoes)
+            aMapa->AddValueOption(o.first, o.second);
+    };
+    using L = QStringList;
+    using S = QString;
+    TznFieldMap *tipo = m.AddFielMap(QStringLiteral("Tipo_Cliente"), ftInteger, 0,
+                                     L{S("TipoCliente"), S("Tipo"), S("TipoCli")}, QStringLiteral("Tipo"));
+    tipo->DefaultValue = 0;
+    lista(tipo, {{S("0"), 0}, {S("1"), 1}, {S("2"), 2}, {S("3"), 3}, {S("4"), 4},
+                 {S("cliente"), 0}, {S("fornecedor"), 1}, {S("colaborador"), 2}, {S("representante"), 3},
+                 {S("transportadora"), 4}, {S("c"), 0}, {S("f"), 1}, {S("e"), 2}, {S("r"), 3}, {S("t"), 4}});
+    TznFieldMap *pessoa = m.AddFielMap(QStringLiteral("Tipo_Pessoa"), ftInteger, 0, L{S("TipoPessoa"), S("Pessoa")},
+                                       QStringLiteral("Pessoa"));
+    pessoa->DefaultValue = 1;
+    lista(pessoa, {{S("0"), 0}, {S("1"), 1}, {S("fisica"), 0}, {S("juridica"), 1}, {S("pessoa fisica"), 0},
+                   {S("pessoa juridica"), 1}, {S("pessoa"), 0}, {S("empresa"), 1}, {S("f"), 0}, {S("j"), 1},
+                   {S("pf"), 0}, {S("pj"), 1}});
+    texto("Nome", 100, L{S("Nome"), S("NomeFantasia"), S("Cliente")}, QStringLiteral("Nome / Nome Fantasia"));
+    texto("Razao_Social", 100, L{S("NomeEmpresa"), S("NomeEmpresarial"), S("Razao Social"), S("razaosocial")},
+          QStringLiteral("Razão Social"));
+    texto("Contato", 100, L{S("Responsavel")}, QString());
+    texto("empresa", 100, L{}, QStringLiteral("Empresa"));
+    texto("Cpf", 20, L{S("cpf"), S("c.p.f.")}, QStringLiteral("C.P.F."));
+    // The table keeps the identity card as RG: a map named "Identidade" would find no column
+    // and drop every value silently.
+    texto("rg", 20, L{S("identidade"), S("r.g.")}, QStringLiteral("Identidade"));
+    texto("cnpj", 20, L{S("c.n.p.j.")}, QStringLiteral("C.N.P.J."));
+    texto("inscestadual", 20, L{S("insc. estadual"), S("iestadual"), S("ie"), S("i.e."), S("inscricaoestadual")},
+          QStringLiteral("Insc. Estadual"));
+    texto("inscmunicipal", 20, L{S("insc. municipal"), S("imunicipal"), S("im"), S("i.m.")},
+          QStringLiteral("Insc. Municipal"));
+    texto("inscsuframa", 20, L{S("insc. suframa"), S("isuframa"), S("suframa")}, QStringLiteral("Insc. Suframa"));
+    TznFieldMap *sexo = m.AddFielMap(QStringLiteral("sexo"), ftInteger, 0, L{}, QStringLiteral("Sexo"));
+    lista(sexo, {{S("0"), 0}, {S("1"), 1}, {S("f"), 0}, {S("m"), 1}, {S("feminino"), 0}, {S("masculino"), 1},
+                 {S("mulher"), 0}, {S("homem"), 1}});
+    m.AddFielMap(QStringLiteral("nascimento"), ftDateTime, 0, L{S("nasc"), S("datanascimento")},
+                 QStringLiteral("Nascimento"));
+    texto("telefone", 20, L{S("fone"), S("fone1"), S("tel")}, QStringLiteral("Telefone"));
+    texto("celular", 20, L{S("cel"), S("mobile")}, QStringLiteral("Celular"));
+    texto("telefone_outro", 20, L{S("fone2"), S("teloutro"), S("outrotel"), S("outro tel."), S("tel. outro")},
+          QStringLiteral("Outro telefone"));
+    texto("email", 100, L{S("mail"), S("e-mail")}, QStringLiteral("E-mail"));
+    texto("web", 255, L{S("home"), S("homepage"), S("sitio"), S("paginaweb")}, QStringLiteral("Web"));
+    texto("cep", 10, L{S("c.e.p."), S("codpostal"), S("codigopostal"), S("codigo_postal")}, QStringLiteral("CEP"));
+    TznFieldMap *cidade = m.AddFielMap(QStringLiteral("cidade_id"), ftInteger, 0,
+                                       L{S("cidade"), QStringLiteral("municipío")}, QStringLiteral("Cidade"));
+    cidade->ValueType = vtForeignKey;
+    cidade->FkTableName = QStringLiteral("Cidade");
+    cidade->FkFieldKeyName = QStringLiteral("id");
+    cidade->FkDescription = QStringLiteral("Nome");
+    texto("endereco", 200, L{S("logradouro"), S("rua")}, QStringLiteral("Endereço"));
+    texto("endereco_num", 10, L{S("numero"), S("num"), S("numero_endereco")}, QStringLiteral("End. Número"));
+    texto("endereco_comp", 50, L{S("complemento."), S("comp")}, QStringLiteral("End. Complemento"));
+    texto("bairro", 50, L{}, QStringLiteral("End. Bairro"));
+    // A foreign key with no table: it translates to nothing.
+    m.AddFielMap(QStringLiteral("pais"), ftString, 100, L{}, QStringLiteral("País"))->ValueType = vtForeignKey;
+    texto("observacoes", 2000, L{S("observacao"), S("notas")}, QStringLiteral("Observações"));
+    return c;
+}
+
+bool TClienteData::ImportarCliente(int ForcarTipo)
+{
+    Q_UNUSED(ForcarTipo);
+    std::unique_ptr<TznImporterController> c = CriarImportadorClientes();
+    struct Fechar
+    {
+        TClienteData *d;
+        ~Fechar() { d->descartarEdicao(); }
+    } fechar{this};
+    const int r = g_dialogos.AssistenteImportar ? g_dialogos.AssistenteImportar(*c) : int(kit::mrCancel);
+    return r == kit::mrOk;
+}
+
+void TClienteData::ImpSetDefaultValues(TznImporterController &Sender, int aRow, TDataSet &aDataSet)
+{
+    Q_UNUSED(Sender);
+    Q_UNUSED(aRow);
+    if (aDataSet.state() != dsInsert)
+        return;
+    const std::pair<const char *, int> padroes[] = {{"INATIVO", 0},      {"SEXO", 0},         {"IMPORTADO", 1},
+                                                    {"ENVIA_MAIL", 0},   {"ESTADO_CIVIL", 0}, {"OPCAOSIMPLES", 0},
+                                                    {"PAIS_CODIGO", 1058}, {"DEPENDENTES", 0}};
+    for (const auto &[campoNome, valor] : padroes)
+        campo(aDataSet, campoNome).setAsInteger(valor);
 }

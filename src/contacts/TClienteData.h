@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+class TznImporterController;
+
 // The payee editors, installed by the screen tier (tests install stand-ins). Each edits the
 // current row of qrCliente (and qrEnderecos) and returns the modal result, 1 for OK. A
 // missing editor counts as cancelled. aGravar writes the payee with its addresses and
@@ -35,6 +37,8 @@ struct TDialogosCliente
     // The plain list of qrViewCliente: 1 a row chosen (the view's current row), 2 cancelled,
     // 3 no payee.
     std::function<int(int aLeft, int aTop, bool alCenter, bool ShowRep)> ShowClientes;
+    // The import wizard over a prepared controller; 1 when it ends after an import.
+    std::function<int(TznImporterController &aController)> AssistenteImportar;
 };
 
 // What the recently-used list shows: every payee, or the recent ones.
@@ -107,6 +111,17 @@ public:
     std::unique_ptr<TPessoa> FindPessoa(int anId);
     // The active payees marked as favourites, by name; empty when none.
     std::vector<std::unique_ptr<TPessoa>> ClientesFavoritos();
+
+    // Payees from a CSV file through the import wizard: a row whose CNPJ, CPF, NOME or
+    // RAZAO_SOCIAL (the first that matches, in that order) finds a payee updates it, any
+    // other row is a new payee. True when the wizard ended after an import. ForcarTipo is
+    // not used.
+    bool ImportarCliente(int ForcarTipo = -1);
+    // The import's per-row event: the defaults of a row being inserted.
+    void ImpSetDefaultValues(TznImporterController &Sender, int aRow, TDataSet &aDataSet);
+    // The controller ImportarCliente hands to the wizard: target qrCliente over every
+    // payee, key fields, field maps and the per-row event.
+    std::unique_ptr<TznImporterController> CriarImportadorClientes();
 
     // Lists of the payees screen: all, or one kind, limited to names starting with one of
     // the characters of aStartChars (only letters, digits and the signs of GetCliFilterChars

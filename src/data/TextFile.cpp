@@ -27,11 +27,6 @@ char toCp1252(char16_t c)
     return '?';
 }
 
-bool startsWith(const QByteArray &bytes, const char *bom, int n)
-{
-    return bytes.size() >= n && memcmp(bytes.constData(), bom, size_t(n)) == 0;
-}
-
 QString decodeUtf16(QByteArrayView bytes, QStringConverter::Encoding e)
 {
     QStringDecoder decoder(e, QStringConverter::Flag::Stateless);
@@ -102,36 +97,163 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
+Encoding detect(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Encoding::Utf8Bom;
+    if (bytes.startsWith("\xFF\xFE"))
+        return Encoding::Utf16LE;
+    if (bytes.startsWith("\xFE\xFF"))
+        return Encoding::Utf16BE;
+    bool ascii = true;
+    for (char c : bytes)
+        if (uchar(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    return !ascii && isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+QString decodeAs(QByteArrayView bytes, Encoding encoding)
+{
+    QString text;
+    switch (encoding) {
+    case Encoding::Windows1252:
+        return fromWindows1252(bytes);
+    case Encoding::Ascii: {
+        text.resize(bytes.size());
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            text[i] = uchar(bytes[i]) >= 0x80 ? QChar(u'?') : QChar(uchar(bytes[i]));
+        return text;
+    }
+    case Encoding::Utf8:
+    case Encoding::Utf8Bom:
+        text = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes);
+        break;
+    case Encoding::Utf16LE:
+        text = decodeUtf16(bytes.startsWith("\xFF\xFE") ? bytes.sliced(2) : bytes, QStringConverter::Utf16LE);
+        break;
+    case Encoding::Utf16BE:
+        text = decodeUtf16(bytes.startsWith("\xFE\xFF") ? bytes.sliced(2) : bytes, QStringConverter::Utf16BE);
+        break;
+    case Encoding::Utf7:
+        text = fromUtf7(bytes);
+        break;
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
 QString decode(const QByteArray &bytes, Encoding *detected)
 {
-    Encoding e = Encoding::Windows1252;
-    QString text;
-    if (startsWith(bytes, "\xEF\xBB\xBF", 3)) {
-        e = Encoding::Utf8Bom;
-        text = QString::fromUtf8(QByteArrayView(bytes).sliced(3));
-    } else if (startsWith(bytes, "\xFF\xFE", 2)) {
-        e = Encoding::Utf16LE;
-        text = decodeUtf16(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16LE);
-    } else if (startsWith(bytes, "\xFE\xFF", 2)) {
-        e = Encoding::Utf16BE;
-        text = decodeUtf16(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16BE);
-    } else {
-        bool ascii = true;
-        for (char c : bytes)
-            if (uchar(c) >= 0x80) {
-                ascii = false;
-                break;
-            }
-        if (!ascii && isValidUtf8(bytes)) {
-            e = Encoding::Utf8;
-            text = QString::fromUtf8(bytes);
-        } else {
-            text = fromWindows1252(bytes);
-        }
-    }
+    const Encoding e = detect(bytes);
     if (detected)
         *detected = e;
-    return text;
+    return decodeAs(bytes, e);
+}
+
+namespace {
+
+const char Base64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int base64Value(uchar c)
+{
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+}
+
+// Characters written as themselves: RFC 2152's direct and optional direct characters, less
+// the ones mail gateways mangle.
+bool utf7Direct(char16_t c)
+{
+    if (c == u'\t' || c == u'\n' || c == u'\r' || c == u' ')
+        return true;
+    if (c < 0x21 || c > 0x7E)
+        return false;
+    return c != u'+' && c != u'\\' && c != u'~';
+}
+
+} // namespace
+
+QString fromUtf7(QByteArrayView bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    qsizetype i = 0;
+    const qsizetype n = bytes.size();
+    while (i < n) {
+        const uchar c = uchar(bytes[i]);
+        if (c != '+') {
+            out += c < 0x80 ? QChar(c) : QChar(QChar::ReplacementCharacter);
+            ++i;
+            continue;
+        }
+        ++i;
+        if (i < n && bytes[i] == '-') {  // "+-" is a plus sign
+            out += u'+';
+            ++i;
+            continue;
+        }
+        // A shifted run: base64 of UTF-16 big-endian units; leftover bits are padding.
+        quint32 bits = 0;
+        int count = 0;
+        while (i < n) {
+            const int v = base64Value(uchar(bytes[i]));
+            if (v < 0)
+                break;
+            bits = (bits << 6) | quint32(v);
+            count += 6;
+            if (count >= 16) {
+                count -= 16;
+                out += QChar(char16_t((bits >> count) & 0xFFFF));
+            }
+            ++i;
+        }
+        if (i < n && bytes[i] == '-')  // the run's end mark is absorbed
+            ++i;
+    }
+    return out;
+}
+
+QByteArray toUtf7(QStringView text)
+{
+    QByteArray out;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        const char16_t c = text[i].unicode();
+        if (c == u'+') {
+            out += "+-";
+            ++i;
+            continue;
+        }
+        if (utf7Direct(c)) {
+            out += char(c);
+            ++i;
+            continue;
+        }
+        out += '+';
+        quint32 bits = 0;
+        int count = 0;
+        while (i < n && !utf7Direct(text[i].unicode()) && text[i] != u'+') {
+            bits = (bits << 16) | text[i].unicode();
+            count += 16;
+            while (count >= 6) {
+                count -= 6;
+                out += Base64[(bits >> count) & 0x3F];
+            }
+            ++i;
+        }
+        if (count > 0)
+            out += Base64[(bits << (6 - count)) & 0x3F];
+        out += '-';
+    }
+    return out;
 }
 
 QByteArray encode(QStringView text, Encoding encoding)
@@ -139,6 +261,15 @@ QByteArray encode(QStringView text, Encoding encoding)
     switch (encoding) {
     case Encoding::Windows1252:
         return toWindows1252(text);
+    case Encoding::Ascii: {
+        QByteArray out(text.size(), '?');
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i].unicode() < 0x80)
+                out[i] = char(text[i].unicode());
+        return out;
+    }
+    case Encoding::Utf7:
+        return toUtf7(text);
     case Encoding::Utf8:
         return text.toUtf8();
     case Encoding::Utf8Bom:
@@ -171,15 +302,20 @@ QStringList splitLines(QStringView text)
     return lines;
 }
 
-QString read(const QString &path, Encoding *detected)
+QByteArray readBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(fileError(QStringLiteral("abrir"), path, file.errorString()));
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Error(fileError(QStringLiteral("ler"), path, file.errorString()));
-    return decode(bytes, detected);
+    return bytes;
+}
+
+QString read(const QString &path, Encoding *detected)
+{
+    return decode(readBytes(path), detected);
 }
 
 QStringList readLines(const QString &path, Encoding *detected)

@@ -13,8 +13,10 @@ enum class Encoding {
     Windows1252,
     Utf8,      // no byte-order mark
     Utf8Bom,
-    Utf16LE,   // always with its byte-order mark
+    Utf16LE,   // written with its byte-order mark
     Utf16BE,
+    Ascii,     // seven bits: every byte above 127 reads as "?"
+    Utf7,      // RFC 2152
 };
 
 // A file that cannot be read or written; what() is the Portuguese message (UTF-8).
@@ -30,6 +32,12 @@ private:
 
 // Bytes to text by the rule above; the byte-order mark is not part of the text.
 QString decode(const QByteArray &bytes, Encoding *detected = nullptr);
+// The encoding the rule above gives the bytes (never Ascii or Utf7).
+Encoding detect(QByteArrayView bytes);
+// Bytes to text in the encoding the user chose; a byte-order mark at the start is dropped.
+QString decodeAs(QByteArrayView bytes, Encoding encoding);
+QString fromUtf7(QByteArrayView bytes);
+QByteArray toUtf7(QStringView text);
 // Text to bytes, with the byte-order mark the encoding carries. In Windows-1252 a character
 // the code page lacks becomes "?".
 QByteArray encode(QStringView text, Encoding encoding = Encoding::Windows1252);
@@ -43,6 +51,7 @@ bool isValidUtf8(QByteArrayView bytes);
 QStringList splitLines(QStringView text);
 
 QString read(const QString &path, Encoding *detected = nullptr);
+QByteArray readBytes(const QString &path);
 QStringList readLines(const QString &path, Encoding *detected = nullptr);
 // The file is replaced only once everything is written (a failure leaves the old one).
 void write(const QString &path, QStringView text, Encoding encoding = Encoding::Windows1252);

@@ -215,8 +215,10 @@ private slots:
                            m_tela->btNovoRepresentante, m_tela->btNovoTransportadora})
             QVERIFY(!a->isVisible());
         QVERIFY(!m_tela->mnSocios->isVisible());
-        for (QAction *a : {m_tela->btImportarCSV, m_tela->btExportar, m_tela->btFerramentas})
+        for (QAction *a : {m_tela->btImportarCSV, m_tela->btExportar})
             QVERIFY(!a->isEnabled());
+        QVERIFY(m_tela->btFerramentas->isEnabled());
+        QVERIFY(m_tela->mnImportar->isEnabled());
         QCOMPARE(m_tela->edtFiltro->TipText(), QStringLiteral("Localizar em Mais Recentes"));
         // Group rows count their payees and cannot be focused.
         QAbstractItemModel *m = grade()->Tree()->model();
@@ -477,6 +479,37 @@ private slots:
         const int nova = (m_tela->pnLetras->width() - 112) / 14;
         QCOMPARE(m_tela->btLetras.at(3)->width(), nova);
         QCOMPARE(m_tela->btLetras.at(14)->geometry().right(), m_tela->pnLetras->width() - 1);
+    }
+
+    // "Ferramentas" > "Importar": the wizard over a file, and the list reopened with the new payee.
+    void importarPeloAssistente()
+    {
+        abrir([] { cliente(QStringLiteral("Ana Souza")); });
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("favorecidos.csv"));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Nome;CPF\nAbel Neto;111.222.333-96\n");
+        f.close();
+        KitFakeFileChooser arquivos;
+        arquivos.Preset(arquivo);
+        QVERIFY(m_tela->mnImportar->isEnabled());
+        QVERIFY(kittest::DriveModal([this] { m_tela->mnImportar->trigger(); },
+                                    [](QWidget *w) {
+                                        auto clicar = [w](const char *nome) {
+                                            QTest::mouseClick(kittest::Find<TznButton>(w, QString::fromLatin1(nome)),
+                                                              Qt::LeftButton);
+                                        };
+                                        clicar("btEscolherArquivo");
+                                        for (int i = 0; i < 3; ++i)
+                                            clicar("btContinuar");
+                                        QTRY_COMPARE(kittest::Find<QLabel>(w, QStringLiteral("lblImportando"))->text(),
+                                                     QStringLiteral("Pronto!"));
+                                        clicar("btFechar");
+                                    },
+                                    20000));
+        QCOMPARE(nomes(grade()), (QStringList{QStringLiteral("Abel Neto"), QStringLiteral("Ana Souza")}));
+        QCOMPARE(valor(QStringLiteral("select IMPORTADO from CLIENTE where CPF = '111.222.333-96'")).toInt(), 1);
     }
 
     void fotografia()

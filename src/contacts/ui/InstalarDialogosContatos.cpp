@@ -9,6 +9,7 @@
 #include "contacts/ui/TNovoClienteForm.h"
 #include "contacts/ui/TSelClienteForm.h"
 #include "contacts/ui/TTarefaForm.h"
+#include "import/ui/TAssistenteImportarForm.h"
 
 void InstalarDialogosContatos()
 {
@@ -32,6 +33,9 @@ void InstalarDialogosContatos()
     };
     clientes.ShowClientes = [](int aLeft, int aTop, bool alCenter, bool ShowRep) {
         return TSelClienteForm::ShowClientes(aLeft, aTop, alCenter, ShowRep);
+    };
+    clientes.AssistenteImportar = [](TznImporterController &c) {
+        return TAssistenteImportarForm::ExecutarAssistente(c);
     };
     TClienteData::SetDialogos(clientes);
 }

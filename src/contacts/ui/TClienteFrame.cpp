@@ -251,6 +251,7 @@ void TClienteFrame::montarConteudo(QWidget *aPai)
     pmFerramentas->setObjectName(QStringLiteral("pmFerramentas"));
     mnImportar = pmFerramentas->addAction(QStringLiteral("Importar"));
     mnImportar->setObjectName(QStringLiteral("mnImportar"));
+    kit::Ligar(mnImportar, &QAction::triggered, this, [this] { executar([this] { mnImportarClick(); }); });
     mnSocios = pmFerramentas->addAction(QStringLiteral("Sócios..."));
     mnSocios->setObjectName(QStringLiteral("mnSocios"));
     btFerramentas->setMenu(pmFerramentas);
@@ -267,8 +268,8 @@ void TClienteFrame::montarConteudo(QWidget *aPai)
                       IconeBarra(QStringLiteral("P"), QColor(110, 110, 110)), &TClienteFrame::btImprimirClick);
     btConfigColunas = acao(QStringLiteral("Configurar Colunas"), QStringLiteral("btConfigColunas"),
                            IconeBarra(QStringLiteral("≡"), QColor(90, 90, 200)), &TClienteFrame::btConfigColunasClick);
-    // The CSV import, the import wizard and the grid export come with the import subsystem.
-    for (QAction *a : {btImportarCSV, mnImportar, mnParaExcel, mnParaCSV})
+    // The CSV import and the grid export come with the import subsystem.
+    for (QAction *a : {btImportarCSV, mnParaExcel, mnParaCSV})
         kit::DefinirExiste(a, [] { return false; });
     for (QAction *a : {btNovo, btNovoCliente, btNovoFornecedor, btNovoRepresentante, btNovoColaborador,
                        btNovoTransportadora})
@@ -693,6 +694,12 @@ void TClienteFrame::btApagarClick()
 }
 
 void TClienteFrame::btAtualizarClick() { AbrirLista(FItemAtual, true); }
+
+void TClienteFrame::mnImportarClick()
+{
+    if (ClienteData->ImportarCliente())
+        AbrirLista(FItemAtual, true);
+}
 
 void TClienteFrame::btImprimirClick()
 {
