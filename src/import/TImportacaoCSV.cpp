@@ -8,6 +8,7 @@ void TImportacaoCSV::LerLinhas()
 {
     FHeaderCols.clear();
     FMappedCols.clear();
+    LinhasDosRegistros.clear();
     TDataSet &ds = *GetDataSet();
 
     int cabecalho = 0;
@@ -98,5 +99,6 @@ void TImportacaoCSV::LerLinhas()
             if (f && f->isNull())
                 ErroAusente(nLinha);
         ds.post();
+        LinhasDosRegistros << nLinha;
     }
 }

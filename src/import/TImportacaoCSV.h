@@ -21,6 +21,9 @@ public:
     QStringList ColunasExigidas;
     QString FaltaColunas;
 
+    // The file line (first line 1) each row came from, in the rows' order.
+    QList<int> LinhasDosRegistros;
+
     // The separator actually used: the delimiter, or a tab or "," when the header holds
     // no delimiter but one of these.
     QChar SeparadorUsado() const { return FSeparador; }

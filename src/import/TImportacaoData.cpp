@@ -329,7 +329,8 @@ private:
 TImportacaoData::TImportacaoData(QObject *parent)
     : QObject(parent), FLeitorTxt(LeitoresExtrato::NovoLeitorTxt()), FLeitorCSV(LeitoresExtrato::NovoLeitorCSV()),
       FLeitorOFX(LeitoresExtrato::NovoLeitorOFX()), FLeitorOFC(LeitoresExtrato::NovoLeitorOFC()),
-      FLeitorQIF(LeitoresExtrato::NovoLeitorQIF())
+      FLeitorQIF(LeitoresExtrato::NovoLeitorQIF()), FLeitorClientesCSV(NovoLeitorClientesCSV()),
+      FLeitorPlanContaCSV(NovoLeitorPlanoDeContasCSV()), FLeitorProgramacaoCSV(NovoLeitorProgramacaoCSV())
 {
     mdtDuplicados.setObjectName(QStringLiteral("mdtDuplicados"));
     mdtDuplicados.addField(QStringLiteral("Data"), ftDate);
@@ -344,6 +345,12 @@ TImportacaoData::TImportacaoData(QObject *parent)
     mdtDuplicados.addField(QStringLiteral("Fatura_ID"), ftInteger);
     mdtDuplicados.addField(QStringLiteral("Linha"), ftInteger).setVisible(false);
     mdtDuplicados.open();
+    memPlanConta.setObjectName(QStringLiteral("memPlanConta"));
+    memPlanConta.addField(QStringLiteral("id"), ftInteger);
+    memPlanConta.addField(QStringLiteral("planconta_id"), ftInteger);
+    memPlanConta.addField(QStringLiteral("tipo"), ftInteger);
+    memPlanConta.addField(QStringLiteral("descricao"), ftString, 100);
+    memPlanConta.addField(QStringLiteral("ID_GEN"), ftInteger);
     ImportacaoData = this;
 }
 

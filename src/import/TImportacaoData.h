@@ -108,6 +108,7 @@ struct TDialogosImportacao
     // when closed with "Importar".
     std::function<bool(TDataSet &aDuplicados)> Duplicados;
     std::function<void(const QString &)> MostrarErro;
+    std::function<void(const QString &)> MostrarInformacao;
     // The Rendix Web import wizard, modal; it restarts the program once an import began.
     std::function<void()> AssistenteRendixWeb;
 };
@@ -149,6 +150,22 @@ public:
     bool ImportarQif(const QString &aFileName, int anIdConta, int anIdFatura);
     bool ImportarCSV(const QString &aFileName, int anIdConta, int anIdFatura);
     bool ImportarTXT(const QString &aFileName, int anIdConta, int anIdFatura);
+
+    // Lists from CSV files with a header row; each file is written all or none, its errors
+    // shown. Payees: a row whose CPF, CNPJ or e-mail finds a payee updates it (the columns
+    // the file has), any other is a new payee of kind aTipo; false only when no file was
+    // chosen. The chart of accounts: parents before children, a parent missing from the
+    // file refuses it; true after an import. Scheduled items of kind aTipo (0 receivable,
+    // 1 payable, -1 the file's TIPO column decides); true after an import.
+    bool ImportarClientesCSV(int aTipo);
+    bool ImportarPlanoDeContasCSV();
+    bool ImportarProgramacaoCSV(int aTipo);
+    // The chart import's rows: id, planconta_id (0 for none), tipo, descricao, ID_GEN.
+    TDataSet memPlanConta;
+    // The list readers as these imports set them up.
+    static TImportacaoCSV *NovoLeitorClientesCSV(QObject *owner = nullptr);
+    static TImportacaoCSV *NovoLeitorPlanoDeContasCSV(QObject *owner = nullptr);
+    static TImportacaoCSV *NovoLeitorProgramacaoCSV(QObject *owner = nullptr);
 
     // A category, cost centre and payee proposed for a description from the transactions of
     // every account (during an import: those present when it began); ids of 0 or less
@@ -215,12 +232,23 @@ private:
     bool ImportarDuplicados(int anIdConta, int anIdFatura);
     void Mostrar(const QString &aMensagem);
     void FecharProgresso();
+    // The lists from CSV files (TImportacaoDataCSV.cpp).
+    bool LerLista(TImportacaoCSV &aLeitor, const QString &aFileName);
+    void FalhaLista(TImportacaoCSV &aLeitor, const std::exception &anErro);
+    void Progresso(int aTotal, int anAtual);
+    void GravarClienteCSV(TDataSet &ds, int aTipo, const QStringList &aColunas, const QHash<QString, int> &aCategorias);
+    // memPlanConta's rows in the order they are written: parents first; rows under a
+    // negative parent left out. Raises for a parent the file lacks or a loop.
+    std::vector<int> OrdemPlanConta(const QList<int> &aLinhas);
 
     std::unique_ptr<TImportacaoTxt> FLeitorTxt;
     std::unique_ptr<TImportacaoCSV> FLeitorCSV;
     std::unique_ptr<TImportacaoOFX> FLeitorOFX;
     std::unique_ptr<TImportacaoOFC> FLeitorOFC;
     std::unique_ptr<TImportacaoQIF> FLeitorQIF;
+    std::unique_ptr<TImportacaoCSV> FLeitorClientesCSV;
+    std::unique_ptr<TImportacaoCSV> FLeitorPlanContaCSV;
+    std::unique_ptr<TImportacaoCSV> FLeitorProgramacaoCSV;
     // The held lines, by mdtDuplicados' Linha.
     std::vector<TLinhaExtrato> FRetidas;
     // The descriptions index of the running import (none outside one).

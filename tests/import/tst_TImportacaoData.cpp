@@ -4,6 +4,9 @@
 #include "ImportacaoFixture.h"
 
 #include "data/Relogio.h"
+#include "data/TextFile.h"
+#include "data/TransacaoUnica.h"
+#include "schedules/TProgramacaoData.h"
 #include "data/fb/FbDatabase.h"
 #include "data/fb/FbError.h"
 
@@ -52,6 +55,11 @@ private slots:
     void unreadableFile();
     void databaseFailureWritesNothing();
     void killedImportLeavesAllOrNothing();
+    void payeesCsvNewAndMatched();
+    void chartCsvParentsFirst();
+    void chartCsvMissingParentRefused();
+    void schedulesCsv();
+    void schedulesCsvRefusedOrFailedWritesNothing();
 
 private:
     // A transaction already in the file, with its classification (0: none).
@@ -562,6 +570,172 @@ void tst_TImportacaoData::killedImportLeavesAllOrNothing()
         ExecutarComando(QStringLiteral("delete from LANCAMENTOS"));
     }
 }
+
+// ---- Lists from CSV files ------------------------------------------------------------------
+
+void tst_TImportacaoData::payeesCsvNewAndMatched()
+{
+    const int maria = f.conn->IdGenerator();
+    ExecutarComando(QStringLiteral("insert into CLIENTE (ID, NOME, TIPO_CLIENTE, TIPO_PESSOA, INATIVO, CPF, TELEFONE,"
+                                   " EMAIL, CEP, ENDERECO) values (:id, 'Maria', 2, 0, 0, '111.222.333-96', '4133',"
+                                   " 'm@x.br', '80000000', 'Rua A')"),
+                    {{QStringLiteral("id"), maria}});
+    const int antes = f.gravado(QStringLiteral("select count(*) from CLIENTE")).toInt();
+    f.arquivoEscolhido = f.escrever(QStringLiteral("fav.csv"),
+                                    TextFile::toWindows1252(s("NOME;CEP;CPF;CNPJ;TIPOPESSOA;RAZAOSOCIAL\n"
+                                                              "Ana;01.310-100;123.456.789-09;;Pessoa Física;\n"
+                                                              "Beto;;529.982.247-25;;PF;\n"
+                                                              ";;;12.345.678/0001-95;;Loja X Ltda\n")));
+    QVERIFY(f.importacao->ImportarClientesCSV(0));
+    QCOMPARE(f.escolha.Titulo, QStringLiteral("Importar Favorecidos"));
+    QCOMPARE(f.escolha.ExtensaoPadrao, QStringLiteral("*.csv"));
+    QCOMPARE(f.escolha.Tipos.first(), (QPair<QString, QString>(QStringLiteral("Arquivo CSV"), QStringLiteral("*.csv"))));
+    QVERIFY(erros().isEmpty());
+    QCOMPARE(f.gravado(QStringLiteral("select count(*) from CLIENTE")).toInt(), antes + 3);
+    auto linha = [this](const QString &cond, const QString &cols) {
+        const QList<QVariantList> r = ConsultarLinhas(QStringLiteral("select ") + cols
+                                                      + QStringLiteral(" from CLIENTE where ") + cond);
+        return r.value(0);
+    };
+    QVariantList ana = linha(QStringLiteral("NOME = 'Ana'"), QStringLiteral("CEP, TIPO_PESSOA, IMPORTADO, CPF, TIPO_CLIENTE"));
+    QCOMPARE(ana.value(0).toString(), QStringLiteral("01310100"));
+    QCOMPARE(ana.value(1).toInt(), 0);
+    QCOMPARE(ana.value(2).toInt(), 1);
+    QCOMPARE(ana.value(3).toString(), QStringLiteral("123.456.789-09"));
+    QCOMPARE(ana.value(4).toInt(), 0);
+    QCOMPARE(linha(QStringLiteral("NOME = 'Beto'"), QStringLiteral("TIPO_PESSOA")).value(0).toInt(), 0);
+    QVariantList loja = linha(QStringLiteral("RAZAO_SOCIAL = 'Loja X Ltda'"), QStringLiteral("NOME, TIPO_PESSOA, CNPJ"));
+    QCOMPARE(loja.value(0).toString(), QStringLiteral("Loja X Ltda"));
+    QCOMPARE(loja.value(1).toInt(), 1);
+    QCOMPARE(loja.value(2).toString(), QStringLiteral("12.345.678/0001-95"));
+
+    // A file of names and CPFs: the matched person keeps what the file does not carry.
+    f.arquivoEscolhido = f.escrever(QStringLiteral("nomes.csv"), "NOME;CPF\nMaria Souza;111.222.333-96\n");
+    QVERIFY(f.importacao->ImportarClientesCSV(0));
+    QCOMPARE(f.gravado(QStringLiteral("select count(*) from CLIENTE")).toInt(), antes + 3);
+    QVariantList m = linha(QStringLiteral("ID = %1").arg(maria),
+                           QStringLiteral("NOME, TIPO_PESSOA, TELEFONE, EMAIL, CEP, ENDERECO, TIPO_CLIENTE, IMPORTADO"));
+    QCOMPARE(m.value(0).toString(), QStringLiteral("Maria Souza"));
+    QCOMPARE(m.value(1).toInt(), 0);
+    QCOMPARE(m.value(2).toString(), QStringLiteral("4133"));
+    QCOMPARE(m.value(3).toString(), QStringLiteral("m@x.br"));
+    QCOMPARE(m.value(4).toString(), QStringLiteral("80000000"));
+    QCOMPARE(m.value(5).toString(), QStringLiteral("Rua A"));
+    QCOMPARE(m.value(6).toInt(), 2);
+    QCOMPARE(m.value(7).toInt(), 0);
+
+    // Cancelled: false, nothing read.
+    f.arquivoEscolhido.clear();
+    QVERIFY(!f.importacao->ImportarClientesCSV(0));
+}
+
+void tst_TImportacaoData::chartCsvParentsFirst()
+{
+    const int antes = f.gravado(QStringLiteral("select count(*) from PLAN_CONTA")).toInt();
+    f.arquivoEscolhido = f.escrever(QStringLiteral("plano.csv"), "id;id_pai;descricao;tipo\n11;10;Luz;0\n10;;Casa;1\n"
+                                                                 "12;;Bolsa;0\n");
+    QVERIFY(f.importacao->ImportarPlanoDeContasCSV());
+    QCOMPARE(f.escolha.Titulo, QStringLiteral("Importar Categorias"));
+    QVERIFY(erros().isEmpty());
+    QCOMPARE(f.gravado(QStringLiteral("select count(*) from PLAN_CONTA")).toInt(), antes + 3);
+    const QList<QVariantList> casa = ConsultarLinhas(
+        QStringLiteral("select ID, PLANCONTA_ID, TIPO, INATIVO, ROOT from PLAN_CONTA where PLANCONTA = 'Casa'"));
+    QCOMPARE(casa.size(), 1);
+    QCOMPARE(casa[0].value(1).toInt(), f.categorias->GetRootDespesa());
+    QCOMPARE(casa[0].value(2).toInt(), 1);
+    QCOMPARE(casa[0].value(3).toInt(), 0);
+    QCOMPARE(casa[0].value(4).toInt(), 2);
+    const QList<QVariantList> luz = ConsultarLinhas(
+        QStringLiteral("select PLANCONTA_ID, TIPO, INATIVO from PLAN_CONTA where PLANCONTA = 'Luz'"));
+    QCOMPARE(luz[0].value(0).toInt(), casa[0].value(0).toInt());
+    QCOMPARE(luz[0].value(1).toInt(), 1);
+    QCOMPARE(luz[0].value(2).toInt(), 0);
+    QCOMPARE(ConsultarValor(QStringLiteral("select PLANCONTA_ID from PLAN_CONTA where PLANCONTA = 'Bolsa'")).toInt(),
+             f.categorias->GetRootReceita());
+}
+
+void tst_TImportacaoData::chartCsvMissingParentRefused()
+{
+    const int antes = f.gravado(QStringLiteral("select count(*) from PLAN_CONTA")).toInt();
+    f.arquivoEscolhido = f.escrever(QStringLiteral("orfao.csv"), "id;id_pai;descricao;tipo\n1;;A;0\n\n2;99;B;0\n");
+    QVERIFY(!f.importacao->ImportarPlanoDeContasCSV());
+    QCOMPARE(erros(), QStringList(s("Linha 4: a categoria pai 99 não está no arquivo.")));
+    f.eventos.clear();
+    f.arquivoEscolhido = f.escrever(QStringLiteral("laco.csv"), "id;id_pai;descricao;tipo\n1;2;A;0\n2;1;B;0\n");
+    QVERIFY(!f.importacao->ImportarPlanoDeContasCSV());
+    QCOMPARE(erros().size(), 1);
+    QVERIFY(erros().first().contains(s("não está no arquivo")));
+    QCOMPARE(f.gravado(QStringLiteral("select count(*) from PLAN_CONTA")).toInt(), antes);
+}
+
+void tst_TImportacaoData::schedulesCsv()
+{
+    TProgramacaoData prog;
+    const QDate venc = Relogio::Hoje().addDays(10);
+    const QByteArray arquivo = "DESCRICAO;VALOR;VENCIMENTO;CONTA;REPETIR;PCONTA\nAluguel;1.500,00;"
+                               + venc.toString(u"dd/MM/yyyy").toLatin1() + ";Banco Novo;Mensal;(Parcelado)\n";
+    f.arquivoEscolhido = f.escrever(QStringLiteral("prog.csv"), arquivo);
+    QStringList infos;
+    TDialogosImportacao d = TImportacaoData::Dialogos();
+    d.MostrarInformacao = [&infos](const QString &m) { infos << m; };
+    TImportacaoData::SetDialogos(d);
+    QVERIFY(f.importacao->ImportarProgramacaoCSV(1));
+    QCOMPARE(f.escolha.Titulo, QStringLiteral("Importar Contas a Pagar e Receber"));
+    QVERIFY(erros().isEmpty());
+    QCOMPARE(infos, QStringList(s("Importação concluída.")));
+    const QList<QVariantList> p = ConsultarLinhas(QStringLiteral(
+        "select p.TIPO, p.FREQUENCIA_ID, p.PLANCONTA_ID, p.VALOR, p.VENCIMENTO, p.STATUS, c.NOME, f.FREQUENCIA"
+        " from PROGRAMACAO p join CONTA c on c.ID = p.CONTA_ID left join FREQUENCIA f on f.ID = p.FREQUENCIA_ID"
+        " where p.DESCRICAO = 'Aluguel'"));
+    QCOMPARE(p.size(), 1);
+    QCOMPARE(p[0].value(0).toInt(), 1);
+    QCOMPARE(p[0].value(1).toInt(), 5);
+    QVERIFY(p[0].value(2).isNull());
+    QCOMPARE(p[0].value(3).toDouble(), 1500.0);
+    QCOMPARE(p[0].value(4).toDate(), venc);
+    QCOMPARE(p[0].value(5).toInt(), 0);
+    QCOMPARE(p[0].value(6).toString(), QStringLiteral("Banco Novo"));
+    // No occurrence rows yet; the upcoming items start it at its due date.
+    QCOMPARE(ConsultarValor(QStringLiteral("select count(*) from PROGRAMACAO_CACHE c join PROGRAMACAO p"
+                                           " on p.ID = c.PROGRAMACAO_ID where p.DESCRICAO = 'Aluguel'")).toInt(), 0);
+    prog.VerificarProgCache(Relogio::Hoje(), Relogio::Hoje().addDays(60));
+    prog.AbrirResumoProgramacao(Relogio::Hoje().addDays(60), nullptr, 0, 0, false);
+    QStringList descricoes;
+    TDataSet &t = prog.mtbResumoProg;
+    for (t.first(); !t.eof(); t.next())
+        descricoes << t.fieldByName(QStringLiteral("Descricao")).asString();
+    QVERIFY2(descricoes.contains(QStringLiteral("Aluguel")), qPrintable(descricoes.join(u'|')));
+}
+
+void tst_TImportacaoData::schedulesCsvRefusedOrFailedWritesNothing()
+{
+    TProgramacaoData prog;
+    const int antes = f.gravado(QStringLiteral("select count(*) from PROGRAMACAO")).toInt();
+    // No kind chosen and none in the file.
+    f.arquivoEscolhido = f.escrever(QStringLiteral("sem.csv"), "DESCRICAO;VALOR;VENCIMENTO\nLuz;10,00;01/01/2030\n");
+    QVERIFY(!f.importacao->ImportarProgramacaoCSV(-1));
+    QCOMPARE(erros(), QStringList(s("O arquivo informado não possui a informação do tipo do agendamento. "
+                                    "(Receita ou Despesa)")));
+    // A kind that is neither income nor expense.
+    f.eventos.clear();
+    f.arquivoEscolhido = f.escrever(QStringLiteral("tipo.csv"), "DESCRICAO;VALOR;VENCIMENTO;TIPO\n"
+                                                                "Luz;10,00;01/01/2030;1\nAgua;5,00;01/01/2030;7\n");
+    QVERIFY(!f.importacao->ImportarProgramacaoCSV(-1));
+    QCOMPARE(erros(), QStringList(s("Linha 3: tipo do agendamento inválido. (Receita ou Despesa)")));
+    // A failure on the last row leaves nothing.
+    f.eventos.clear();
+    ExecutarComando(QStringLiteral("create exception E_TESTE 'Recusado pelo teste'"));
+    ExecutarComando(QStringLiteral("create trigger T_TESTE for PROGRAMACAO before insert as begin "
+                                   "if (new.DESCRICAO = 'Erro') then exception E_TESTE; end"));
+    f.arquivoEscolhido = f.escrever(QStringLiteral("erro.csv"), "DESCRICAO;VALOR;VENCIMENTO\n"
+                                                                "Luz;10,00;01/01/2030\nErro;5,00;01/01/2030\n");
+    QVERIFY(!f.importacao->ImportarProgramacaoCSV(0));
+    QCOMPARE(erros().size(), 1);
+    QVERIFY(erros().first().contains(QStringLiteral("Recusado pelo teste")));
+    QCOMPARE(f.gravado(QStringLiteral("select count(*) from PROGRAMACAO")).toInt(), antes);
+    QVERIFY(f.eventos.contains(QStringLiteral("fechar")));
+}
+
 
 // The same program doubles as the child process that imports a file and is killed.
 int main(int argc, char **argv)

@@ -494,7 +494,7 @@ private slots:
         QVERIFY(m_tela->NovoFilhoBt->isVisible());
         QCOMPARE(m_tela->NovoFilhoBt->text(), QStringLiteral("Nova subcategoria"));
         QVERIFY(m_tela->dmnExpandir->isVisible() && m_tela->dmnFechar->isVisible());
-        QVERIFY(m_tela->btImportar->isVisible() && !m_tela->btImportar->isEnabled());
+        QVERIFY(m_tela->btImportar->isVisible() && m_tela->btImportar->isEnabled());
         QTreeView *arvore = m_tela->dbTreePlanConta;
         categorias::PlanContaModel *m = m_tela->ModeloPlanConta();
         // Two roots, income first, every node open.
@@ -556,6 +556,29 @@ private slots:
         QVERIFY(!arvore->isExpanded(m->index(0, 0)));
         m_tela->dmnExpandir->trigger();
         QVERIFY(arvore->isExpanded(m->IndexDoId(1003)));
+    }
+
+    // "Importar": the file's categories join the tree, a child under its parent.
+    void importarPlanoDeContas()
+    {
+        abrir();
+        clicar(7);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("plano.csv"));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("id;id_pai;descricao;tipo\n11;10;Luz;0\n10;;Casa;1\n");
+        f.close();
+        KitFakeFileChooser arquivos;
+        arquivos.Preset(arquivo);
+        QVERIFY(m_tela->btImportar->isEnabled());
+        m_tela->btImportar->trigger();
+        QCOMPARE(arquivos.Requests().value(0).title, QStringLiteral("Importar Categorias"));
+        categorias::PlanContaModel *m = m_tela->ModeloPlanConta();
+        focarPlanConta(QStringLiteral("Luz"));
+        const QModelIndex luz = m_tela->dbTreePlanConta->currentIndex();
+        QCOMPARE(m->data(m->parent(luz)).toString(), QStringLiteral("Casa"));
+        QCOMPARE(m->data(m->parent(m->parent(luz))).toString(), QStringLiteral("Despesa"));
     }
 
     void aposApagarFocaOAnterior_data()

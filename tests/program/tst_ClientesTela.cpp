@@ -215,8 +215,8 @@ private slots:
                            m_tela->btNovoRepresentante, m_tela->btNovoTransportadora})
             QVERIFY(!a->isVisible());
         QVERIFY(!m_tela->mnSocios->isVisible());
-        for (QAction *a : {m_tela->btImportarCSV, m_tela->btExportar})
-            QVERIFY(!a->isEnabled());
+        QVERIFY(!m_tela->btExportar->isEnabled());
+        QVERIFY(m_tela->btImportarCSV->isEnabled());
         QVERIFY(m_tela->btFerramentas->isEnabled());
         QVERIFY(m_tela->mnImportar->isEnabled());
         QCOMPARE(m_tela->edtFiltro->TipText(), QStringLiteral("Localizar em Mais Recentes"));
@@ -510,6 +510,26 @@ private slots:
                                     20000));
         QCOMPARE(nomes(grade()), (QStringList{QStringLiteral("Abel Neto"), QStringLiteral("Ana Souza")}));
         QCOMPARE(valor(QStringLiteral("select IMPORTADO from CLIENTE where CPF = '111.222.333-96'")).toInt(), 1);
+    }
+
+    // "Importar CSV": the payees of the file, then every payee whatever letter is pressed.
+    void importarCSV()
+    {
+        abrir([] { cliente(QStringLiteral("Ana Souza")); cliente(QStringLiteral("Zeca")); });
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("favorecidos.csv"));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("NOME;CPF;TIPOPESSOA\nBruno Lima;529.982.247-25;PF\n");
+        f.close();
+        KitFakeFileChooser arquivos;
+        arquivos.Preset(arquivo);
+        QCOMPARE(nomes(grade()), QStringList{QStringLiteral("Ana Souza")});
+        m_tela->btImportarCSV->trigger();
+        QCOMPARE(arquivos.Requests().value(0).title, QStringLiteral("Importar Favorecidos"));
+        QCOMPARE(nomes(grade()), (QStringList{QStringLiteral("Ana Souza"), QStringLiteral("Bruno Lima"),
+                                              QStringLiteral("Zeca")}));
+        QCOMPARE(valor(QStringLiteral("select TIPO_PESSOA from CLIENTE where NOME = 'Bruno Lima'")).toInt(), 0);
     }
 
     void fotografia()

@@ -2,6 +2,7 @@
 
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCategoriaData.h"
+#include "import/TImportacaoData.h"
 #include "accounts/ui/CategoriaFrameVisual.h"
 #include "app/App.Consts.h"
 #include "base/CursorOcupado.h"
@@ -378,9 +379,6 @@ void TCategoriaFrame::montarConteudo()
     dmnFechar = acao(QStringLiteral("Recolher Tudo"), QString(), IconeBarra(QStringLiteral("▸"), QColor(90, 90, 200)),
                      &TCategoriaFrame::dmnFecharClick);
     dmnFechar->setObjectName(QStringLiteral("dmnFechar"));
-    // The chart's CSV import comes with the import subsystem.
-    btImportar->setEnabled(false);
-    kit::DefinirExiste(btImportar, [] { return false; });
     for (QAction *a : {NovoBarBt, NovoFilhoBt, EditarBarBt, ExcluirBarBt, btImportar, btImprimir, dmnExpandir, dmnFechar})
         BarCategorias->addAction(a);
     lay->addWidget(BarCategorias);
@@ -883,7 +881,9 @@ void TCategoriaFrame::ExcluirBarBtClick()
 
 void TCategoriaFrame::btImportarClick()
 {
-    // The chart's CSV import arrives with the import subsystem; the button stays disabled.
+    // The new rows join the shared chart dataset the tree shows.
+    if (ImportacaoData && ImportacaoData->ImportarPlanoDeContasCSV() && FArvore == dbTreePlanConta)
+        dbTreePlanConta->expandAll();
 }
 
 void TCategoriaFrame::btImprimirClick()

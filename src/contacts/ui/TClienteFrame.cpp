@@ -5,6 +5,7 @@
 #include "app/TSettings.h"
 #include "base/Protegido.h"
 #include "contacts/TClienteData.h"
+#include "import/TImportacaoData.h"
 #include "contacts/TPessoa.h"
 #include "data/TDataSetModel.h"
 #include "kit/AcoesDisponiveis.h"
@@ -244,7 +245,7 @@ void TClienteFrame::montarConteudo(QWidget *aPai)
     btAtualizar = acao(QStringLiteral("Atualizar"), QStringLiteral("btAtualizar"),
                        IconeBarra(QStringLiteral("↻"), QColor(20, 150, 140)), &TClienteFrame::btAtualizarClick);
     btImportarCSV = acao(QStringLiteral("Importar CSV"), QStringLiteral("btImportarCSV"),
-                         IconeBarra(QStringLiteral("↓"), QColor(120, 90, 170)), nullptr);
+                         IconeBarra(QStringLiteral("↓"), QColor(120, 90, 170)), &TClienteFrame::btImportarCSVClick);
     btFerramentas = acao(QStringLiteral("Ferramentas"), QStringLiteral("btFerramentas"),
                          IconeBarra(QStringLiteral("F"), QColor(110, 110, 110)), nullptr);
     pmFerramentas = new QMenu(this);
@@ -268,8 +269,8 @@ void TClienteFrame::montarConteudo(QWidget *aPai)
                       IconeBarra(QStringLiteral("P"), QColor(110, 110, 110)), &TClienteFrame::btImprimirClick);
     btConfigColunas = acao(QStringLiteral("Configurar Colunas"), QStringLiteral("btConfigColunas"),
                            IconeBarra(QStringLiteral("≡"), QColor(90, 90, 200)), &TClienteFrame::btConfigColunasClick);
-    // The CSV import and the grid export come with the import subsystem.
-    for (QAction *a : {btImportarCSV, mnParaExcel, mnParaCSV})
+    // The grid export comes with the import subsystem.
+    for (QAction *a : {mnParaExcel, mnParaCSV})
         kit::DefinirExiste(a, [] { return false; });
     for (QAction *a : {btNovo, btNovoCliente, btNovoFornecedor, btNovoRepresentante, btNovoColaborador,
                        btNovoTransportadora})
@@ -694,6 +695,18 @@ void TClienteFrame::btApagarClick()
 }
 
 void TClienteFrame::btAtualizarClick() { AbrirLista(FItemAtual, true); }
+
+void TClienteFrame::btImportarCSVClick()
+{
+    // New payees take the kind of the list shown.
+    const int tipos[] = {0, 0, 0, 1, 2, 3, 4};
+    const int tipo = FItemAtual >= 0 && FItemAtual < 7 ? tipos[FItemAtual] : 0;
+    if (ImportacaoData && ImportacaoData->ImportarClientesCSV(tipo)) {
+        // Every payee, whatever letter stays pressed; another letter filters again.
+        ClienteData->AbrirListaTodosClientes(QString());
+        Agrupar(FAgrupamento);
+    }
+}
 
 void TClienteFrame::mnImportarClick()
 {

@@ -55,6 +55,7 @@ public:
     void btEditarClick();
     void btApagarClick();
     void btAtualizarClick();
+    void btImportarCSVClick();
     void mnImportarClick();
     void btImprimirClick();
     void btConfigColunasClick();

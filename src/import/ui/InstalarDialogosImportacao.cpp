@@ -31,6 +31,7 @@ void InstalarDialogosImportacao()
     d.FecharProgresso = [] { TImportacaoProgressoForm::Fechar(); };
     d.Duplicados = [](TDataSet &ds) { return TLancamentosDuplicadosForm::Importar(ds); };
     d.MostrarErro = [](const QString &m) { MostrarErro(m); };
+    d.MostrarInformacao = [](const QString &m) { MostrarInformacao(m); };
     d.AssistenteRendixWeb = [] { TAssistenteRendixWebForm::Importar(); };
     TImportacaoData::SetDialogos(d);
 }
