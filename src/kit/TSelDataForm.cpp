@@ -60,6 +60,8 @@ int TSelDataForm::GetData(QDate &aData, const QString &aTitle)
         form.setWindowTitle(QStringLiteral("Data ") + aTitle);
         form.lbMensagem->setText(QStringLiteral("Por favor, confirme a data ") + aTitle + QLatin1Char(':'));
     }
+    if (aData.isValid())
+        form.edtData->setDate(aData);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         form.move(screen->availableGeometry().center() - form.rect().center());
     const int result = form.exec();

@@ -14,7 +14,8 @@ class TSelDataForm : public QDialog
 public:
     explicit TSelDataForm(QWidget *parent = nullptr);
 
-    // Returns the modal result (1 OK, 2 Cancelar); on 1 aData is the chosen date. A
+    // Returns the modal result (1 OK, 2 Cancelar); on 1 aData is the chosen date. A valid
+    // aData is the date the dialog starts at (else today). A
     // non-empty aTitle makes the caption "Data " + aTitle and the message
     // "Por favor, confirme a data " + aTitle + ":".
     static int GetData(QDate &aData, const QString &aTitle);

@@ -13,6 +13,8 @@
 #include "app/ui/App.Startup.h"
 #include "app/ui/ModulosDoPrograma.h"
 #include "app/ui/TdxfmPreviewWdxBar.h"
+#include "base/kxWindows.h"
+#include "data/Relogio.h"
 #include "contacts/TClienteData.h"
 #include "contacts/ui/TClienteFrame.h"
 #include "data/TConnection.h"
@@ -36,6 +38,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -215,10 +218,8 @@ private slots:
                            m_tela->btNovoRepresentante, m_tela->btNovoTransportadora})
             QVERIFY(!a->isVisible());
         QVERIFY(!m_tela->mnSocios->isVisible());
-        QVERIFY(!m_tela->btExportar->isEnabled());
-        QVERIFY(m_tela->btImportarCSV->isEnabled());
-        QVERIFY(m_tela->btFerramentas->isEnabled());
-        QVERIFY(m_tela->mnImportar->isEnabled());
+        for (QAction *a : {m_tela->btExportar, m_tela->btImportarCSV, m_tela->btFerramentas, m_tela->mnImportar})
+            QVERIFY(a->isEnabled());
         QCOMPARE(m_tela->edtFiltro->TipText(), QStringLiteral("Localizar em Mais Recentes"));
         // Group rows count their payees and cannot be focused.
         QAbstractItemModel *m = grade()->Tree()->model();
@@ -530,6 +531,39 @@ private slots:
         QCOMPARE(nomes(grade()), (QStringList{QStringLiteral("Ana Souza"), QStringLiteral("Bruno Lima"),
                                               QStringLiteral("Zeca")}));
         QCOMPARE(valor(QStringLiteral("select TIPO_PESSOA from CLIENTE where NOME = 'Bruno Lima'")).toInt(), 0);
+    }
+
+    void exportar()
+    {
+        abrir([] {
+            cliente(QStringLiteral("Ana Souza"));
+            cliente(QStringLiteral("Bruno; Lima"));
+            cliente(QStringLiteral("Carla"));
+        });
+        QTest::mouseClick(m_tela->btLetras.at(14), Qt::LeftButton);
+        // The quick filter leaves one payee; the file holds what the screen shows.
+        FilterTableView(grade(), QStringLiteral("bruno"));
+        QCOMPARE(grade()->RecordCount(), 1);
+        QVERIFY(QDir().mkpath(GetDesktopFolder()));
+        const QString arquivo = QDir(GetDesktopFolder()).filePath(QStringLiteral("Mais Recentes__10052024.csv"));
+        KitFakeFileChooser chooser;
+        chooser.Preset(arquivo);
+        KitFakeShell shell;
+        m_user->Ok(QStringLiteral("Dados exportados para"));
+        Relogio::Fixar(QDate(2024, 5, 10));
+        QVERIFY(m_tela->mnParaCSV->isEnabled());
+        m_tela->mnParaCSV->trigger();
+        Relogio::Soltar();
+        QCOMPARE(chooser.Requests().size(), 1);
+        QCOMPARE(chooser.Requests().first().title, QStringLiteral("Exportar para CSV"));
+        QCOMPARE(chooser.Requests().first().directory, arquivo);
+        QCOMPARE(shell.OpenedUrls, QList<QUrl>{QUrl::fromLocalFile(arquivo)});
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(linhas.size(), 2);
+        QVERIFY(linhas.first().contains(QStringLiteral("Nome")));
+        QVERIFY2(linhas.at(1).contains(QStringLiteral("\"Bruno; Lima\"")), qPrintable(linhas.at(1)));
     }
 
     void fotografia()

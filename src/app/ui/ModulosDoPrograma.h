@@ -57,6 +57,7 @@
 #include "reports/ui/TResFinanceiroFrame.h"
 #include "reports/ui/TRelatorioFrame.h"
 #include "schedules/TAgendamentosController.h"
+#include "schedules/ui/TProgramacaoFrame.h"
 #include "schedules/TProgramacaoData.h"
 
 inline QList<TModuloDados> ModulosDoPrograma()
@@ -162,6 +163,7 @@ inline void LigarJanelaPrincipal()
     };
     l.Modulos[1] = ClasseDeFrame<TResFinanceiroFrame>();
     l.Modulos[11] = ClasseDeFrame<TContasFrame>();
+    l.Modulos[12] = ClasseDeFrame<TProgramacaoFrame>();
     l.Modulos[13] = ClasseDeFrame<TClienteFrame>();
     l.Modulos[14] = ClasseDeFrame<TCategoriaFrame>();
     // No control of the window asks for module 15; the table maps it.

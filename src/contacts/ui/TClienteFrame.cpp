@@ -12,6 +12,7 @@
 #include "kit/GridView.h"
 #include "kit/TConfigColunasForm.h"
 #include "kit/znFilterEdit.h"
+#include "import/ui/TExportacaoDataViews.h"
 #include "reports/ui/TRelatorioDataViews.h"
 
 #include <QAction>
@@ -269,9 +270,8 @@ void TClienteFrame::montarConteudo(QWidget *aPai)
                       IconeBarra(QStringLiteral("P"), QColor(110, 110, 110)), &TClienteFrame::btImprimirClick);
     btConfigColunas = acao(QStringLiteral("Configurar Colunas"), QStringLiteral("btConfigColunas"),
                            IconeBarra(QStringLiteral("≡"), QColor(90, 90, 200)), &TClienteFrame::btConfigColunasClick);
-    // The grid export comes with the import subsystem.
-    for (QAction *a : {mnParaExcel, mnParaCSV})
-        kit::DefinirExiste(a, [] { return false; });
+    kit::Ligar(mnParaExcel, &QAction::triggered, this, [this] { executar([this] { ExportarPara(QStringLiteral("xls")); }); });
+    kit::Ligar(mnParaCSV, &QAction::triggered, this, [this] { executar([this] { ExportarPara(QStringLiteral("csv")); }); });
     for (QAction *a : {btNovo, btNovoCliente, btNovoFornecedor, btNovoRepresentante, btNovoColaborador,
                        btNovoTransportadora})
         BarClientes->addAction(a);
@@ -720,6 +720,15 @@ void TClienteFrame::btImprimirClick()
                                  QStringLiteral("Lista | ") + legendaItem(FItemAtual) + QLatin1Char('\n')
                                      + btAgrupar->text(),
                                  QString(), false, 100);
+}
+
+void TClienteFrame::ExportarPara(const QString &anExtension)
+{
+    const bool xls = anExtension == QLatin1String("xls");
+    TExportacaoDataViews::ExportarGrid(anExtension,
+                                       xls ? QStringLiteral("Exportar para MS Excel") : QStringLiteral("Exportar para CSV"),
+                                       nbiItens.contains(FItemAtual) ? nbiItens.value(FItemAtual)->text() : QString(),
+                                       tbvClientes);
 }
 
 void TClienteFrame::btConfigColunasClick() { TConfigColunasForm::ConfigurarColunas(tbvClientes, ColStartIndex()); }

@@ -59,6 +59,8 @@ public:
     void mnImportarClick();
     void btImprimirClick();
     void btConfigColunasClick();
+    // The list's rows to a spreadsheet ("xls") or a ";"-separated file ("csv").
+    void ExportarPara(const QString &anExtension);
 
     // Controls, as the form names them.
     QWidget *nvbClientes = nullptr;
