@@ -106,13 +106,19 @@ void tst_TActivePanelForm::dateDialog()
     QFETCH(bool, confirm);
     QFETCH(QString, caption);
     QFETCH(QString, message);
+    // No date given: the dialog starts at today.
+    QDate semData;
+    QVERIFY(DriveModal([&] { TSelDataForm::GetData(semData, title); }, [&](QWidget *d) {
+        QCOMPARE(Find<QDateEdit>(d, "edtData")->date(), QDate::currentDate());
+        QTest::mouseClick(Find<TznButton>(d, "btCancelar"), Qt::LeftButton);
+    }));
     QDate data(2000, 1, 1);
     int result = 0;
     QVERIFY(DriveModal([&] { result = TSelDataForm::GetData(data, title); }, [&](QWidget *d) {
         QCOMPARE(d->windowTitle(), caption);
         QCOMPARE(Find<QLabel>(d, "lbMensagem")->text(), message);
         auto *edit = Find<QDateEdit>(d, "edtData");
-        QCOMPARE(edit->date(), QDate::currentDate());
+        QCOMPARE(edit->date(), QDate(2000, 1, 1));
         QCOMPARE(Find<QLabel>(d, "lbData")->buddy(), edit);
         edit->setDate(QDate(2024, 3, 5));
         QTest::mouseClick(Find<TznButton>(d, confirm ? "btOK" : "btCancelar"), Qt::LeftButton);
