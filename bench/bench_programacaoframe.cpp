@@ -20,6 +20,7 @@
 #include "data/DataSet.h"
 #include "data/Relogio.h"
 #include "data/TConnection.h"
+#include "data/TransacaoUnica.h"
 #include "kit/GridView.h"
 #include "kit/TResourcesData.h"
 #include "schedules/TProgramacaoData.h"
