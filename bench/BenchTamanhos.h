@@ -9,6 +9,7 @@
 // line "@figure<TAB>key<TAB>value<TAB>label<TAB>unit" that the first process reads.
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QProcess>
@@ -36,6 +37,23 @@ inline double mediana(std::vector<double> v)
         return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// The median of `rodadas` timed runs of passo, after one untimed first run that warms the
+// page cache and the program's own caches; antes, when given, runs untimed before each run.
+inline double medirMediana(int rodadas, const std::function<void()> &passo, const std::function<void()> &antes = {})
+{
+    std::vector<double> tempos;
+    for (int r = 0; r <= rodadas; ++r) {
+        if (antes)
+            antes();
+        QElapsedTimer t;
+        t.start();
+        passo();
+        if (r > 0)
+            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return mediana(tempos);
 }
 
 inline QByteArray loadAverage()

@@ -36,17 +36,7 @@ constexpr int Rodadas = 7;
 
 double medir(const std::function<void()> &antes, const std::function<void()> &passo)
 {
-    std::vector<double> tempos;
-    for (int r = 0; r <= Rodadas; ++r) {
-        if (antes)
-            antes();
-        QElapsedTimer t;
-        t.start();
-        passo();
-        if (r > 0)  // the first run warms the page cache
-            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return bench::mediana(tempos);
+    return bench::medirMediana(Rodadas, passo, antes);
 }
 
 int umTamanho(int Lancamentos)

@@ -37,22 +37,10 @@ namespace {
 
 constexpr int Rodadas = 7;
 
-double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
-
 // The median of the rounds after a first one that warms the page cache.
 double medir(const std::function<void()> &antes, const std::function<void()> &passo)
 {
-    std::vector<double> tempos;
-    for (int r = 0; r <= Rodadas; ++r) {
-        if (antes)
-            antes();
-        QElapsedTimer t;
-        t.start();
-        passo();
-        if (r > 0)
-            tempos.push_back(ms(t));
-    }
-    return bench::mediana(tempos);
+    return bench::medirMediana(Rodadas, passo, antes);
 }
 
 int umTamanho(int Lancamentos)

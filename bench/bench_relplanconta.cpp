@@ -31,18 +31,7 @@ namespace {
 
 constexpr int Rodadas = 5;
 
-double medir(const std::function<void()> &passo)
-{
-    std::vector<double> tempos;
-    for (int r = 0; r <= Rodadas; ++r) {
-        QElapsedTimer t;
-        t.start();
-        passo();
-        if (r > 0)  // the first run warms the page cache
-            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    return bench::mediana(tempos);
-}
+double medir(const std::function<void()> &passo) { return bench::medirMediana(Rodadas, passo); }
 
 int umTamanho(int Lancamentos)
 {
