@@ -220,7 +220,8 @@ private slots:
         // "Considerar Saldo Anterior" off: the first period starts at 0.
         QTest::mouseClick(f->bt3, Qt::LeftButton);
         f->chSaldoAnt->setChecked(false);
-        t.moveTo(0);
+        // Every calculation builds a new table: the one read above is gone.
+        f->Dados()->mtbFcCons->moveTo(0);
         QCOMPARE(f->Dados()->mtbFcCons->fieldByName("Data01022024").asFloat(), 0.0);
         f->chSaldoAnt->setChecked(true);
     }
