@@ -105,8 +105,7 @@ void tst_SchemaListing::generatedNamesDoNotShow()
 void tst_SchemaListing::templateMatchesGolden()
 {
     QVERIFY(TestDataFile::templateExists());
-    const QString goldenPath = QFINDTESTDATA("../../db/schema.golden.txt");
-    QVERIFY2(!goldenPath.isEmpty(), "db/schema.golden.txt not found");
+    const QString goldenPath = QStringLiteral(TALVORO_DB_DIR "/schema.golden.txt");
     QFile golden(goldenPath);
     QVERIFY(golden.open(QIODevice::ReadOnly));
     TestDataFile file;
