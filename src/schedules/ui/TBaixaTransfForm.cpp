@@ -6,10 +6,12 @@
 #include "data/BrFormat.h"
 #include "data/DB.Utils.h"
 #include "data/THIBQuery.h"
+#include "kit/CriarControle.h"
 #include "kit/DBControls.h"
 #include "kit/TznButton.h"
 #include "kit/kxControlsUtils.h"
 #include "schedules/TProgramacaoData.h"
+#include "schedules/ui/TDialogoBaixa.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -21,25 +23,13 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+using kit::Criar;
+using kit::Rotulo;
+
 namespace {
 
 const QString MsgSemOrigem = QStringLiteral("Por favor informe a conta de origem");
 const QString MsgSemDestino = QStringLiteral("Por favor informe a conta de destino");
-
-template <class W>
-W *criar(QWidget *parent, const char *nome)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
-
-QLabel *rotulo(const QString &texto, QWidget *buddy, QWidget *parent)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(buddy);
-    return l;
-}
 
 bool nuloOuZero(const TField &f) { return f.isNull() || f.asInteger() <= 0; }
 
@@ -60,21 +50,21 @@ TBaixaTransfForm::TBaixaTransfForm(TDataSet &aTransferencia, QWidget *parent)
     auto *raiz = new QVBoxLayout(this);
 
     // The scheduled transfer, shown and not edited.
-    gbProgramada = criar<QGroupBox>(this, "gbProgramada");
+    gbProgramada = Criar<QGroupBox>(this, "gbProgramada");
     gbProgramada->setTitle(QStringLiteral("Transferência Programada"));
     auto *g = new QGridLayout(gbProgramada);
-    edtProgContaDe = criar<QLineEdit>(gbProgramada, "edtProgContaDe");
-    edtProgContaPara = criar<QLineEdit>(gbProgramada, "edtProgContaPara");
-    edtProgVencimento = criar<QLineEdit>(gbProgramada, "edtProgVencimento");
-    edtProgValor = criar<QLineEdit>(gbProgramada, "edtProgValor");
+    edtProgContaDe = Criar<QLineEdit>(gbProgramada, "edtProgContaDe");
+    edtProgContaPara = Criar<QLineEdit>(gbProgramada, "edtProgContaPara");
+    edtProgVencimento = Criar<QLineEdit>(gbProgramada, "edtProgVencimento");
+    edtProgValor = Criar<QLineEdit>(gbProgramada, "edtProgValor");
     edtProgValor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    g->addWidget(rotulo(QStringLiteral("Da Conta"), edtProgContaDe, gbProgramada), 0, 0);
+    g->addWidget(Rotulo(QStringLiteral("Da Conta"), edtProgContaDe, gbProgramada), 0, 0);
     g->addWidget(edtProgContaDe, 0, 1);
-    g->addWidget(rotulo(QStringLiteral("Para Conta"), edtProgContaPara, gbProgramada), 0, 2);
+    g->addWidget(Rotulo(QStringLiteral("Para Conta"), edtProgContaPara, gbProgramada), 0, 2);
     g->addWidget(edtProgContaPara, 0, 3);
-    g->addWidget(rotulo(QStringLiteral("Vencimento"), edtProgVencimento, gbProgramada), 1, 0);
+    g->addWidget(Rotulo(QStringLiteral("Vencimento"), edtProgVencimento, gbProgramada), 1, 0);
     g->addWidget(edtProgVencimento, 1, 1);
-    g->addWidget(rotulo(QStringLiteral("Valor"), edtProgValor, gbProgramada), 1, 2);
+    g->addWidget(Rotulo(QStringLiteral("Valor"), edtProgValor, gbProgramada), 1, 2);
     g->addWidget(edtProgValor, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -82,11 +72,11 @@ TBaixaTransfForm::TBaixaTransfForm(TDataSet &aTransferencia, QWidget *parent)
         e->setEnabled(false);
     raiz->addWidget(gbProgramada);
 
-    gbDados = criar<QGroupBox>(this, "gbDados");
+    gbDados = Criar<QGroupBox>(this, "gbDados");
     gbDados->setTitle(QStringLiteral("Dados da Transferência"));
     g = new QGridLayout(gbDados);
     int row = 0;
-    edtData = criar<QLineEdit>(gbDados, "edtData");
+    edtData = Criar<QLineEdit>(gbDados, "edtData");
     btDataVenc = new TznButton(QStringLiteral("⟲"), gbDados);
     btDataVenc->setObjectName(QStringLiteral("btDataVenc"));
     btDataVenc->setToolTip(QStringLiteral("Usar data do vencimento"));
@@ -95,27 +85,27 @@ TBaixaTransfForm::TBaixaTransfForm(TDataSet &aTransferencia, QWidget *parent)
     data->setSpacing(1);
     data->addWidget(edtData, 1);
     data->addWidget(btDataVenc);
-    cedValor = criar<QLineEdit>(gbDados, "cedValor");
-    g->addWidget(rotulo(QStringLiteral("Data"), edtData, gbDados), row, 0);
+    cedValor = Criar<QLineEdit>(gbDados, "cedValor");
+    g->addWidget(Rotulo(QStringLiteral("Data"), edtData, gbDados), row, 0);
     g->addLayout(data, row, 1);
-    g->addWidget(rotulo(QStringLiteral("Valor"), cedValor, gbDados), row, 2);
+    g->addWidget(Rotulo(QStringLiteral("Valor"), cedValor, gbDados), row, 2);
     g->addWidget(cedValor, row++, 3);
-    lkpContaDe = criar<QComboBox>(gbDados, "lkpContaDe");
-    lkpContaPara = criar<QComboBox>(gbDados, "lkpContaPara");
-    g->addWidget(rotulo(QStringLiteral("Da Conta"), lkpContaDe, gbDados), row, 0);
+    lkpContaDe = Criar<QComboBox>(gbDados, "lkpContaDe");
+    lkpContaPara = Criar<QComboBox>(gbDados, "lkpContaPara");
+    g->addWidget(Rotulo(QStringLiteral("Da Conta"), lkpContaDe, gbDados), row, 0);
     g->addWidget(lkpContaDe, row, 1);
-    g->addWidget(rotulo(QStringLiteral("Para Conta"), lkpContaPara, gbDados), row, 2);
+    g->addWidget(Rotulo(QStringLiteral("Para Conta"), lkpContaPara, gbDados), row, 2);
     g->addWidget(lkpContaPara, row++, 3);
-    edtDescricao = criar<QLineEdit>(gbDados, "edtDescricao");
+    edtDescricao = Criar<QLineEdit>(gbDados, "edtDescricao");
     edtDescricao->setMaxLength(100);
-    g->addWidget(rotulo(QStringLiteral("Descrição"), edtDescricao, gbDados), row, 0);
+    g->addWidget(Rotulo(QStringLiteral("Descrição"), edtDescricao, gbDados), row, 0);
     g->addWidget(edtDescricao, row++, 1, 1, 3);
-    edtNumero = criar<QLineEdit>(gbDados, "edtNumero");
+    edtNumero = Criar<QLineEdit>(gbDados, "edtNumero");
     edtNumero->setMaxLength(20);
-    g->addWidget(rotulo(QStringLiteral("Número"), edtNumero, gbDados), row, 0);
+    g->addWidget(Rotulo(QStringLiteral("Número"), edtNumero, gbDados), row, 0);
     g->addWidget(edtNumero, row++, 1);
-    mmNotas = criar<QPlainTextEdit>(gbDados, "mmNotas");
-    g->addWidget(rotulo(QStringLiteral("Notas"), mmNotas, gbDados), row, 0, Qt::AlignTop);
+    mmNotas = Criar<QPlainTextEdit>(gbDados, "mmNotas");
+    g->addWidget(Rotulo(QStringLiteral("Notas"), mmNotas, gbDados), row, 0, Qt::AlignTop);
     g->addWidget(mmNotas, row++, 1, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -132,9 +122,7 @@ TBaixaTransfForm::TBaixaTransfForm(TDataSet &aTransferencia, QWidget *parent)
 
     // The accounts without credit cards; the view is put back as found when the dialog goes.
     if (ContaData) {
-        THIBQuery &v = *ContaData->qrViewConta;
-        FViewContaAtiva = v.active();
-        FViewContaCondicao = v.MacroByName(QStringLiteral("Condition1")).value();
+        FViewConta.Guardar();
         ContaData->AbrirContaViewSemCartao(true, -1);
     }
     PreencherContas();
@@ -151,21 +139,7 @@ TBaixaTransfForm::TBaixaTransfForm(TDataSet &aTransferencia, QWidget *parent)
     kit::Ligar(btDataVenc, &QAbstractButton::clicked, this, [this] { btDataVencClick(); });
 }
 
-TBaixaTransfForm::~TBaixaTransfForm()
-{
-    if (ContaData && FViewContaAtiva.has_value()) {
-        try {
-            THIBQuery &v = *ContaData->qrViewConta;
-            v.close();
-            if (*FViewContaAtiva) {
-                v.MacroByName(QStringLiteral("Condition1")).setValue(FViewContaCondicao);
-                v.open();
-            }
-        } catch (...) {
-            // A view that cannot be reopened is opened again by whoever needs it next.
-        }
-    }
-}
+TBaixaTransfForm::~TBaixaTransfForm() { FViewConta.Restaurar(); }
 
 TDataSet &TBaixaTransfForm::ds() const { return ProgramacaoData->qrHistoricoTransf; }
 
@@ -234,12 +208,7 @@ bool TBaixaTransfForm::Validar()
 
 void TBaixaTransfForm::btTransferirClick()
 {
-    DesfocarControleAtivo(this);
-    setResult(0);
-    if (!Validar())
-        return;
-    ds().checkBrowseMode();
-    done(1);
+    ConfirmarBaixa(this, ds(), [this] { return Validar(); });
 }
 
 void TBaixaTransfForm::btDataVencClick()

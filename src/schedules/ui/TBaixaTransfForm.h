@@ -4,9 +4,9 @@
 // module prepared (qrHistoricoTransf). The dialog writes nothing: the module writes the
 // transfer on 1.
 
+#include "accounts/TViewContaGuardada.h"
+
 #include <QDialog>
-#include <QVariant>
-#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -61,6 +61,5 @@ private:
 
     TDataSet &FTransferencia;
     // The shared account view as it was found, put back when the dialog goes.
-    std::optional<bool> FViewContaAtiva;
-    QVariant FViewContaCondicao;
+    TViewContaGuardada FViewConta;
 };

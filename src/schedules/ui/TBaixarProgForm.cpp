@@ -4,15 +4,13 @@
 #include "accounts/TConta.h"
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
-#include "accounts/ui/TCategoriaAuxViews.h"
 #include "accounts/ui/TRateioValoresForm.h"
-#include "app/App.Consts.h"
 #include "app/TConfigData.h"
 #include "base/Protegido.h"
 #include "base/kxDialogs.h"
 #include "contacts/TClienteData.h"
 #include "data/DB.Utils.h"
-#include "data/THIBQuery.h"
+#include "kit/CriarControle.h"
 #include "kit/DBControls.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
@@ -24,39 +22,21 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+using kit::Criar;
+using kit::Rotulo;
+
 namespace {
 
-const QString MsgSemConta = QStringLiteral("Informar uma conta.");
-const QString MsgValorZero = QStringLiteral("O valor não pode ser zero.");
 const QString MsgRateioDiferente =
     QStringLiteral("O Valor Total da lançamento é diferente do total do Rateio do Agendamento.")
     + QStringLiteral("\r\n\r\n")
     + QStringLiteral("É preciso corrigir o Valor Total ou o editar Rateio para ajustar os valores.");
 const QString DicaDescricao = QStringLiteral("Descrição");
-
-template <class W>
-W *criar(QWidget *parent, const char *nome)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
-
-QLabel *rotulo(const QString &texto, QWidget *buddy, QWidget *parent, const char *nome = nullptr)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(buddy);
-    if (nome)
-        l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
 
 bool nuloOuZero(const TField &f) { return f.isNull() || f.asInteger() <= 0; }
 
@@ -64,7 +44,7 @@ Money valor(const TDataSet &ds, const char *nome) { return ds.fieldByName(QStrin
 
 } // namespace
 
-TBaixarProgForm::TBaixarProgForm(QWidget *parent) : QDialog(parent)
+TBaixarProgForm::TBaixarProgForm(QWidget *parent) : TDialogoBaixa(parent)
 {
     setObjectName(QStringLiteral("BaixarProgForm"));
     setWindowTitle(QStringLiteral("Lançar Conta Programada"));
@@ -73,25 +53,25 @@ TBaixarProgForm::TBaixarProgForm(QWidget *parent) : QDialog(parent)
     auto *raiz = new QVBoxLayout(this);
 
     // What was scheduled, shown and not edited.
-    gbProgramacao = criar<QGroupBox>(this, "gbProgramacao");
+    gbProgramacao = Criar<QGroupBox>(this, "gbProgramacao");
     gbProgramacao->setTitle(QStringLiteral("Conta a Pagar Programada"));
     auto *g = new QGridLayout(gbProgramacao);
     int row = 0;
-    edtCliente = criar<QLineEdit>(gbProgramacao, "edtCliente");
-    lbCliente = rotulo(QStringLiteral("Pagar para"), edtCliente, gbProgramacao, "lbCliente");
+    edtCliente = Criar<QLineEdit>(gbProgramacao, "edtCliente");
+    lbCliente = Rotulo(QStringLiteral("Pagar para"), edtCliente, gbProgramacao, "lbCliente");
     g->addWidget(lbCliente, row, 0);
     g->addWidget(edtCliente, row++, 1, 1, 3);
-    edtDescricaoOri = criar<QLineEdit>(gbProgramacao, "edtDescricaoOri");
-    g->addWidget(rotulo(QStringLiteral("Descrição"), edtDescricaoOri, gbProgramacao), row, 0);
+    edtDescricaoOri = Criar<QLineEdit>(gbProgramacao, "edtDescricaoOri");
+    g->addWidget(Rotulo(QStringLiteral("Descrição"), edtDescricaoOri, gbProgramacao), row, 0);
     g->addWidget(edtDescricaoOri, row++, 1, 1, 3);
-    edtVencimento = criar<QLineEdit>(gbProgramacao, "edtVencimento");
-    cedValor = criar<QLineEdit>(gbProgramacao, "cedValor");
-    g->addWidget(rotulo(QStringLiteral("Vencimento"), edtVencimento, gbProgramacao), row, 0);
+    edtVencimento = Criar<QLineEdit>(gbProgramacao, "edtVencimento");
+    cedValor = Criar<QLineEdit>(gbProgramacao, "cedValor");
+    g->addWidget(Rotulo(QStringLiteral("Vencimento"), edtVencimento, gbProgramacao), row, 0);
     g->addWidget(edtVencimento, row, 1);
-    g->addWidget(rotulo(QStringLiteral("Valor "), cedValor, gbProgramacao), row, 2);
+    g->addWidget(Rotulo(QStringLiteral("Valor "), cedValor, gbProgramacao), row, 2);
     g->addWidget(cedValor, row++, 3);
-    lkpTipoDocOri = criar<QComboBox>(gbProgramacao, "lkpTipoDocOri");
-    g->addWidget(rotulo(QStringLiteral("Tipo Doc."), lkpTipoDocOri, gbProgramacao), row, 0);
+    lkpTipoDocOri = Criar<QComboBox>(gbProgramacao, "lkpTipoDocOri");
+    g->addWidget(Rotulo(QStringLiteral("Tipo Doc."), lkpTipoDocOri, gbProgramacao), row, 0);
     g->addWidget(lkpTipoDocOri, row++, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -100,104 +80,27 @@ TBaixarProgForm::TBaixarProgForm(QWidget *parent) : QDialog(parent)
         w->setEnabled(false);
     raiz->addWidget(gbProgramacao);
 
-    // The settlement, as it will be written.
-    gbBaixa = criar<QGroupBox>(this, "gbBaixa");
-    gbBaixa->setTitle(QStringLiteral("Dados do Pagamento"));
-    g = new QGridLayout(gbBaixa);
-    row = 0;
-    lkpConta = criar<QComboBox>(gbBaixa, "lkpConta");
-    g->addWidget(rotulo(QStringLiteral("Conta"), lkpConta, gbBaixa), row, 0);
-    g->addWidget(lkpConta, row++, 1, 1, 3);
-    edtDescricao = criar<QLineEdit>(gbBaixa, "edtDescricao");
+    // The settlement, as it will be written; the split's button beside the category, the
+    // due date's beside the date.
+    auto rateio = [this](QGroupBox *gb) {
+        btRateio = new TznButton(QStringLiteral("Rateio do valor..."), gb);
+        btRateio->setObjectName(QStringLiteral("btRateio"));
+        return btRateio;
+    };
+    auto vencimento = [this](QGroupBox *gb) {
+        btDataVenc = new TznButton(QStringLiteral("⟲"), gb);
+        btDataVenc->setObjectName(QStringLiteral("btDataVenc"));
+        btDataVenc->setToolTip(QStringLiteral("Usar data do vencimento"));
+        btDataVenc->setFixedWidth(24);
+        return btDataVenc;
+    };
+    raiz->addWidget(CriarGrupoBaixa(rateio, vencimento), 1);
     edtDescricao->setMaxLength(100);
     edtDescricao->installEventFilter(this);
-    g->addWidget(rotulo(QStringLiteral("Descrição"), edtDescricao, gbBaixa), row, 0);
-    g->addWidget(edtDescricao, row++, 1, 1, 3);
-    lkpPlanoConta = criar<TkxDBExtLookupComboBox>(gbBaixa, "lkpPlanoConta");
-    lbPlanoConta = rotulo(QStringLiteral("Plano de Contas"), lkpPlanoConta, gbBaixa, "lbPlanoConta");
-    btRateio = new TznButton(QStringLiteral("Rateio do valor..."), gbBaixa);
-    btRateio->setObjectName(QStringLiteral("btRateio"));
-    auto *categoria = new QHBoxLayout;
-    categoria->addWidget(lkpPlanoConta, 1);
-    categoria->addWidget(btRateio);
-    g->addWidget(lbPlanoConta, row, 0);
-    g->addLayout(categoria, row++, 1, 1, 3);
-    lkpCCusto = criar<TkxDBExtLookupComboBox>(gbBaixa, "lkpCCusto");
-    lbCCusto = rotulo(QStringLiteral("Centro de Custos"), lkpCCusto, gbBaixa);
-    g->addWidget(lbCCusto, row, 0);
-    g->addWidget(lkpCCusto, row++, 1, 1, 3);
-    lkpTipoDoc = criar<QComboBox>(gbBaixa, "lkpTipoDoc");
-    lkpTipoPagamento = criar<QComboBox>(gbBaixa, "lkpTipoPagamento");
-    g->addWidget(rotulo(QStringLiteral("Tipo Documento"), lkpTipoDoc, gbBaixa), row, 0);
-    g->addWidget(lkpTipoDoc, row, 1);
-    g->addWidget(rotulo(QStringLiteral("Meio de Pgto"), lkpTipoPagamento, gbBaixa), row, 2);
-    g->addWidget(lkpTipoPagamento, row++, 3);
-    edtNumeroDoc = criar<QLineEdit>(gbBaixa, "edtNumeroDoc");
-    edtNumeroDoc->setMaxLength(20);
-    edtNumero = criar<QLineEdit>(gbBaixa, "edtNumero");
-    edtNumero->setMaxLength(20);
-    g->addWidget(rotulo(QStringLiteral("Núm. Doc."), edtNumeroDoc, gbBaixa), row, 0);
-    g->addWidget(edtNumeroDoc, row, 1);
-    g->addWidget(rotulo(QStringLiteral("Número"), edtNumero, gbBaixa), row, 2);
-    g->addWidget(edtNumero, row++, 3);
-    edtData = criar<QLineEdit>(gbBaixa, "edtData");
-    btDataVenc = new TznButton(QStringLiteral("⟲"), gbBaixa);
-    btDataVenc->setObjectName(QStringLiteral("btDataVenc"));
-    btDataVenc->setToolTip(QStringLiteral("Usar data do vencimento"));
-    btDataVenc->setFixedWidth(24);
-    auto *data = new QHBoxLayout;
-    data->setSpacing(1);
-    data->addWidget(edtData, 1);
-    data->addWidget(btDataVenc);
-    edtCompetencia = criar<QLineEdit>(gbBaixa, "edtCompetencia");
-    lbCompetencia = rotulo(QStringLiteral("Competência"), edtCompetencia, gbBaixa);
-    g->addWidget(rotulo(QStringLiteral("Data"), edtData, gbBaixa), row, 0);
-    g->addLayout(data, row, 1);
-    g->addWidget(lbCompetencia, row, 2);
-    g->addWidget(edtCompetencia, row++, 3);
-    cedMulta = criar<QLineEdit>(gbBaixa, "cedMulta");
-    cedJuros = criar<QLineEdit>(gbBaixa, "cedJuros");
-    g->addWidget(rotulo(QStringLiteral("Multa(+)"), cedMulta, gbBaixa), row, 0);
-    g->addWidget(cedMulta, row, 1);
-    g->addWidget(rotulo(QStringLiteral("Juros(+)"), cedJuros, gbBaixa), row, 2);
-    g->addWidget(cedJuros, row++, 3);
-    cedDesconto = criar<QLineEdit>(gbBaixa, "cedDesconto");
-    cedValorPago = criar<QLineEdit>(gbBaixa, "cedValorPago");
-    QFont negrito = cedValorPago->font();
-    negrito.setBold(true);
-    cedValorPago->setFont(negrito);
-    g->addWidget(rotulo(QStringLiteral("Descontos(-)"), cedDesconto, gbBaixa), row, 0);
-    g->addWidget(cedDesconto, row, 1);
-    g->addWidget(rotulo(QStringLiteral("Valor Total"), cedValorPago, gbBaixa), row, 2);
-    g->addWidget(cedValorPago, row++, 3);
-    mmNotas = criar<QPlainTextEdit>(gbBaixa, "mmNotas");
-    mmNotas->setFixedHeight(56);
-    g->addWidget(rotulo(QStringLiteral("Notas"), mmNotas, gbBaixa), row, 0, Qt::AlignTop);
-    g->addWidget(mmNotas, row++, 1, 1, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    raiz->addWidget(gbBaixa, 1);
-
-    auto *botoes = new QHBoxLayout;
-    btBaixar = TznButton::DialogButton(this, QStringLiteral("btBaixar"), QStringLiteral("Pagar"), 0, daDefault);
-    btnCancelar = TznButton::DialogButton(this, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), 2, daCancel);
-    botoes->addStretch();
-    botoes->addWidget(btBaixar);
-    botoes->addWidget(btnCancelar);
-    raiz->addLayout(botoes);
+    CriarBotoes(raiz);
 
     // The lookups this dialog shows, released when it goes.
-    if (ContaData) {
-        THIBQuery &v = *ContaData->qrViewConta;
-        FViewContaAtiva = v.active();
-        FViewContaCondicao = v.MacroByName(QStringLiteral("Condition1")).value();
-        ContaData->AbrirContaView(false, false, -1);
-    }
-    if (CategoriaAux) {
-        CategoriaAux->qrViewTipoDoc.AbrirUso();
-        CategoriaAux->qrViewTipoPag.AbrirUso();
-        FListasAbertas = true;
-    }
+    AbrirListas();
     PreencherListas();
 
     TDataSet &h = ds();
@@ -205,21 +108,7 @@ TBaixarProgForm::TBaixarProgForm(QWidget *parent) : QDialog(parent)
     kit::LigarData(edtVencimento, h, QStringLiteral("VENCIMENTO"));
     kit::LigarValor(cedValor, h, QStringLiteral("VALOR"));
     kit::LigarLista(lkpTipoDocOri, h, QStringLiteral("TipoDoc_IdOri"));
-    kit::LigarLista(lkpConta, h, QStringLiteral("CONTA_ID"));
-    kit::LigarTexto(edtDescricao, h, QStringLiteral("DESCRICAO"));
-    kit::LigarArvore(lkpPlanoConta, h, QStringLiteral("PLANCONTA_ID"));
-    kit::LigarArvore(lkpCCusto, h, QStringLiteral("CCUSTO_ID"));
-    kit::LigarLista(lkpTipoDoc, h, QStringLiteral("TipoDoc_ID"));
-    kit::LigarLista(lkpTipoPagamento, h, QStringLiteral("TIPOPGTO_ID"));
-    kit::LigarTexto(edtNumeroDoc, h, QStringLiteral("NumeroDoc"));
-    kit::LigarMemo(mmNotas, h, QStringLiteral("NOTAS"));
-    kit::LigarData(edtData, h, QStringLiteral("DATA_PAGAMENTO"));
-    kit::LigarTexto(edtNumero, h, QStringLiteral("NumLancamento"));
-    kit::LigarData(edtCompetencia, h, QStringLiteral("COMPETENCIA"));
-    kit::LigarValor(cedMulta, h, QStringLiteral("MULTA"));
-    kit::LigarValor(cedJuros, h, QStringLiteral("JUROS"));
-    kit::LigarValor(cedDesconto, h, QStringLiteral("DESCONTO"));
-    kit::LigarValor(cedValorPago, h, QStringLiteral("VALOR_PAGO"));
+    LigarGrupoBaixa(h, QStringLiteral("DATA_PAGAMENTO"), QStringLiteral("NumLancamento"));
 
     // The amounts are in the row as they are typed (the kit writes each keystroke that reads
     // as an amount), so leaving an edit computes from what the user sees, not from its text.
@@ -229,31 +118,6 @@ TBaixarProgForm::TBaixarProgForm(QWidget *parent) : QDialog(parent)
     kit::Ligar(btBaixar, &QAbstractButton::clicked, this, [this] { btBaixarClick(); });
     kit::Ligar(btRateio, &QAbstractButton::clicked, this, [this] { btRateioClick(); });
     kit::Ligar(btDataVenc, &QAbstractButton::clicked, this, [this] { btDataVencClick(); });
-}
-
-TBaixarProgForm::~TBaixarProgForm() { FecharListas(); }
-
-void TBaixarProgForm::FecharListas()
-{
-    if (FListasAbertas && CategoriaAux) {
-        FListasAbertas = false;
-        CategoriaAux->qrViewTipoDoc.FecharUso();
-        CategoriaAux->qrViewTipoPag.FecharUso();
-    }
-    if (ContaData && FViewContaAtiva.has_value()) {
-        const bool ativa = *FViewContaAtiva;
-        FViewContaAtiva.reset();
-        try {
-            THIBQuery &v = *ContaData->qrViewConta;
-            v.close();
-            if (ativa) {
-                v.MacroByName(QStringLiteral("Condition1")).setValue(FViewContaCondicao);
-                v.open();
-            }
-        } catch (...) {
-            // A view that cannot be reopened is opened again by whoever needs it next.
-        }
-    }
 }
 
 TDataSet &TBaixarProgForm::ds() const { return ProgramacaoData->mtbHistorico; }
@@ -272,7 +136,6 @@ int TBaixarProgForm::BaixarProgramacao(bool BaixaAutomatica)
 
 void TBaixarProgForm::PreencherListas()
 {
-    kit::PreencherLista(lkpConta, ContaData ? ContaData->qrViewConta : nullptr, QStringLiteral("NOME"));
     // The account the settlement names shows even when the list leaves it out.
     const TField &conta = ds().fieldByName(QStringLiteral("CONTA_ID"));
     if (!nuloOuZero(conta) && lkpConta->findData(conta.asInteger()) < 0 && ContaData)
@@ -283,9 +146,7 @@ void TBaixarProgForm::PreencherListas()
         }
     if (!CategoriaAux)
         return;
-    kit::PreencherLista(lkpTipoDoc, &CategoriaAux->qrViewTipoDoc, QStringLiteral("DESCRICAO"));
     kit::PreencherLista(lkpTipoDocOri, &CategoriaAux->qrViewTipoDoc, QStringLiteral("DESCRICAO"));
-    kit::PreencherLista(lkpTipoPagamento, &CategoriaAux->qrViewTipoPag, QStringLiteral("DESCRICAO"));
 }
 
 void TBaixarProgForm::showEvent(QShowEvent *event)
@@ -299,17 +160,9 @@ void TBaixarProgForm::FormShow()
 {
     TDataSet &h = ds();
     const bool despesa = Despesa();
-    if (CategoriaAux)
-        TCategoriaAuxViews::PrepareKXLookupComboBox(lkpPlanoConta, despesa);
-    lbPlanoConta->setText(TermoCategoria);
-    lbCCusto->hide();
-    lkpCCusto->hide();
-    lbCompetencia->hide();
-    edtCompetencia->hide();
+    AjustarTipo(despesa);
     gbProgramacao->setTitle(despesa ? QStringLiteral("Conta a Pagar Programada")
                                     : QStringLiteral("Conta a Receber Programada"));
-    gbBaixa->setTitle(despesa ? QStringLiteral("Dados do Pagamento") : QStringLiteral("Dados do Recebimento"));
-    btBaixar->setText(despesa ? QStringLiteral("Pagar") : QStringLiteral("Receber"));
     lbCliente->setText(despesa ? QStringLiteral("Pagar para") : QStringLiteral("Receber de"));
     const TField &cliente = h.fieldByName(QStringLiteral("CLIENTE_ID"));
     edtCliente->setText(!nuloOuZero(cliente) && ClienteData ? ClienteData->GetClienteNome(cliente.asInteger())
@@ -362,27 +215,9 @@ Money TBaixarProgForm::TotalRateio() const
     return total;
 }
 
-void TBaixarProgForm::CalcularValorPago()
-{
-    TDataSet &h = ds();
-    const Money pago = valor(h, "VALOR") + valor(h, "MULTA") + valor(h, "JUROS") - valor(h, "DESCONTO");
-    if (pago == valor(h, "VALOR_PAGO") && !h.fieldByName(QStringLiteral("VALOR_PAGO")).isNull())
-        return;
-    EditarDataSet(h);
-    h.fieldByName(QStringLiteral("VALOR_PAGO")).setAsMoney(pago);
-}
+void TBaixarProgForm::CalcularValorPago() { CalcularTotal(ds(), valor(ds(), "VALOR")); }
 
-void TBaixarProgForm::ValorPagoAlterado()
-{
-    TDataSet &h = ds();
-    const Money devido = valor(h, "VALOR") + valor(h, "MULTA") + valor(h, "JUROS");
-    const Money pago = valor(h, "VALOR_PAGO");
-    if (!(pago < devido))
-        return;
-    EditarDataSet(h);
-    h.fieldByName(QStringLiteral("DESCONTO")).setAsMoney(devido - pago);
-    CalcularValorPago();
-}
+void TBaixarProgForm::ValorPagoAlterado() { TotalAlterado(ds(), valor(ds(), "VALOR")); }
 
 void TBaixarProgForm::btDataVencClick()
 {
@@ -412,16 +247,8 @@ void TBaixarProgForm::btRateioClick()
 bool TBaixarProgForm::Validar()
 {
     TDataSet &h = ds();
-    if (nuloOuZero(h.fieldByName(QStringLiteral("CONTA_ID")))) {
-        MostrarInformacao(MsgSemConta);
-        lkpConta->setFocus();
+    if (!ValidarContaEValor(h))
         return false;
-    }
-    if (valor(h, "VALOR_PAGO") <= Money()) {
-        MostrarInformacao(MsgValorZero);
-        cedValorPago->setFocus();
-        return false;
-    }
     if (TemRateio() && valor(h, "VALOR_PAGO") != TotalRateio()) {
         MostrarInformacao(MsgRateioDiferente);
         cedValorPago->setFocus();
@@ -432,10 +259,11 @@ bool TBaixarProgForm::Validar()
 
 void TBaixarProgForm::btBaixarClick()
 {
-    DesfocarControleAtivo(this);
-    setResult(0);
-    if (!Validar())
-        return;
+    ConfirmarBaixa(this, ds(), [this] { return Validar() && PedirCotacao(); });
+}
+
+bool TBaixarProgForm::PedirCotacao()
+{
     TDataSet &h = ds();
     const int conta = h.fieldByName(QStringLiteral("CONTA_ID")).asInteger();
     const int moeda = ContaData ? ContaData->GetContaMoedaID(conta) : -1;
@@ -444,13 +272,12 @@ void TBaixarProgForm::btBaixarClick()
         // A cancelled quote keeps the settlement open.
         if (!CategoriaData || !CategoriaData->VerCotacao(moeda, QStringLiteral("Agendamento"), cotacao)) {
             lkpConta->setFocus();
-            return;
+            return false;
         }
         if (cotacao > Money()) {
             EditarDataSet(h);
             h.fieldByName(QStringLiteral("Cotacao")).setAsMoney(cotacao);
         }
     }
-    h.checkBrowseMode();
-    done(1);
+    return true;
 }

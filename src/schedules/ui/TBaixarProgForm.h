@@ -4,26 +4,20 @@
 // mtbHistoricoDiv). The dialog writes nothing: the module writes the settlement on 1.
 
 #include "data/Money.h"
-
-#include <QDialog>
-#include <QVariant>
-#include <optional>
+#include "schedules/ui/TDialogoBaixa.h"
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class TDataSet;
-class TkxDBExtLookupComboBox;
 class TznButton;
 
-class TBaixarProgForm : public QDialog
+class TBaixarProgForm : public TDialogoBaixa
 {
     Q_OBJECT
 public:
     explicit TBaixarProgForm(QWidget *parent = nullptr);
-    ~TBaixarProgForm() override;
 
     // With BaixaAutomatica the pending row is taken as prepared (1, nothing shown); otherwise
     // 1 when "Pagar"/"Receber" passed its checks, 2 on "Cancelar".
@@ -49,30 +43,8 @@ public:
     QLineEdit *cedValor;
     QComboBox *lkpTipoDocOri;
 
-    QGroupBox *gbBaixa;
-    QComboBox *lkpConta;
-    QLineEdit *edtDescricao;
-    QLabel *lbPlanoConta;
-    TkxDBExtLookupComboBox *lkpPlanoConta;
-    QLabel *lbCCusto;
-    TkxDBExtLookupComboBox *lkpCCusto;
     TznButton *btRateio;
-    QComboBox *lkpTipoDoc;
-    QComboBox *lkpTipoPagamento;
-    QLineEdit *edtNumeroDoc;
-    QPlainTextEdit *mmNotas;
-    QLineEdit *edtData;
     TznButton *btDataVenc;
-    QLineEdit *edtNumero;
-    QLabel *lbCompetencia;
-    QLineEdit *edtCompetencia;
-    QLineEdit *cedMulta;
-    QLineEdit *cedJuros;
-    QLineEdit *cedDesconto;
-    QLineEdit *cedValorPago;
-
-    TznButton *btBaixar;
-    TznButton *btnCancelar;
 
     void btBaixarClick();
     void btRateioClick();
@@ -87,10 +59,6 @@ private:
     void PreencherListas();
     bool Despesa() const;
     TDataSet &ds() const;
-    void FecharListas();
-
-    bool FListasAbertas = false;
-    // The shared account view as it was found, put back when the dialog goes.
-    std::optional<bool> FViewContaAtiva;
-    QVariant FViewContaCondicao;
+    // A settlement in another currency asks its quote; false when the user cancelled it.
+    bool PedirCotacao();
 };

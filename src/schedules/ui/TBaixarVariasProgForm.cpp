@@ -1,72 +1,46 @@
 #include "schedules/ui/TBaixarVariasProgForm.h"
 
 #include "accounts/TBaixaAg.h"
-#include "accounts/TCategoriaAux.h"
 #include "accounts/TConta.h"
-#include "accounts/TContaData.h"
 #include "accounts/TPlanoDeConta.h"
-#include "accounts/ui/TCategoriaAuxViews.h"
-#include "app/App.Consts.h"
 #include "base/Protegido.h"
-#include "base/kxDialogs.h"
 #include "contacts/TPessoa.h"
 #include "data/BrFormat.h"
-#include "data/DB.Utils.h"
 #include "data/DisplayFormat.h"
 #include "data/Relogio.h"
-#include "data/THIBQuery.h"
+#include "kit/CriarControle.h"
 #include "kit/DBControls.h"
-#include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
-#include "kit/kxControlsUtils.h"
 #include "schedules/TProgramacaoData.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <numeric>
 
+using kit::Criar;
+using kit::Rotulo;
+
 namespace {
 
-const QString MsgSemConta = QStringLiteral("Informar uma conta.");
-const QString MsgValorZero = QStringLiteral("O valor não pode ser zero.");
 const QString FormatoTotal = QStringLiteral("#,#,#0.00;(#,#,#0.00)");
 const QString FormatoValor = QStringLiteral("#,#,#0.00");
 
 enum Coluna { colConta, colNumDoc, colFavorecido, colPlanoConta, colVencimento, colValor, colId, colCount };
-
-template <class W>
-W *criar(QWidget *parent, const char *nome)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
-
-QLabel *rotulo(const QString &texto, QWidget *buddy, QWidget *parent, const char *nome = nullptr)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(buddy);
-    if (nome)
-        l->setObjectName(QString::fromLatin1(nome));
-    return l;
-}
 
 QString nomePessoa(const TznAgendamento &ag) { return ag.Favorecido ? ag.Favorecido->NomeExibicao() : QString(); }
 
 } // namespace
 
 TBaixarVariasProgForm::TBaixarVariasProgForm(const TListaAgendamentos &aAgendamentos, QWidget *parent)
-    : QDialog(parent), FAgendamentos(aAgendamentos)
+    : TDialogoBaixa(parent), FAgendamentos(aAgendamentos)
 {
     setObjectName(QStringLiteral("BaixarVariasProgForm"));
     setWindowTitle(QStringLiteral("Lançar Contas Agendadas"));
@@ -93,24 +67,24 @@ TBaixarVariasProgForm::TBaixarVariasProgForm(const TListaAgendamentos &aAgendame
     auto *raiz = new QVBoxLayout(this);
 
     // The schedules settled.
-    lbTitulo = criar<QLabel>(this, "lbTitulo");
+    lbTitulo = Criar<QLabel>(this, "lbTitulo");
     QFont titulo = lbTitulo->font();
     titulo.setBold(true);
     titulo.setPointSizeF(titulo.pointSizeF() * 1.3);
     lbTitulo->setFont(titulo);
     raiz->addWidget(lbTitulo);
     auto *topo = new QGridLayout;
-    edtFavorecido = criar<QLineEdit>(this, "edtFavorecido");
+    edtFavorecido = Criar<QLineEdit>(this, "edtFavorecido");
     edtFavorecido->setEnabled(false);
-    lbFavorecido = rotulo(QStringLiteral("Pagar para"), edtFavorecido, this, "lbFavorecido");
+    lbFavorecido = Rotulo(QStringLiteral("Pagar para"), edtFavorecido, this, "lbFavorecido");
     topo->addWidget(lbFavorecido, 0, 0);
     topo->addWidget(edtFavorecido, 0, 1, 1, 3);
-    lbQtde = criar<QLabel>(this, "lbQtde");
-    edtTotal = criar<QLineEdit>(this, "edtTotal");
+    lbQtde = Criar<QLabel>(this, "lbQtde");
+    edtTotal = Criar<QLineEdit>(this, "edtTotal");
     edtTotal->setEnabled(false);
     edtTotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     topo->addWidget(lbQtde, 1, 0, 1, 2);
-    topo->addWidget(rotulo(QStringLiteral("Total"), edtTotal, this), 1, 2);
+    topo->addWidget(Rotulo(QStringLiteral("Total"), edtTotal, this), 1, 2);
     topo->addWidget(edtTotal, 1, 3);
     topo->setColumnStretch(1, 1);
     raiz->addLayout(topo);
@@ -135,114 +109,19 @@ TBaixarVariasProgForm::TBaixarVariasProgForm(const TListaAgendamentos &aAgendame
     raiz->addWidget(grdAgendamentos, 1);
 
     // The transaction made for them.
-    gbBaixa = criar<QGroupBox>(this, "gbBaixa");
-    auto *g = new QGridLayout(gbBaixa);
-    int row = 0;
-    lkpConta = criar<QComboBox>(gbBaixa, "lkpConta");
-    g->addWidget(rotulo(QStringLiteral("Conta"), lkpConta, gbBaixa), row, 0);
-    g->addWidget(lkpConta, row++, 1, 1, 3);
-    edtDescricao = criar<QLineEdit>(gbBaixa, "edtDescricao");
-    g->addWidget(rotulo(QStringLiteral("Descrição"), edtDescricao, gbBaixa), row, 0);
-    g->addWidget(edtDescricao, row++, 1, 1, 3);
-    lkpPlanoConta = criar<TkxDBExtLookupComboBox>(gbBaixa, "lkpPlanoConta");
-    lbPlanoConta = rotulo(TermoCategoria, lkpPlanoConta, gbBaixa, "lbPlanoConta");
-    lbObsPlanoConta = rotulo(QStringLiteral("(adicionado no rateio conforme agendamento)"), nullptr, gbBaixa,
-                             "lbObsPlanoConta");
-    auto *categoria = new QHBoxLayout;
-    categoria->addWidget(lkpPlanoConta, 1);
-    categoria->addWidget(lbObsPlanoConta);
-    g->addWidget(lbPlanoConta, row, 0);
-    g->addLayout(categoria, row++, 1, 1, 3);
-    lkpCCusto = criar<TkxDBExtLookupComboBox>(gbBaixa, "lkpCCusto");
-    lbCCusto = rotulo(QStringLiteral("Centro de Custos"), lkpCCusto, gbBaixa);
-    g->addWidget(lbCCusto, row, 0);
-    g->addWidget(lkpCCusto, row++, 1, 1, 3);
-    lkpTipoDoc = criar<QComboBox>(gbBaixa, "lkpTipoDoc");
-    lkpTipoPagamento = criar<QComboBox>(gbBaixa, "lkpTipoPagamento");
-    g->addWidget(rotulo(QStringLiteral("Tipo Documento"), lkpTipoDoc, gbBaixa), row, 0);
-    g->addWidget(lkpTipoDoc, row, 1);
-    g->addWidget(rotulo(QStringLiteral("Meio de Pgto"), lkpTipoPagamento, gbBaixa), row, 2);
-    g->addWidget(lkpTipoPagamento, row++, 3);
-    edtNumeroDoc = criar<QLineEdit>(gbBaixa, "edtNumeroDoc");
-    edtNumeroDoc->setMaxLength(20);
-    edtNumero = criar<QLineEdit>(gbBaixa, "edtNumero");
-    edtNumero->setMaxLength(20);
-    g->addWidget(rotulo(QStringLiteral("Núm. Doc."), edtNumeroDoc, gbBaixa), row, 0);
-    g->addWidget(edtNumeroDoc, row, 1);
-    g->addWidget(rotulo(QStringLiteral("Número"), edtNumero, gbBaixa), row, 2);
-    g->addWidget(edtNumero, row++, 3);
-    edtData = criar<QLineEdit>(gbBaixa, "edtData");
-    edtCompetencia = criar<QLineEdit>(gbBaixa, "edtCompetencia");
-    lbCompetencia = rotulo(QStringLiteral("Competência"), edtCompetencia, gbBaixa);
-    g->addWidget(rotulo(QStringLiteral("Data"), edtData, gbBaixa), row, 0);
-    g->addWidget(edtData, row, 1);
-    g->addWidget(lbCompetencia, row, 2);
-    g->addWidget(edtCompetencia, row++, 3);
-    cedMulta = criar<QLineEdit>(gbBaixa, "cedMulta");
-    cedJuros = criar<QLineEdit>(gbBaixa, "cedJuros");
-    g->addWidget(rotulo(QStringLiteral("Multa(+)"), cedMulta, gbBaixa), row, 0);
-    g->addWidget(cedMulta, row, 1);
-    g->addWidget(rotulo(QStringLiteral("Juros(+)"), cedJuros, gbBaixa), row, 2);
-    g->addWidget(cedJuros, row++, 3);
-    cedDesconto = criar<QLineEdit>(gbBaixa, "cedDesconto");
-    cedValorPago = criar<QLineEdit>(gbBaixa, "cedValorPago");
-    QFont negrito = cedValorPago->font();
-    negrito.setBold(true);
-    cedValorPago->setFont(negrito);
-    g->addWidget(rotulo(QStringLiteral("Descontos(-)"), cedDesconto, gbBaixa), row, 0);
-    g->addWidget(cedDesconto, row, 1);
-    g->addWidget(rotulo(QStringLiteral("Valor Total"), cedValorPago, gbBaixa), row, 2);
-    g->addWidget(cedValorPago, row++, 3);
-    mmNotas = criar<QPlainTextEdit>(gbBaixa, "mmNotas");
-    mmNotas->setFixedHeight(56);
-    g->addWidget(rotulo(QStringLiteral("Notas"), mmNotas, gbBaixa), row, 0, Qt::AlignTop);
-    g->addWidget(mmNotas, row++, 1, 1, 3);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(3, 1);
-    raiz->addWidget(gbBaixa);
-
-    auto *botoes = new QHBoxLayout;
-    btBaixar = TznButton::DialogButton(this, QStringLiteral("btBaixar"), QStringLiteral("Pagar"), 0, daDefault);
-    btnCancelar = TznButton::DialogButton(this, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), 2, daCancel);
-    botoes->addStretch();
-    botoes->addWidget(btBaixar);
-    botoes->addWidget(btnCancelar);
-    raiz->addLayout(botoes);
+    raiz->addWidget(CriarGrupoBaixa([this](QGroupBox *gb) {
+        lbObsPlanoConta =
+            Rotulo(QStringLiteral("(adicionado no rateio conforme agendamento)"), nullptr, gb, "lbObsPlanoConta");
+        return lbObsPlanoConta;
+    }));
+    CriarBotoes(raiz);
 
     // The lookups this dialog shows, released when it goes.
-    if (ContaData) {
-        THIBQuery &v = *ContaData->qrViewConta;
-        FViewContaAtiva = v.active();
-        FViewContaCondicao = v.MacroByName(QStringLiteral("Condition1")).value();
-        ContaData->AbrirContaView(false, false, -1);
-        kit::PreencherLista(lkpConta, ContaData->qrViewConta, QStringLiteral("NOME"));
-    }
-    if (CategoriaAux) {
-        CategoriaAux->qrViewTipoDoc.AbrirUso();
-        CategoriaAux->qrViewTipoPag.AbrirUso();
-        FListasAbertas = true;
-        kit::PreencherLista(lkpTipoDoc, &CategoriaAux->qrViewTipoDoc, QStringLiteral("DESCRICAO"));
-        kit::PreencherLista(lkpTipoPagamento, &CategoriaAux->qrViewTipoPag, QStringLiteral("DESCRICAO"));
-    }
+    AbrirListas();
 
     Preparar();
 
-    TDataSet &b = mtbBaixa;
-    kit::LigarLista(lkpConta, b, QStringLiteral("CONTA_ID"));
-    kit::LigarTexto(edtDescricao, b, QStringLiteral("DESCRICAO"));
-    kit::LigarArvore(lkpPlanoConta, b, QStringLiteral("PLANCONTA_ID"));
-    kit::LigarArvore(lkpCCusto, b, QStringLiteral("CCUSTO_ID"));
-    kit::LigarLista(lkpTipoDoc, b, QStringLiteral("TIPODOC_ID"));
-    kit::LigarLista(lkpTipoPagamento, b, QStringLiteral("TIPOPGTO_ID"));
-    kit::LigarTexto(edtNumeroDoc, b, QStringLiteral("NUMERODOC"));
-    kit::LigarMemo(mmNotas, b, QStringLiteral("NOTAS"));
-    kit::LigarData(edtData, b, QStringLiteral("DATA"));
-    kit::LigarTexto(edtNumero, b, QStringLiteral("NUMERO"));
-    kit::LigarData(edtCompetencia, b, QStringLiteral("COMPETENCIA"));
-    kit::LigarValor(cedMulta, b, QStringLiteral("MULTA"));
-    kit::LigarValor(cedJuros, b, QStringLiteral("JUROS"));
-    kit::LigarValor(cedDesconto, b, QStringLiteral("DESCONTO"));
-    kit::LigarValor(cedValorPago, b, QStringLiteral("VALOR_PAGO"));
+    LigarGrupoBaixa(mtbBaixa, QStringLiteral("DATA"), QStringLiteral("NUMERO"));
 
     for (QLineEdit *e : {cedMulta, cedJuros, cedDesconto})
         kit::Ligar(e, &QLineEdit::editingFinished, this, [this] { CalcularValorPago(); });
@@ -253,31 +132,6 @@ TBaixarVariasProgForm::TBaixarVariasProgForm(const TListaAgendamentos &aAgendame
         lkpConta->setFocus();
     else
         edtData->setFocus();
-}
-
-TBaixarVariasProgForm::~TBaixarVariasProgForm() { FecharListas(); }
-
-void TBaixarVariasProgForm::FecharListas()
-{
-    if (FListasAbertas && CategoriaAux) {
-        FListasAbertas = false;
-        CategoriaAux->qrViewTipoDoc.FecharUso();
-        CategoriaAux->qrViewTipoPag.FecharUso();
-    }
-    if (ContaData && FViewContaAtiva.has_value()) {
-        const bool ativa = *FViewContaAtiva;
-        FViewContaAtiva.reset();
-        try {
-            THIBQuery &v = *ContaData->qrViewConta;
-            v.close();
-            if (ativa) {
-                v.MacroByName(QStringLiteral("Condition1")).setValue(FViewContaCondicao);
-                v.open();
-            }
-        } catch (...) {
-            // A view that cannot be reopened is opened again by whoever needs it next.
-        }
-    }
 }
 
 int TBaixarVariasProgForm::BaixarAgendamentos(const TListaAgendamentos &aListAgendamentos,
@@ -364,20 +218,12 @@ void TBaixarVariasProgForm::Preparar()
     const bool despesa = primeiro.Despesa();
     lbTitulo->setText(despesa ? QStringLiteral("Contas a Pagar Programadas")
                               : QStringLiteral("Contas a Receber Programadas"));
-    gbBaixa->setTitle(despesa ? QStringLiteral("Dados do Pagamento") : QStringLiteral("Dados do Recebimento"));
-    btBaixar->setText(despesa ? QStringLiteral("Pagar") : QStringLiteral("Receber"));
+    AjustarTipo(despesa);
     lbFavorecido->setText(despesa ? QStringLiteral("Pagar para") : QStringLiteral("Receber de"));
     b.fieldByName(QStringLiteral("DESCRICAO"))
         .setAsString((despesa ? QStringLiteral("Vários pagamentos ( ") : QStringLiteral("Vários recebimentos ( "))
                      + FNumdocs + QStringLiteral(" )"));
     b.post();
-
-    if (CategoriaAux)
-        TCategoriaAuxViews::PrepareKXLookupComboBox(lkpPlanoConta, despesa);
-    lbCCusto->hide();
-    lkpCCusto->hide();
-    lbCompetencia->hide();
-    edtCompetencia->hide();
 }
 
 Money TBaixarVariasProgForm::Valor(const char *aCampo) const
@@ -391,49 +237,15 @@ int TBaixarVariasProgForm::IdOu(const char *aCampo) const
     return f.isNull() || f.asInteger() <= 0 ? -1 : f.asInteger();
 }
 
-void TBaixarVariasProgForm::CalcularValorPago()
-{
-    const Money pago = FValor + Valor("MULTA") + Valor("JUROS") - Valor("DESCONTO");
-    if (pago == Valor("VALOR_PAGO"))
-        return;
-    EditarDataSet(mtbBaixa);
-    mtbBaixa.fieldByName(QStringLiteral("VALOR_PAGO")).setAsMoney(pago);
-}
+void TBaixarVariasProgForm::CalcularValorPago() { CalcularTotal(mtbBaixa, FValor); }
 
-void TBaixarVariasProgForm::ValorPagoAlterado()
-{
-    const Money devido = FValor + Valor("MULTA") + Valor("JUROS");
-    const Money pago = Valor("VALOR_PAGO");
-    if (!(pago < devido))
-        return;
-    EditarDataSet(mtbBaixa);
-    mtbBaixa.fieldByName(QStringLiteral("DESCONTO")).setAsMoney(devido - pago);
-    CalcularValorPago();
-}
+void TBaixarVariasProgForm::ValorPagoAlterado() { TotalAlterado(mtbBaixa, FValor); }
 
-bool TBaixarVariasProgForm::Validar()
-{
-    if (IdOu("CONTA_ID") <= 0) {
-        MostrarInformacao(MsgSemConta);
-        lkpConta->setFocus();
-        return false;
-    }
-    if (Valor("VALOR_PAGO") <= Money()) {
-        MostrarInformacao(MsgValorZero);
-        cedValorPago->setFocus();
-        return false;
-    }
-    return true;
-}
+bool TBaixarVariasProgForm::Validar() { return ValidarContaEValor(mtbBaixa); }
 
 void TBaixarVariasProgForm::btBaixarClick()
 {
-    DesfocarControleAtivo(this);
-    setResult(0);
-    if (!Validar())
-        return;
-    mtbBaixa.checkBrowseMode();
-    done(1);
+    ConfirmarBaixa(this, mtbBaixa, [this] { return Validar(); });
 }
 
 std::unique_ptr<TBaixaAg> TBaixarVariasProgForm::Baixa() const

@@ -6,29 +6,21 @@
 #include "data/DataSet.h"
 #include "data/Money.h"
 #include "schedules/TznAgendamento.h"
+#include "schedules/ui/TDialogoBaixa.h"
 
-#include <QDialog>
-#include <QVariant>
 #include <memory>
-#include <optional>
 
-class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QTableWidget;
 class TBaixaAg;
-class TkxDBExtLookupComboBox;
-class TznButton;
 
-class TBaixarVariasProgForm : public QDialog
+class TBaixarVariasProgForm : public TDialogoBaixa
 {
     Q_OBJECT
 public:
     // The list must hold at least one schedule; all are taken to be of the first one's kind.
     explicit TBaixarVariasProgForm(const TListaAgendamentos &aAgendamentos, QWidget *parent = nullptr);
-    ~TBaixarVariasProgForm() override;
 
     // 1 with a new settlement in aBaixa (the caller's) on "Pagar"/"Receber"; 2 otherwise,
     // aBaixa left empty.
@@ -56,35 +48,12 @@ public:
     QLineEdit *edtTotal;
     QTableWidget *grdAgendamentos;
 
-    QGroupBox *gbBaixa;
-    QComboBox *lkpConta;
-    QLineEdit *edtDescricao;
-    QLabel *lbPlanoConta;
-    TkxDBExtLookupComboBox *lkpPlanoConta;
     QLabel *lbObsPlanoConta;
-    QLabel *lbCCusto;
-    TkxDBExtLookupComboBox *lkpCCusto;
-    QComboBox *lkpTipoDoc;
-    QComboBox *lkpTipoPagamento;
-    QLineEdit *edtNumeroDoc;
-    QPlainTextEdit *mmNotas;
-    QLineEdit *edtData;
-    QLineEdit *edtNumero;
-    QLabel *lbCompetencia;
-    QLineEdit *edtCompetencia;
-    QLineEdit *cedMulta;
-    QLineEdit *cedJuros;
-    QLineEdit *cedDesconto;
-    QLineEdit *cedValorPago;
-
-    TznButton *btBaixar;
-    TznButton *btnCancelar;
 
     void btBaixarClick();
 
 private:
     void Preparar();
-    void FecharListas();
     Money Valor(const char *aCampo) const;
     int IdOu(const char *aCampo) const;
 
@@ -96,8 +65,4 @@ private:
     const TznAgendamento *FFav = nullptr;
     bool FVariosFav = false;
     QString FNumdocs;
-    bool FListasAbertas = false;
-    // The shared account view as it was found, put back when the dialog goes.
-    std::optional<bool> FViewContaAtiva;
-    QVariant FViewContaCondicao;
 };
