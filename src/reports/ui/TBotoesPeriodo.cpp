@@ -17,6 +17,15 @@ QString dataCurta(const QDateTime &d) { return BrFormat::format(d.date(), u"dd/M
 
 } // namespace
 
+TznButton *BotaoFiltro(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica, int aTag)
+{
+    auto *b = new TznButton(aTexto, aPai);
+    b->setObjectName(aNome);
+    b->setToolTip(aDica);
+    b->setProperty("Tag", aTag);
+    return b;
+}
+
 TBotoesPeriodo::TBotoesPeriodo(TModelFrame *aTela, QWidget *aBarra, DefinirDatas aDefinir,
                                std::function<void()> aCarregar)
     : QObject(aTela), FTela(aTela), FBarra(aBarra), FDefinir(std::move(aDefinir)), FCarregar(std::move(aCarregar))
@@ -30,10 +39,7 @@ QList<TznButton *> TBotoesPeriodo::Criar(QHBoxLayout *aLayout, const QList<TPeri
     FOpcoes = aPersonalizado;
     aLayout->addWidget(new QLabel(QStringLiteral("Períodos:"), FBarra));
     auto botao = [this, aLayout](const QString &aNome, const QString &aTexto, const QString &aDica, int aTag) {
-        auto *b = new TznButton(aTexto, FBarra);
-        b->setObjectName(aNome);
-        b->setToolTip(aDica);
-        b->setProperty("Tag", aTag);
+        TznButton *b = BotaoFiltro(FBarra, aNome, aTexto, aDica, aTag);
         aLayout->addWidget(b);
         return b;
     };

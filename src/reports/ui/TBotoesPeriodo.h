@@ -2,8 +2,10 @@
 // The period buttons of a report's filter bar ("Períodos:"): a table of buttons, each of
 // which sets the screen's DataDe/DataAte and filter text and loads the report, and "..."
 // that asks the user for a period in the period pop-up. Shared by the report frames and
-// the report centre's own grids, which differ only in their table.
+// the report centre's own grids, which differ only in their table; with them, the filter
+// bars' other buttons and the colours the report screens share.
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -15,6 +17,19 @@ class QHBoxLayout;
 class QWidget;
 class TModelFrame;
 class TznButton;
+
+// A filter bar's button: its name, caption, hint and Tag (the period or view it stands for).
+TznButton *BotaoFiltro(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica = QString(),
+                       int aTag = 0);
+
+namespace CoresRelatorio {
+// Income, totals and amounts above zero; expenses and amounts below zero.
+inline constexpr QColor Azul(0, 89, 179);
+inline constexpr QColor Vermelho(185, 0, 0);
+// The background of the income and the expense total rows.
+inline constexpr QColor FundoTotalReceita(213, 237, 247);
+inline constexpr QColor FundoTotalDespesa(255, 234, 234);
+} // namespace CoresRelatorio
 
 struct TPeriodoRel
 {

@@ -14,6 +14,7 @@
 #include "reports/RelatorioFormatos.h"
 #include "reports/TFluxoCaixaDados.h"
 #include "reports/ui/KitGraficos.h"
+#include "reports/ui/TBotoesPeriodo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,17 +28,12 @@
 
 namespace {
 
-const QColor CorPositivo(0, 89, 179);
-const QColor CorNegativo(185, 0, 0);
 const QColor CorTexto(39, 39, 39);
 const QColor CorPersonalizado(36, 117, 155);
 
 TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica, int aTag)
 {
-    auto *b = new TznButton(aTexto, aPai);
-    b->setObjectName(aNome);
-    b->setToolTip(aDica);
-    b->setProperty("Tag", aTag);
+    TznButton *b = BotaoFiltro(aPai, aNome, aTexto, aDica, aTag);
     b->setMinimumSize(34, 26);
     return b;
 }
@@ -163,7 +159,7 @@ TFCConsolidadoFrm::TFCConsolidadoFrm(QWidget *AnOwner, QWidget *AParent) : TMode
             const TField *f = t->findField(aColuna->FieldName());
             const QVariant v = f ? t->valueAt(aLinha, f->index()) : QVariant();
             if (!v.isNull() && v.isValid())
-                s.textColor = v.toDouble() < 0 ? CorNegativo : CorPositivo;
+                s.textColor = v.toDouble() < 0 ? CoresRelatorio::Vermelho : CoresRelatorio::Azul;
         }
         return s;
     });

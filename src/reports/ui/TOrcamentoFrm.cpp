@@ -13,6 +13,7 @@
 #include "kit/TImagensDm.h"
 #include "kit/TznButton.h"
 #include "reports/TOrcamentoData.h"
+#include "reports/ui/TBotoesPeriodo.h"
 #include "reports/ui/TOrcamentoDataViews.h"
 #include "reports/ui/TPlanOrcInativoForm.h"
 #include "reports/ui/TRelatorioDataViews.h"
@@ -39,10 +40,8 @@
 namespace {
 
 const QString DicaEditar = QStringLiteral("Clique duplo, ou Enter, no mês para editar o valor");
-const QColor Azul(0, 89, 179);
-const QColor Vermelho(185, 0, 0);
-const QColor FundoTotalRec(213, 237, 247);
-const QColor FundoTotalDesp(255, 234, 234);
+using CoresRelatorio::Azul;
+using CoresRelatorio::Vermelho;
 const QColor FundoCinza(250, 250, 250);
 constexpr int LarguraMinima = 78;
 
@@ -282,7 +281,7 @@ TOrcamentoFrm::TOrcamentoFrm(QWidget *AnOwner, QWidget *AParent) : TModelFrame(A
         QFont fonte = font();
         s.textColor = despesa ? Vermelho : Azul;
         if (isTotal == loTotalRaiz) {
-            s.color = despesa ? FundoTotalDesp : FundoTotalRec;
+            s.color = despesa ? CoresRelatorio::FundoTotalDespesa : CoresRelatorio::FundoTotalReceita;
             fonte.setBold(true);
         } else if (isTotal >= loResultadoFinal) {
             s.color = FundoCinza;

@@ -3,6 +3,7 @@
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TContaData.h"
 #include "app/TConfigData.h"
+#include "base/CursorOcupado.h"
 #include "base/Protegido.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
@@ -25,21 +26,6 @@
 namespace {
 
 const QString Formato = QStringLiteral("#,#,#,#,#0.00;(#,#,#,#,#0.00)");
-
-TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica, int aTag)
-{
-    auto *b = new TznButton(aTexto, aPai);
-    b->setObjectName(aNome);
-    b->setToolTip(aDica);
-    b->setProperty("Tag", aTag);
-    return b;
-}
-
-struct Ampulheta
-{
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -74,16 +60,17 @@ TRecVsDespFrm::TRecVsDespFrm(QWidget *AnOwner, QWidget *AParent) : TModelReportF
     l->addWidget(lbMoeda);
     l->addWidget(lkpMoeda);
     l->addSpacing(12);
-    btRelatorio = botao(pnlFiltros, QStringLiteral("btRelatorio"), QStringLiteral("Relatório"),
-                        QStringLiteral("Mostrar Relatório"), 0);
-    btGrafico = botao(pnlFiltros, QStringLiteral("btGrafico"), QStringLiteral("Gráfico"),
-                      QStringLiteral("Mostrar Gráfico"), 1);
+    btRelatorio = BotaoFiltro(pnlFiltros, QStringLiteral("btRelatorio"), QStringLiteral("Relatório"),
+                              QStringLiteral("Mostrar Relatório"), 0);
+    btGrafico = BotaoFiltro(pnlFiltros, QStringLiteral("btGrafico"), QStringLiteral("Gráfico"),
+                            QStringLiteral("Mostrar Gráfico"), 1);
     l->addWidget(btRelatorio);
     l->addWidget(btGrafico);
     l->addStretch(1);
 
     layoutFiltros2()->addWidget(new QLabel(QStringLiteral("Filtros:"), pnlFiltros2));
-    btConta = botao(pnlFiltros2, QStringLiteral("btConta"), QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
+    btConta = BotaoFiltro(pnlFiltros2, QStringLiteral("btConta"),
+                          QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
     layoutFiltros2()->addWidget(btConta);
     layoutFiltros2()->addStretch(1);
     pnlFiltros2->setVisible(true);
@@ -191,7 +178,7 @@ void TRecVsDespFrm::chUsarTransfClick()
 
 void TRecVsDespFrm::carregar()
 {
-    Ampulheta ampulheta;
+    CursorOcupado ampulheta;
     TFiltroRecVsDesp filtro;
     filtro.MoedaId = MoedaId();
     filtro.Contas = FContas;

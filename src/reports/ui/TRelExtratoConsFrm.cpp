@@ -33,20 +33,10 @@
 
 namespace {
 
-const QColor Vermelho(185, 0, 0);
+using CoresRelatorio::Vermelho;
 const QColor Cinza(160, 160, 160);
 const QColor FuturoAzul(90, 110, 150);
 const QColor FuturoVermelho(215, 120, 120);
-const QColor CorTotal(0, 89, 179);
-
-TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica, int aTag)
-{
-    auto *b = new TznButton(aTexto, aPai);
-    b->setObjectName(aNome);
-    b->setToolTip(aDica);
-    b->setProperty("Tag", aTag);
-    return b;
-}
 
 QVariant valorEm(const TDataSet &ds, int aLinha, const char *aCampo)
 {
@@ -109,7 +99,8 @@ TRelExtratoConsFrm::TRelExtratoConsFrm(QWidget *AnOwner, QWidget *AParent) : TMo
 
     QHBoxLayout *l2 = layoutFiltros2();
     l2->addWidget(new QLabel(QStringLiteral("Filtros:"), pnlFiltros2));
-    btConta = botao(pnlFiltros2, QStringLiteral("btConta"), QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
+    btConta = BotaoFiltro(pnlFiltros2, QStringLiteral("btConta"),
+                          QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
     l2->addWidget(btConta);
     chUsarTransferencia = new QCheckBox(QStringLiteral("Mostrar Transferências"), pnlFiltros2);
     chUsarTransferencia->setObjectName(QStringLiteral("chUsarTransferencia"));
@@ -260,7 +251,7 @@ TRelExtratoConsFrm::TRelExtratoConsFrm(QWidget *AnOwner, QWidget *AParent) : TMo
         QFont f = grdResumo->font();
         f.setBold(true);
         st.font = f;
-        st.textColor = valorEm(*mtbResumo, row, "Valor").toDouble() < 0 ? Vermelho : CorTotal;
+        st.textColor = valorEm(*mtbResumo, row, "Valor").toDouble() < 0 ? Vermelho : CoresRelatorio::Azul;
         return st;
     });
     layoutRelatorio()->addWidget(grdResumo);

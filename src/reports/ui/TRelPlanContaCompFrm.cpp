@@ -28,17 +28,6 @@
 namespace {
 
 const QString FormatoFooter = QStringLiteral("#,#,#,#0.00;(#,#,#,#0.00)");
-const QColor CorReceita(0, 89, 179);
-const QColor CorDespesa(185, 0, 0);
-
-TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica, int aTag)
-{
-    auto *b = new TznButton(aTexto, aPai);
-    b->setObjectName(aNome);
-    b->setToolTip(aDica);
-    b->setProperty("Tag", aTag);
-    return b;
-}
 
 } // namespace
 
@@ -56,17 +45,18 @@ TRelPlanContaCompFrm::TRelPlanContaCompFrm(QWidget *AnOwner, QWidget *AParent) :
     btAnoAnterior = periodos.at(3);
     btAnoAtual = periodos.at(4);
     l->addSpacing(12);
-    btRelatorio = botao(pnlFiltros, QStringLiteral("btRelatorio"), QStringLiteral("Relatório"),
-                        QStringLiteral("Mostrar Relatório"), 0);
-    btGrafico = botao(pnlFiltros, QStringLiteral("btGrafico"), QStringLiteral("Gráfico"),
-                      QStringLiteral("Mostrar Gráfico de Receitas x Despesas"), 1);
+    btRelatorio = BotaoFiltro(pnlFiltros, QStringLiteral("btRelatorio"), QStringLiteral("Relatório"),
+                              QStringLiteral("Mostrar Relatório"), 0);
+    btGrafico = BotaoFiltro(pnlFiltros, QStringLiteral("btGrafico"), QStringLiteral("Gráfico"),
+                            QStringLiteral("Mostrar Gráfico de Receitas x Despesas"), 1);
     l->addWidget(btRelatorio);
     l->addWidget(btGrafico);
     l->addStretch(1);
 
     QHBoxLayout *l2 = layoutFiltros2();
     l2->addWidget(new QLabel(QStringLiteral("Filtros:"), pnlFiltros2));
-    btConta = botao(pnlFiltros2, QStringLiteral("btConta"), QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
+    btConta = BotaoFiltro(pnlFiltros2, QStringLiteral("btConta"),
+                          QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
     l2->addWidget(btConta);
     auto *lbTipo = new QLabel(QStringLiteral("Tipo de Lançamento:"), pnlFiltros2);
     cbTipoLanc = new QComboBox(pnlFiltros2);
@@ -123,7 +113,7 @@ TRelPlanContaCompFrm::TRelPlanContaCompFrm(QWidget *AnOwner, QWidget *AParent) :
     grdResRec->SetFooterVisible(true);
     grdResRec->SetContentStyleHandler([this](int, const kit::GridColumn *) -> std::optional<kit::CellStyle> {
         kit::CellStyle s;
-        s.textColor = TipoLanc() == 0 ? CorReceita : CorDespesa;
+        s.textColor = TipoLanc() == 0 ? CoresRelatorio::Azul : CoresRelatorio::Vermelho;
         return s;
     });
     pgcRelatorio->addWidget(grdResRec);

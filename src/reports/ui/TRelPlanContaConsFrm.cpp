@@ -25,19 +25,10 @@
 
 namespace {
 
-const QColor Vermelho(185, 0, 0);
+using CoresRelatorio::Vermelho;
 const QColor FundoSubTotal(242, 242, 242);
 const QColor FundoTotal(221, 235, 247);
 const QColor FundoColunaTotal(248, 248, 248);
-
-TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica, int aTag)
-{
-    auto *b = new TznButton(aTexto, aPai);
-    b->setObjectName(aNome);
-    b->setToolTip(aDica);
-    b->setProperty("Tag", aTag);
-    return b;
-}
 
 } // namespace
 
@@ -65,17 +56,19 @@ TRelPlanContaConsFrm::TRelPlanContaConsFrm(QWidget *AnOwner, QWidget *AParent) :
 
     QHBoxLayout *l2 = layoutFiltros2();
     l2->addWidget(new QLabel(QStringLiteral("Filtros:"), pnlFiltros2));
-    btConta = botao(pnlFiltros2, QStringLiteral("btConta"), QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
-    btPlanConta = botao(pnlFiltros2, QStringLiteral("btPlanConta"), TermoCategorias,
-                        QStringLiteral("Escolher Planos de Contas"), 0);
+    btConta = BotaoFiltro(pnlFiltros2, QStringLiteral("btConta"),
+                          QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
+    btPlanConta = BotaoFiltro(pnlFiltros2, QStringLiteral("btPlanConta"), TermoCategorias,
+                              QStringLiteral("Escolher Planos de Contas"), 0);
     chUsarSaldoCt = new QCheckBox(QStringLiteral("Mostrar Saldo Anterior"), pnlFiltros2);
     chUsarSaldoCt->setObjectName(QStringLiteral("chUsarSaldoCt"));
     chUsarSaldoCt->setChecked(true);
     chMostrarNA = new QCheckBox(QStringLiteral("Mostrar (Não Associados)"), pnlFiltros2);
     chMostrarNA->setObjectName(QStringLiteral("chMostrarNA"));
-    btFixarTotal = botao(pnlFiltros2, QStringLiteral("btFixarTotal"), QStringLiteral("Fixar Total"), QString(), 0);
-    btOcultarZerados = botao(pnlFiltros2, QStringLiteral("btOcultarZerados"), QStringLiteral("Ocultar Zerados"),
-                             QString(), 0);
+    btFixarTotal = BotaoFiltro(pnlFiltros2, QStringLiteral("btFixarTotal"),
+                               QStringLiteral("Fixar Total"), QString(), 0);
+    btOcultarZerados = BotaoFiltro(pnlFiltros2, QStringLiteral("btOcultarZerados"), QStringLiteral("Ocultar Zerados"),
+                                   QString(), 0);
     for (QWidget *w : std::initializer_list<QWidget *>{btConta, btPlanConta, chUsarSaldoCt, chMostrarNA})
         l2->addWidget(w);
     l2->addStretch(1);

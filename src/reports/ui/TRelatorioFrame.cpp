@@ -52,7 +52,7 @@
 
 namespace {
 
-const QColor Vermelho(185, 0, 0);
+using CoresRelatorio::Vermelho;
 const QColor Cinza(160, 160, 160);
 const QColor FundoRaiz(221, 235, 247);
 const QString FmtArvore = QStringLiteral("#,#,#,#,0.00;(#,#,#,#,0.00)");

@@ -21,6 +21,7 @@
 #include "kit/znColors.h"
 #include "reports/TResFinanceiroData.h"
 #include "reports/ui/KitGraficos.h"
+#include "reports/ui/TBotoesPeriodo.h"
 #include "schedules/TProgramacaoData.h"
 #include "schedules/TznAgendamento.h"
 
@@ -54,7 +55,6 @@ const QColor CorFundoLimite(130, 234, 162);
 const QColor CorBarraLimite(244, 115, 149);
 const QColor CorSaldoNaoSomado(212, 212, 212);
 const QColor CorSaldoNaoSomadoNeg(255, 149, 149);
-const QColor CorHoje(0, 89, 179);
 const QColor CorTitulo(80, 80, 80);
 
 const char *const GruposVencimento[] = {"Vencidos", "Para hoje", "Esta semana", "Este mês", "Próximos meses"};
@@ -80,10 +80,7 @@ QLabel *titulo(QWidget *aPai, const QString &aNome, const QString &aTexto)
 TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica = QString(),
                  int aTag = 0)
 {
-    auto *b = new TznButton(aTexto, aPai);
-    b->setObjectName(aNome);
-    b->setToolTip(aDica);
-    b->setProperty("Tag", aTag);
+    TznButton *b = BotaoFiltro(aPai, aNome, aTexto, aDica, aTag);
     b->setMinimumHeight(26);
     return b;
 }
@@ -570,7 +567,9 @@ void TResFinanceiroFrame::criarProgramacao(QWidget *aPai)
         kit::CellStyle s;
         s.color = Qt::white;
         const int t = aValor.toInt();
-        s.textColor = t == 0 ? CorNegativo : (t == 1 || t == 2) ? CorHoje : QApplication::palette().color(QPalette::WindowText);
+        s.textColor = t == 0                ? CorNegativo
+                      : t == 1 || t == 2    ? CoresRelatorio::Azul
+                                            : QApplication::palette().color(QPalette::WindowText);
         return s;
     });
     // The groups stay expanded.

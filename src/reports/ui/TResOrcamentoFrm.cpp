@@ -14,6 +14,7 @@
 #include "kit/TznButton.h"
 #include "reports/TOrcamentoData.h"
 #include "reports/ui/KitGraficos.h"
+#include "reports/ui/TBotoesPeriodo.h"
 #include "reports/ui/TOrcamentoDataViews.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ const QString TextoSemOrcamento = QStringLiteral(
 
 const QColor AzulValor(0, 128, 192);
 const QColor FundoAzul(193, 235, 255);
-const QColor Vermelho(185, 0, 0);
+using CoresRelatorio::Vermelho;
 const QColor FundoVermelho(255, 215, 215);
 const QColor AlertaReceita(255, 221, 187);
 const QColor AlertaDespesa(212, 212, 212);
@@ -43,9 +44,6 @@ const QColor Branco(255, 255, 255);
 // The series: realised, scheduled, missing, for income and for expense.
 const QColor CoresRec[3] = {QColor(0, 128, 192), QColor(118, 182, 245), QColor(217, 235, 249)};
 const QColor CoresDesp[3] = {QColor(185, 0, 0), QColor(232, 0, 0), QColor(255, 149, 149)};
-const QColor FundoTotalRec(213, 237, 247);
-const QColor TextoTotalRec(0, 89, 179);
-const QColor FundoTotalDesp(255, 234, 234);
 const QColor FundoResultado(250, 250, 250);
 
 void colorir(QWidget *w, const QColor &aFundo, const QColor &aTexto)
@@ -244,10 +242,10 @@ TResOrcamentoFrm::TResOrcamentoFrm(QWidget *AnOwner, QWidget *AParent) : TModelF
         if (nome.startsWith(QStringLiteral("VALORDIF_")))
             fonte.setItalic(true);
         if (tipo == 0) {
-            s.color = FundoTotalRec;
-            s.textColor = TextoTotalRec;
+            s.color = CoresRelatorio::FundoTotalReceita;
+            s.textColor = CoresRelatorio::Azul;
         } else if (tipo == 1) {
-            s.color = FundoTotalDesp;
+            s.color = CoresRelatorio::FundoTotalDespesa;
             s.textColor = Vermelho;
         } else {
             s.color = FundoResultado;

@@ -26,15 +26,6 @@ namespace {
 
 const QString FormatoSaldo = QStringLiteral("#,#,#,#,#,0.00;(#,#,#,#,#,0.00)");
 
-TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica, int aTag)
-{
-    auto *b = new TznButton(aTexto, aPai);
-    b->setObjectName(aNome);
-    b->setToolTip(aDica);
-    b->setProperty("Tag", aTag);
-    return b;
-}
-
 } // namespace
 
 TSaldoContasRelFrm::TSaldoContasRelFrm(QWidget *AnOwner, QWidget *AParent) : TModelReportFrm(AnOwner, AParent)
@@ -48,10 +39,10 @@ TSaldoContasRelFrm::TSaldoContasRelFrm(QWidget *AnOwner, QWidget *AParent) : TMo
     edDataAte->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     edDataAte->setCalendarPopup(true);
     lbData->setBuddy(edDataAte);
-    btRelatorio = botao(pnlFiltros, QStringLiteral("btRelatorio"), QStringLiteral("Relatório"),
-                        QStringLiteral("Mostrar Relatório"), 0);
-    btGrafico = botao(pnlFiltros, QStringLiteral("btGrafico"), QStringLiteral("Gráfico"),
-                      QStringLiteral("Mostrar Gráfico"), 1);
+    btRelatorio = BotaoFiltro(pnlFiltros, QStringLiteral("btRelatorio"), QStringLiteral("Relatório"),
+                              QStringLiteral("Mostrar Relatório"), 0);
+    btGrafico = BotaoFiltro(pnlFiltros, QStringLiteral("btGrafico"), QStringLiteral("Gráfico"),
+                            QStringLiteral("Mostrar Gráfico"), 1);
     layoutFiltros()->addWidget(lbData);
     layoutFiltros()->addWidget(edDataAte);
     layoutFiltros()->addSpacing(16);
@@ -61,7 +52,8 @@ TSaldoContasRelFrm::TSaldoContasRelFrm(QWidget *AnOwner, QWidget *AParent) : TMo
 
     // The second bar carries the account choice.
     auto *lbFiltros = new QLabel(QStringLiteral("Filtros:"), pnlFiltros2);
-    btConta = botao(pnlFiltros2, QStringLiteral("btConta"), QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
+    btConta = BotaoFiltro(pnlFiltros2, QStringLiteral("btConta"),
+                          QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
     layoutFiltros2()->addWidget(lbFiltros);
     layoutFiltros2()->addWidget(btConta);
     layoutFiltros2()->addStretch(1);

@@ -4,6 +4,7 @@
 #include "accounts/TContaData.h"
 #include "app/TConfigData.h"
 #include "app/ui/TSelPeriodoForm.h"
+#include "base/CursorOcupado.h"
 #include "base/Protegido.h"
 #include "data/BrFormat.h"
 #include "data/DataSet.h"
@@ -29,22 +30,6 @@ namespace {
 
 const QString ComCentavos = QStringLiteral("#,#,#,#,#,0.00;(#,#,#,#,#,0.00)");
 const QString SemCentavos = QStringLiteral("#,#,#,#,#,0;(#,#,#,#,#,0)");
-
-TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica, int aTag)
-{
-    auto *b = new TznButton(aTexto, aPai);
-    b->setObjectName(aNome);
-    b->setToolTip(aDica);
-    b->setProperty("Tag", aTag);
-    return b;
-}
-
-// The hourglass for the length of a load, restored in every case.
-struct Ampulheta
-{
-    Ampulheta() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Ampulheta() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -76,16 +61,17 @@ TSaldoNoTempoRelFrm::TSaldoNoTempoRelFrm(QWidget *AnOwner, QWidget *AParent) : T
     l->addWidget(lbMoeda);
     l->addWidget(lkpMoeda);
     l->addSpacing(12);
-    btRelatorio = botao(pnlFiltros, QStringLiteral("btRelatorio"), QStringLiteral("Relatório"),
-                        QStringLiteral("Mostrar Relatório"), 0);
-    btGrafico = botao(pnlFiltros, QStringLiteral("btGrafico"), QStringLiteral("Gráfico"),
-                      QStringLiteral("Mostrar Gráfico"), 1);
+    btRelatorio = BotaoFiltro(pnlFiltros, QStringLiteral("btRelatorio"), QStringLiteral("Relatório"),
+                              QStringLiteral("Mostrar Relatório"), 0);
+    btGrafico = BotaoFiltro(pnlFiltros, QStringLiteral("btGrafico"), QStringLiteral("Gráfico"),
+                            QStringLiteral("Mostrar Gráfico"), 1);
     l->addWidget(btRelatorio);
     l->addWidget(btGrafico);
     l->addStretch(1);
 
     layoutFiltros2()->addWidget(new QLabel(QStringLiteral("Filtros:"), pnlFiltros2));
-    btConta = botao(pnlFiltros2, QStringLiteral("btConta"), QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
+    btConta = BotaoFiltro(pnlFiltros2, QStringLiteral("btConta"),
+                          QStringLiteral("Contas"), QStringLiteral("Esclher Contas"), 0);
     layoutFiltros2()->addWidget(btConta);
     layoutFiltros2()->addStretch(1);
     pnlFiltros2->setVisible(true);
@@ -211,7 +197,7 @@ void TSaldoNoTempoRelFrm::aplicarFormato()
 
 void TSaldoNoTempoRelFrm::carregar()
 {
-    Ampulheta ampulheta;
+    CursorOcupado ampulheta;
     const int intervalo = Intervalo();
     struct Restaurar
     {
