@@ -139,49 +139,38 @@ select l.DATA, cast(0 as MONEY_DOMAIN), sum(-d.VALOR)
  where d.VALOR < 0 and l.STATUS <> 2 and c.SHOW_RES_FIN = 1
  group by l.DATA)");
 
+// The cash flow's sums by account, invoice and day. Each transaction is read once with its
+// split lines (one row per line, or one row alone): a transaction without lines counts by its
+// own type, one with lines by each line's category. The transactions drive the join, so the
+// report's account and date conditions reach them through their index; starting from every
+// split line in the file cost most of the report's time. A group may carry only zeros (a
+// transfer here), which adds nothing.
 // FXCAIXATOTAL and FXCAIXATOTAL_NA differ only in the category filter.
 QString fxCaixaTotal(const QString &name, const QString &withCategory)
 {
     return QStringLiteral(R"(create or alter view %1 (CONTA_ID, FATURA_ID, DATA, TOTALREC, TOTALDESP) as
-select l.CONTA_ID, l.FATURA_ID, l.DATA, sum(l.VALOR), cast(0 as MONEY_DOMAIN)
+select l.CONTA_ID, l.FATURA_ID, l.DATA,
+       sum(iif(d.ID is null, iif(l.TIPO = 0%2, l.VALOR, 0), iif(p.TIPO = 0, d.VALOR, 0))),
+       sum(iif(d.ID is null, iif(l.TIPO = 1%2, -l.VALOR, 0), iif(p.TIPO = 1, -d.VALOR, 0)))
   from LANCAMENTOS l
- where l.TIPO = 0 and l.STATUS <> 2%2
-   and not exists (select 1 from LANCAMENTOS_DIV d where d.LANCAMENTO_ID = l.ID)
- group by l.CONTA_ID, l.FATURA_ID, l.DATA
-union all
-select l.CONTA_ID, l.FATURA_ID, l.DATA, sum(d.VALOR), cast(0 as MONEY_DOMAIN)
-  from LANCAMENTOS_DIV d
-  join LANCAMENTOS l on l.ID = d.LANCAMENTO_ID
-  join PLAN_CONTA p on p.ID = d.PLANCONTA_ID
- where p.TIPO = 0 and l.STATUS <> 2
- group by l.CONTA_ID, l.FATURA_ID, l.DATA
-union all
-select l.CONTA_ID, l.FATURA_ID, l.DATA, cast(0 as MONEY_DOMAIN), sum(-l.VALOR)
-  from LANCAMENTOS l
- where l.TIPO = 1 and l.STATUS <> 2%2
-   and not exists (select 1 from LANCAMENTOS_DIV d where d.LANCAMENTO_ID = l.ID)
- group by l.CONTA_ID, l.FATURA_ID, l.DATA
-union all
-select l.CONTA_ID, l.FATURA_ID, l.DATA, cast(0 as MONEY_DOMAIN), sum(-d.VALOR)
-  from LANCAMENTOS_DIV d
-  join LANCAMENTOS l on l.ID = d.LANCAMENTO_ID
-  join PLAN_CONTA p on p.ID = d.PLANCONTA_ID
- where p.TIPO = 1 and l.STATUS <> 2
+  left join LANCAMENTOS_DIV d on d.LANCAMENTO_ID = l.ID
+  left join PLAN_CONTA p on p.ID = d.PLANCONTA_ID
+ where l.STATUS <> 2
  group by l.CONTA_ID, l.FATURA_ID, l.DATA)").arg(name, withCategory);
 }
 
+// With transfers: income without lines and the positive income lines, and the negative lines
+// as expense, from one read of the transactions with their lines; expenses and transfers
+// whole from the paying account, and transfers whole into the receiving one, apart (each
+// transaction once, whatever its lines).
 const QString SqlFxCaixaTotalTransf = QStringLiteral(R"(create or alter view FXCAIXATOTALTRANSF (CONTA_ID, FATURA_ID, DATA, TOTALREC, TOTALDESP) as
-select l.CONTA_ID, l.FATURA_ID, l.DATA, sum(l.VALOR), cast(0 as MONEY_DOMAIN)
+select l.CONTA_ID, l.FATURA_ID, l.DATA,
+       sum(iif(d.ID is null, iif(l.TIPO = 0, l.VALOR, 0), iif(d.VALOR > 0 and p.TIPO = 0, d.VALOR, 0))),
+       sum(iif(d.VALOR < 0, d.VALOR, 0))
   from LANCAMENTOS l
- where l.TIPO = 0 and l.STATUS <> 2
-   and not exists (select 1 from LANCAMENTOS_DIV d where d.LANCAMENTO_ID = l.ID)
- group by l.CONTA_ID, l.FATURA_ID, l.DATA
-union all
-select l.CONTA_ID, l.FATURA_ID, l.DATA, sum(d.VALOR), cast(0 as MONEY_DOMAIN)
-  from LANCAMENTOS_DIV d
-  join LANCAMENTOS l on l.ID = d.LANCAMENTO_ID
-  join PLAN_CONTA p on p.ID = d.PLANCONTA_ID
- where d.VALOR > 0 and p.TIPO = 0 and l.STATUS <> 2
+  left join LANCAMENTOS_DIV d on d.LANCAMENTO_ID = l.ID
+  left join PLAN_CONTA p on p.ID = d.PLANCONTA_ID
+ where l.STATUS <> 2
  group by l.CONTA_ID, l.FATURA_ID, l.DATA
 union all
 select l.CONTA_TRANSF_ID, l.FATURA_ID, l.DATA, sum(l.VALOR), cast(0 as MONEY_DOMAIN)
@@ -192,12 +181,6 @@ union all
 select l.CONTA_ID, l.FATURA_ID, l.DATA, cast(0 as MONEY_DOMAIN), sum(-l.VALOR)
   from LANCAMENTOS l
  where l.TIPO in (1, 2) and l.STATUS <> 2
- group by l.CONTA_ID, l.FATURA_ID, l.DATA
-union all
-select l.CONTA_ID, l.FATURA_ID, l.DATA, cast(0 as MONEY_DOMAIN), sum(d.VALOR)
-  from LANCAMENTOS_DIV d
-  join LANCAMENTOS l on l.ID = d.LANCAMENTO_ID
- where d.VALOR < 0 and l.STATUS <> 2
  group by l.CONTA_ID, l.FATURA_ID, l.DATA)");
 
 // Six branches: the entry itself, its positive and its negative split lines; first for

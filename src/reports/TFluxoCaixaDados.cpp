@@ -27,6 +27,14 @@ const QString SqlFxCaixa = QStringLiteral(
     "  join FATURA_CONTA ft on ft.ID = fx.FATURA_ID\n"
     " where ft.SITUACAO = 3 and %ConditionVenc \n"
     "order by 2");
+// The same rows when both parts are dated by the row's own date: one read of the view, the
+// account and date conditions still reaching the transactions' index.
+const QString SqlFxCaixaUmaLeitura = QStringLiteral(
+    "select fx.CONTA_ID, fx.DATA, fx.TOTALREC, fx.TOTALDESP\n"
+    " from %TableName fx left join CONTA ct on ct.ID = fx.CONTA_ID\n"
+    "  left join FATURA_CONTA ft on ft.ID = fx.FATURA_ID\n"
+    " where %Condition1 and ( fx.FATURA_ID is null or ft.SITUACAO = 3 ) \n"
+    "order by 2");
 
 const QString FormatoValor = QStringLiteral("#,#,#,#,#0.00;(#,#,#,#,#0.00)");
 
@@ -251,6 +259,7 @@ void TFluxoCaixaDados::CalcularRealizado(const TFiltroFluxoCaixa &aFiltro)
     const QString periodo = QStringLiteral(" and ( fx.Data >= ") + DataParaSQL(aFiltro.De)
                             + QStringLiteral(" and fx.data <= ") + DataParaSQL(aFiltro.Ate) + QStringLiteral(")");
     qrFxCaixa->close();
+    qrFxCaixa->setHSQL(aFiltro.UsarVencFatura ? SqlFxCaixa : SqlFxCaixaUmaLeitura);
     qrFxCaixa->MacroByName(QStringLiteral("Condition1")).setAsString(contas + periodo);
     if (aFiltro.UsarVencFatura) {
         qrFxCaixa->MacroByName(QStringLiteral("DataLanc")).setAsString(QStringLiteral("ft.vencimento"));

@@ -479,6 +479,17 @@ void tst_TDBVersao4a6Data::olderReceivedTransferRuleIsReplaced()
     QVERIFY(TDBVisoesData::VistaAtual(QStringLiteral("PROGCACHELIST"), fonte(sqlOcorrencias)));
     exec(DBViews::CreateSql(QStringLiteral("PROGCACHELIST")).replace(QStringLiteral("union all"), QStringLiteral("union")));
     QVERIFY(!TDBVisoesData::VistaAtual(QStringLiteral("PROGCACHELIST"), fonte(sqlOcorrencias)));
+    // The cash flow's views in another text than today's.
+    const QStringList fluxo{QStringLiteral("FXCAIXATOTAL"), QStringLiteral("FXCAIXATOTAL_NA"),
+                            QStringLiteral("FXCAIXATOTALTRANSF")};
+    const auto fonteDe = [&](const QString &v) {
+        return fonte(QStringLiteral("select RDB$VIEW_SOURCE from RDB$RELATIONS where RDB$RELATION_NAME = '%1'").arg(v));
+    };
+    for (const QString &v : fluxo) {
+        QVERIFY2(TDBVisoesData::VistaAtual(v, fonteDe(v)), qPrintable(v));
+        exec(DBViews::CreateSql(v).replace(QStringLiteral("left join PLAN_CONTA"), QStringLiteral("left outer join PLAN_CONTA")));
+        QVERIFY2(!TDBVisoesData::VistaAtual(v, fonteDe(v)), qPrintable(v));
+    }
     // Received transfers of 100 into account 20 by each rule and quote.
     const char *linhas[] = {"1, 2, 1", "2, 2, 0", "3, 2, null", "4, 0, 0", "5, -1, 1", "6, null, 0"};
     for (const char *l : linhas)
@@ -490,6 +501,8 @@ void tst_TDBVersao4a6Data::olderReceivedTransferRuleIsReplaced()
     QVERIFY2(m_update->ErrosRegistrados.isEmpty(), qPrintable(m_update->ErrosRegistrados.join('\n')));
     QCOMPARE(SchemaListing::Listing(m_conn->Database()), complete);
     QVERIFY(TDBVisoesData::VistaAtual(QStringLiteral("PROGCACHELIST"), fonte(sqlOcorrencias)));
+    for (const QString &v : fluxo)
+        QVERIFY2(TDBVisoesData::VistaAtual(v, fonteDe(v)), qPrintable(v));
     QCOMPARE(m_conn->DBVersao(), QStringLiteral("6.0.19.999"));
     fb::Transaction &tr = m_conn->Transaction();
     const auto totais = fb::queryRows(m_conn->Database(), tr, TDBTotaisContaData::SqlTotais + QStringLiteral(" order by 1"));

@@ -85,6 +85,8 @@ private slots:
     void realizadoSemanalEPersonalizado();
     void faturasDeCartao();
     void linhasIguaisContamDuasVezes();
+    void linhasDeDivisao_data();
+    void linhasDeDivisao();
     void semContas();
     void projetadoLinhas();
     void projetadoVencidos();
@@ -106,6 +108,11 @@ private:
         d->exec(QStringLiteral("update LANCAMENTOS set PLANCONTA_ID = :p, FATURA_ID = :f where ID = :id"),
                 {{"p", tipo == 0 ? FReceita : FDespesa}, {"f", ProgramacaoFixture::idOuNulo(fatura)}, {"id", id}});
         return id;
+    }
+    void linhaDiv(int lancId, int planContaId, double valor)
+    {
+        d->exec(QStringLiteral("insert into LANCAMENTOS_DIV (ID, LANCAMENTO_ID, PLANCONTA_ID, VALOR) values (:id, :l, :p, :v)"),
+                {{"id", d->novoId()}, {"l", lancId}, {"p", planContaId}, {"v", valor}});
     }
     TFiltroFluxoCaixa filtro(const QDate &de, const QDate &ate, TznTipoIntervalo intervalo, const QList<int> &contas)
     {
@@ -338,6 +345,45 @@ void tst_TFluxoCaixaDados::linhasIguaisContamDuasVezes()
     t.UsarVencFatura = true;
     fx->CalcularRealizado(t);
     QCOMPARE(tabela(*fx->mtbFcCons).at(2), QStringLiteral("Despesas|0.00|-150.00|-150.00"));
+}
+
+void tst_TFluxoCaixaDados::linhasDeDivisao_data()
+{
+    QTest::addColumn<bool>("transferencias");
+    QTest::addColumn<bool>("naoClassificados");
+    QTest::addColumn<QStringList>("esperado");
+    // Classified or not, a split transaction counts by its lines, each once and by its
+    // category's kind; with transfers, expenses and transfers count whole from the paying
+    // account, transfers whole into the receiving one, and income by its lines.
+    const QStringList porLinhas{"Receitas|50.00|-20.00|30.00", "Despesas|-100.00|-100.00|-200.00"};
+    QTest::newRow("classificados") << false << false << porLinhas;
+    QTest::newRow("todos") << false << true << porLinhas;
+    QTest::newRow("transferencias") << true << false
+                                    << QStringList{"Receitas|50.00|25.00|75.00", "Despesas|-100.00|-125.00|-225.00"};
+}
+
+void tst_TFluxoCaixaDados::linhasDeDivisao()
+{
+    QFETCH(bool, transferencias);
+    QFETCH(bool, naoClassificados);
+    QFETCH(QStringList, esperado);
+    const int a = conta(QStringLiteral("A"));
+    const int b = conta(QStringLiteral("B"));
+    const int despesa = d->lancamento(1, a, QDate(2024, 3, 10), 100);  // no category of its own
+    linhaDiv(despesa, FDespesa, 60);
+    linhaDiv(despesa, FDespesa, 40);
+    const int receita = lanc(0, a, QDate(2024, 3, 12), 50);
+    linhaDiv(receita, FReceita, 50);
+    const int comNegativa = lanc(1, a, QDate(2024, 4, 8), 80);
+    linhaDiv(comNegativa, FDespesa, 100);
+    linhaDiv(comNegativa, FReceita, -20);
+    d->lancamento(2, a, QDate(2024, 4, 3), 25, 0, b);
+    TFiltroFluxoCaixa f = filtro(QDate(2024, 3, 1), QDate(2024, 4, 30), tiMensal, {a, b});
+    f.ConsiderarSaldo = false;
+    f.ConsiderarTransferencias = transferencias;
+    f.ConsiderarNaoClassificados = naoClassificados;
+    fx->CalcularRealizado(f);
+    QCOMPARE(tabela(*fx->mtbFcCons).mid(1, 2), esperado);
 }
 
 void tst_TFluxoCaixaDados::semContas()

@@ -10,7 +10,8 @@
 QStringList TDBVisoesData::Vistas()
 {
     return {QStringLiteral("TOTALLANCPORCONTADATA"), QStringLiteral("PROGCACHELIST"),
-            QStringLiteral("PROGCACHELIST_SEMCARTAO")};
+            QStringLiteral("PROGCACHELIST_SEMCARTAO"), QStringLiteral("FXCAIXATOTAL"),
+            QStringLiteral("FXCAIXATOTAL_NA"), QStringLiteral("FXCAIXATOTALTRANSF")};
 }
 
 bool TDBVisoesData::VistaAtual(const QString &aVista, const QString &aFonte)

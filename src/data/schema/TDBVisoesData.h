@@ -2,7 +2,7 @@
 // Views whose definition of ours has changed after the last versioned step that defines
 // them (the balance by account and date converts every received transfer by
 // DBViews::SqlValorRecebido; the occurrence views remove duplicates over keys instead of
-// whole rows). They are not part of any versioned step: after the update run
+// whole rows; the cash flow's views read each transaction once with its split lines). They are not part of any versioned step: after the update run
 // each one whose stored text is not today's is redefined, and DB_VERSAO stays where the
 // series left it.
 
