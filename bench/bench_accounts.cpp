@@ -2,8 +2,8 @@
 // totals and calculated fields) for 50 accounts, at 25,000 to 200,000 transactions.
 // Targets: 60 ms wall and 100 ms of processor time at 100,000, and at most 2.2 times that
 // at 200,000. Usage: bench_accounts [--sizes 25000,...] | --size N.
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
-#include "TestDataFile.h"
 #include "accounts/TContaData.h"
 #include "app/TConfigData.h"
 #include "data/TransacaoUnica.h"
@@ -81,17 +81,13 @@ void preencher(TConnection &conn, std::vector<int> &contas, int Lancamentos)
 
 int umTamanho(int Lancamentos)
 {
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
     std::vector<int> contas;
     QElapsedTimer carga;
     carga.start();
-    preencher(conn, contas, Lancamentos);
+    preencher(arquivo.conn, contas, Lancamentos);
     std::printf("data: %d accounts, %d transactions written in %lld ms\n", Contas, Lancamentos,
                 static_cast<long long>(carga.elapsed()));
 
@@ -134,14 +130,12 @@ int umTamanho(int Lancamentos)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return bench::principal(argc, argv, {25000, 50000, 100000, 200000}, umTamanho,
-                            [](const QMap<QString, QMap<int, double>> &v, const QList<int> &) {
-                                const auto &c = v.value(QStringLiteral("cpu"));
-                                if (c.contains(100000) && c.contains(200000) && c[100000] > 0)
-                                    std::printf("processor time from 100,000 to 200,000: x%.2f (target <= 2.2)\n",
-                                                c[200000] / c[100000]);
-                            });
+    return bench::principalComTelas(argc, argv, {25000, 50000, 100000, 200000}, umTamanho,
+                                    [](const QMap<QString, QMap<int, double>> &v, const QList<int> &) {
+                                        const auto &c = v.value(QStringLiteral("cpu"));
+                                        if (c.contains(100000) && c.contains(200000) && c[100000] > 0)
+                                            std::printf("processor time from 100,000 to 200,000: x%.2f"
+                                                        " (target <= 2.2)\n",
+                                                        c[200000] / c[100000]);
+                                    });
 }

@@ -3,16 +3,14 @@
 // expanded and the screen painted. Target: 300 ms. Each run goes back to "Moedas" first;
 // the median of the runs is the figure (wall clock and this process's CPU time).
 // Usage: bench_categorias [runs]
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
 #include "TestDataFile.h"
-#include "app/ui/ModulosDoPrograma.h"
 
 #include "accounts/TCategoriaData.h"
 #include "accounts/ui/TCategoriaFrame.h"
-#include "app/App.InitMod.h"
 #include "app/TSettings.h"
 #include "app/ui/App.Startup.h"
-#include "app/ui/InstalarTelas.h"
 #include "base/Gateway.h"
 #include "kit/GridModels.h"
 #include "kit/GridView.h"
@@ -32,16 +30,6 @@
 
 namespace {
 
-class Mensagens : public kit::MessageResponder
-{
-public:
-    kit::MessageAnswer Answer(const kit::MessageRequest &request) override
-    {
-        std::fprintf(stderr, "message: %s %s\n", qPrintable(request.text), qPrintable(request.secondText));
-        return {};
-    }
-};
-
 void pintar(QWidget *w)
 {
     QApplication::processEvents();
@@ -56,33 +44,16 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rodadas = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-    Mensagens mensagens;
+    bench::MensagensNoTerminal mensagens;
     kit::Gateway::SetResponder(&mensagens);
 
     QTemporaryDir root;
-    QDir().mkpath(root.filePath(QStringLiteral("App")));
-    const QString arquivo = root.filePath(QStringLiteral("App/talvoro-fin.zndb"));
-    if (!TestDataFile::copyTemplateSetUp(arquivo)) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    if (!bench::PrepararPastas(root, [](const QString &aDestino) { return TestDataFile::copyTemplateSetUp(aDestino); }))
         return 1;
-    }
-    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
-    qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
-    qputenv("TALVORO_APP_DIR", root.filePath(QStringLiteral("App")).toLocal8Bit());
 
-    InstalarTelas();
-    DefinirModulosDados(ModulosDoPrograma());
-    LigarJanelaPrincipal();
-    if (IniciarPrograma({}) != TInicio::Iniciado) {
-        std::fprintf(stderr, "the program did not start\n");
+    TTalvoroMainForm *janela = bench::IniciarJanela();
+    if (!janela)
         return 1;
-    }
-    auto *janela = qobject_cast<TTalvoroMainForm *>(MainForm());
-    Settings->StoreIntUserProp(QStringLiteral("Ajuda"), QStringLiteral("MostrarNovidades"), 0);
-    janela->EsperaVerificacao = 24 * 3600 * 1000;
-    janela->resize(1366, 768);
-    janela->show();
-    (void)QTest::qWaitForWindowExposed(janela);
     QTest::mouseClick(janela->BotaoModulo(14), Qt::LeftButton);
     auto *tela = qobject_cast<TCategoriaFrame *>(janela->Frame());
     if (!tela) {

@@ -3,9 +3,9 @@
 // it (TClienteData::PesquisarSelCliente, every row read), at 20,000 payees each with one or
 // two addresses. Targets at 20,000: the list in 250 ms, a search in 50 ms.
 // Usage: bench_clientes [--sizes 20000,...] | --size N.
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
 #include "ClientesDadosRealistas.h"
-#include "TestDataFile.h"
 #include "app/TConfigData.h"
 #include "contacts/TClienteData.h"
 #include "data/DataSet.h"
@@ -44,13 +44,10 @@ double medir(const std::function<void()> &passo, std::vector<double> *cpu = null
 
 int umTamanho(int Clientes)
 {
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
+    TConnection &conn = arquivo.conn;
     QElapsedTimer carga;
     carga.start();
     dados::PreencherClientes(conn, Clientes, false);
@@ -59,8 +56,8 @@ int umTamanho(int Clientes)
     // BENCH_KEEP=path keeps a copy of the filled file for looking at plans in isql.
     if (const QString copia = qEnvironmentVariable("BENCH_KEEP"); !copia.isEmpty()) {
         conn.Desconectar();
-        QFile::copy(file.path(), copia);
-        conn.Conectar(file.path());
+        QFile::copy(arquivo.file.path(), copia);
+        conn.Conectar(arquivo.file.path());
     }
 
     TConfigData config;

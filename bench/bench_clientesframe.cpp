@@ -2,9 +2,9 @@
 // opening it on "(Todos)" grouped by person kind (the list read, grouped, sorted by name and
 // painted) in 300 ms, and a change of grouping in 150 ms.
 // Usage: bench_clientesframe [--sizes 20000,...] | --size N.
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
 #include "ClientesDadosRealistas.h"
-#include "TestDataFile.h"
 #include "app/TConfigData.h"
 #include "contacts/TClienteData.h"
 #include "contacts/ui/TClienteFrame.h"
@@ -30,16 +30,12 @@ double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
 int umTamanho(int Clientes)
 {
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
     QElapsedTimer carga;
     carga.start();
-    dados::PreencherClientes(conn, Clientes, true);
+    dados::PreencherClientes(arquivo.conn, Clientes, true);
     std::printf("data: %d payees with 1 or 2 addresses each, written in %lld ms\n", Clientes,
                 static_cast<long long>(carga.elapsed()));
 
@@ -99,10 +95,4 @@ int umTamanho(int Clientes)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return bench::principal(argc, argv, {20000}, umTamanho);
-}
+int main(int argc, char **argv) { return bench::principalComTelas(argc, argv, {20000}, umTamanho); }

@@ -9,16 +9,13 @@
 //   resident memory with the biggest statement open ........... 150 MB
 // Usage: bench_contasframe [--sizes 25000,...] | --size N. Each size's data file is made once
 // (from the template) in the temporary folder and reused; the program works on a copy.
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
 #include "ContasDadosRealistas.h"
-#include "app/ui/ModulosDoPrograma.h"
-#include "TestDataFile.h"
 
 #include "accounts/ui/TContasFrame.h"
 #include "accounts/TLancamentoData.h"
-#include "app/App.InitMod.h"
 #include "app/ui/App.Startup.h"
-#include "app/ui/InstalarTelas.h"
 #include "app/TSettings.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
@@ -106,24 +103,13 @@ Troca trocar(TContasFrame *fr, int anId, QWidget *janela)
 }
 
 // Messages shown while measuring are written out and closed.
-class Mensagens : public kit::MessageResponder
-{
-public:
-    kit::MessageAnswer Answer(const kit::MessageRequest &request) override
-    {
-        std::fprintf(stderr, "message: %s %s\n", qPrintable(request.text), qPrintable(request.secondText));
-        return {};
-    }
-};
-
-
 
 int umTamanho(int aLancamentos)
 {
     const double antesDoMain = desdeInicioDoProcesso();
     QElapsedTimer desdeMain;
     desdeMain.start();
-    Mensagens mensagens;
+    bench::MensagensNoTerminal mensagens;
     kit::Gateway::SetResponder(&mensagens);
 
     // The data file, made once per size.
@@ -131,31 +117,16 @@ int umTamanho(int aLancamentos)
     if (cache.isEmpty())
         return 1;
     QTemporaryDir root;
-    QDir().mkpath(root.filePath(QStringLiteral("App")));
-    QFile::copy(cache, root.filePath(QStringLiteral("App/talvoro-fin.zndb")));
-    QFile::setPermissions(root.filePath(QStringLiteral("App/talvoro-fin.zndb")), QFile::ReadOwner | QFile::WriteOwner);
-    qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
-    qputenv("TALVORO_APP_DIR", root.filePath(QStringLiteral("App")).toLocal8Bit());
+    if (!bench::PrepararPastas(root, [&](const QString &aDestino) { return QFile::copy(cache, aDestino); }))
+        return 1;
 
     // Cold start: the program's start-up to its main window shown.
     const double inicioMain = double(desdeMain.nsecsElapsed()) / 1e6;
     QElapsedTimer partida;
     partida.start();
-    InstalarTelas();
-    DefinirModulosDados(ModulosDoPrograma());
-    LigarJanelaPrincipal();
-    const TInicio inicio = IniciarPrograma({});
-    if (inicio != TInicio::Iniciado) {
-        std::fprintf(stderr, "the program did not start (%d)\n", int(inicio));
+    TTalvoroMainForm *janela = bench::IniciarJanela();
+    if (!janela)
         return 1;
-    }
-    auto *janela = qobject_cast<TTalvoroMainForm *>(MainForm());
-    // No what's-new notice and no update check over the network while measuring.
-    Settings->StoreIntUserProp(QStringLiteral("Ajuda"), QStringLiteral("MostrarNovidades"), 0);
-    janela->EsperaVerificacao = 24 * 3600 * 1000;
-    janela->resize(1366, 768);
-    janela->show();
-    (void)QTest::qWaitForWindowExposed(janela);
     pintar(janela);
     const double partidaMs = double(partida.nsecsElapsed()) / 1e6;
     bench::figura("partida", QStringLiteral("cold start to a shown main window"),
@@ -259,15 +230,12 @@ int umTamanho(int aLancamentos)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return bench::principal(argc, argv, {25000, 50000, 100000, 200000}, umTamanho,
-                            [](const QMap<QString, QMap<int, double>> &v, const QList<int> &tamanhos) {
-                                const auto &p = v.value(QStringLiteral("primeira"));
-                                if (p.contains(tamanhos.first()) && p.contains(tamanhos.last()) && p[tamanhos.first()] > 0)
-                                    std::printf("first screen from %d to %d transactions: x%.2f (target <= 1.2)\n",
-                                                tamanhos.first(), tamanhos.last(),
-                                                p[tamanhos.last()] / p[tamanhos.first()]);
-                            });
+    return bench::principalComTelas(
+        argc, argv, {25000, 50000, 100000, 200000}, umTamanho,
+        [](const QMap<QString, QMap<int, double>> &v, const QList<int> &tamanhos) {
+            const auto &p = v.value(QStringLiteral("primeira"));
+            if (p.contains(tamanhos.first()) && p.contains(tamanhos.last()) && p[tamanhos.first()] > 0)
+                std::printf("first screen from %d to %d transactions: x%.2f (target <= 1.2)\n", tamanhos.first(),
+                            tamanhos.last(), p[tamanhos.last()] / p[tamanhos.first()]);
+        });
 }

@@ -4,17 +4,14 @@
 // chosen, so the rows still coming on demand are read to the end inside the figure.
 // Targets: .xlsx 2 s, CSV 0.5 s.
 // Usage: bench_exportacao [--sizes 100000,...] | --size N.
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
 #include "ContasDadosRealistas.h"
-#include "app/ui/ModulosDoPrograma.h"
-#include "TestDataFile.h"
 
 #include "accounts/TLancamentoData.h"
 #include "accounts/ui/TContasFrame.h"
-#include "app/App.InitMod.h"
 #include "app/TSettings.h"
 #include "app/ui/App.Startup.h"
-#include "app/ui/InstalarTelas.h"
 #include "base/Gateway.h"
 #include "data/TConnection.h"
 #include "import/ui/TExportacaoDataViews.h"
@@ -88,26 +85,13 @@ int umTamanho(int aLancamentos)
     if (cache.isEmpty())
         return 1;
     QTemporaryDir root;
-    QDir().mkpath(root.filePath(QStringLiteral("App")));
     QDir().mkpath(root.filePath(QStringLiteral("Desktop")));
-    QFile::copy(cache, root.filePath(QStringLiteral("App/talvoro-fin.zndb")));
-    QFile::setPermissions(root.filePath(QStringLiteral("App/talvoro-fin.zndb")), QFile::ReadOwner | QFile::WriteOwner);
-    qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
-    qputenv("TALVORO_APP_DIR", root.filePath(QStringLiteral("App")).toLocal8Bit());
-
-    InstalarTelas();
-    DefinirModulosDados(ModulosDoPrograma());
-    LigarJanelaPrincipal();
-    if (IniciarPrograma({}) != TInicio::Iniciado) {
-        std::fprintf(stderr, "the program did not start\n");
+    if (!bench::PrepararPastas(root, [&](const QString &aDestino) { return QFile::copy(cache, aDestino); }))
         return 1;
-    }
-    auto *janela = qobject_cast<TTalvoroMainForm *>(MainForm());
-    Settings->StoreIntUserProp(QStringLiteral("Ajuda"), QStringLiteral("MostrarNovidades"), 0);
-    janela->EsperaVerificacao = 24 * 3600 * 1000;
-    janela->resize(1366, 768);
-    janela->show();
-    (void)QTest::qWaitForWindowExposed(janela);
+
+    TTalvoroMainForm *janela = bench::IniciarJanela();
+    if (!janela)
+        return 1;
     QTest::mouseClick(janela->BotaoModulo(11), Qt::LeftButton);
     QApplication::processEvents();
     auto *fr = qobject_cast<TContasFrame *>(janela->Frame());
@@ -177,10 +161,4 @@ int umTamanho(int aLancamentos)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return bench::principal(argc, argv, {100000}, umTamanho);
-}
+int main(int argc, char **argv) { return bench::principalComTelas(argc, argv, {100000}, umTamanho); }

@@ -4,8 +4,8 @@
 // other accounts' rows around it. Target: 10,000 rows with notes in 3 s, also for the
 // extended statement.
 // Usage: bench_extrato [--sizes 10000,...] | --size N   (N transactions in the account)
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
-#include "TestDataFile.h"
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
@@ -94,14 +94,10 @@ int umTamanho(int N)
     QTemporaryDir raiz;
     qputenv("TALVORO_FOLDERS_ROOT", raiz.path().toLocal8Bit());
     TSettings::Initialize(false, QString());
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
-    const int conta = inserir(conn, N);
+    const int conta = inserir(arquivo.conn, N);
     TConfigData config;
     TImagensDm imagens;
     TEmpresaData empresa;
@@ -151,10 +147,4 @@ int umTamanho(int N)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return bench::principal(argc, argv, {10000}, umTamanho);
-}
+int main(int argc, char **argv) { return bench::principalComTelas(argc, argv, {10000}, umTamanho); }

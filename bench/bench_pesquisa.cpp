@@ -2,16 +2,13 @@
 // over five years, 200 payees), typed into the main window's search box: from Enter to the
 // results grouped and painted. Target: a word search in 500 ms or less.
 // Usage: bench_pesquisa [--sizes 100000,...] | --size N.
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
 #include "ContasDadosRealistas.h"
-#include "app/ui/ModulosDoPrograma.h"
-#include "TestDataFile.h"
 
-#include "app/App.InitMod.h"
 #include "app/TPesquisaData.h"
 #include "app/TSettings.h"
 #include "app/ui/App.Startup.h"
-#include "app/ui/InstalarTelas.h"
 #include "app/ui/TResPesquisaFrame.h"
 #include "base/Gateway.h"
 #include "data/DataSet.h"
@@ -32,16 +29,6 @@
 #include <vector>
 
 namespace {
-
-class Mensagens : public kit::MessageResponder
-{
-public:
-    kit::MessageAnswer Answer(const kit::MessageRequest &request) override
-    {
-        std::fprintf(stderr, "message: %s %s\n", qPrintable(request.text), qPrintable(request.secondText));
-        return {};
-    }
-};
 
 struct Medida
 {
@@ -77,30 +64,18 @@ Medida pesquisar(TTalvoroMainForm *janela, const QString &aTexto)
 
 int umTamanho(int aLancamentos)
 {
-    Mensagens mensagens;
+    bench::MensagensNoTerminal mensagens;
     kit::Gateway::SetResponder(&mensagens);
     const QString cache = dados::ArquivoEmCache(aLancamentos);
     if (cache.isEmpty())
         return 1;
     QTemporaryDir root;
-    QDir().mkpath(root.filePath(QStringLiteral("App")));
-    QFile::copy(cache, root.filePath(QStringLiteral("App/talvoro-fin.zndb")));
-    QFile::setPermissions(root.filePath(QStringLiteral("App/talvoro-fin.zndb")), QFile::ReadOwner | QFile::WriteOwner);
-    qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
-    qputenv("TALVORO_APP_DIR", root.filePath(QStringLiteral("App")).toLocal8Bit());
-
-    InstalarTelas();
-    DefinirModulosDados(ModulosDoPrograma());
-    LigarJanelaPrincipal();
-    if (IniciarPrograma({}) != TInicio::Iniciado) {
-        std::fprintf(stderr, "the program did not start\n");
+    if (!bench::PrepararPastas(root, [&](const QString &aDestino) { return QFile::copy(cache, aDestino); }))
         return 1;
-    }
-    auto *janela = qobject_cast<TTalvoroMainForm *>(MainForm());
-    Settings->StoreIntUserProp(QStringLiteral("Ajuda"), QStringLiteral("MostrarNovidades"), 0);
-    janela->EsperaVerificacao = 24 * 3600 * 1000;
-    janela->resize(1366, 768);
-    janela->show();
+
+    TTalvoroMainForm *janela = bench::IniciarJanela();
+    if (!janela)
+        return 1;
     janela->activateWindow();
     (void)QTest::qWaitForWindowActive(janela);
     QApplication::processEvents();
@@ -142,10 +117,4 @@ int umTamanho(int aLancamentos)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return bench::principal(argc, argv, {100000}, umTamanho, {});
-}
+int main(int argc, char **argv) { return bench::principalComTelas(argc, argv, {100000}, umTamanho); }

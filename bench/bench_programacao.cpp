@@ -6,10 +6,10 @@
 // over every account in 150 ms; the upcoming-items pop-up of the busiest account opened and
 // filled (offscreen) in 200 ms.
 // Usage: bench_programacao [--sizes 100000,...] | --size N   (N transactions)
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
 #include "ContasDadosRealistas.h"
 #include "ProgramacaoDadosBench.h"
-#include "TestDataFile.h"
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
@@ -41,13 +41,10 @@ double medir(const std::function<void()> &antes, const std::function<void()> &pa
 
 int umTamanho(int Lancamentos)
 {
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
+    TConnection &conn = arquivo.conn;
     const dados::Resumo r = dados::GerarDadosRealistas(conn, Lancamentos);
     dados::Agendar(conn, r);
     std::printf("data: %d transactions in %zu accounts; 600 schedules and transfers, 100 parents x 6\n",
@@ -80,7 +77,7 @@ int umTamanho(int Lancamentos)
     // BENCH_KEEP=path keeps a copy of the filled file (cache included, all committed) for
     // looking at plans in isql.
     if (const QString copia = qEnvironmentVariable("BENCH_KEEP"); !copia.isEmpty())
-        QFile::copy(file.path(), copia);
+        QFile::copy(arquivo.file.path(), copia);
 
     QList<int> todas;
     for (int c : r.contas)
@@ -124,11 +121,5 @@ int umTamanho(int Lancamentos)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    // The pop-up is measured offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return bench::principal(argc, argv, {100000}, umTamanho);
-}
+// The pop-up is measured offscreen.
+int main(int argc, char **argv) { return bench::principalComTelas(argc, argv, {100000}, umTamanho); }

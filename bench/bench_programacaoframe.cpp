@@ -5,10 +5,10 @@
 // switching to " Lista de agendamentos" in 200 ms; a period-button reload in 200 ms. For a
 // missed target the parts are timed on their own.
 // Usage: bench_programacaoframe [--sizes 100000,...] | --size N   (N transactions)
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
 #include "ContasDadosRealistas.h"
 #include "ProgramacaoDadosBench.h"
-#include "TestDataFile.h"
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCategoriaData.h"
 #include "accounts/TContaData.h"
@@ -45,13 +45,10 @@ double medir(const std::function<void()> &antes, const std::function<void()> &pa
 
 int umTamanho(int Lancamentos)
 {
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
+    TConnection &conn = arquivo.conn;
     const dados::Resumo r = dados::GerarDadosRealistas(conn, Lancamentos);
     dados::Agendar(conn, r);
     ExecutarComando(QStringLiteral("update CONTA set SHOW_PROJ_PROG = 1"));
@@ -137,10 +134,4 @@ int umTamanho(int Lancamentos)
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return bench::principal(argc, argv, {100000}, umTamanho);
-}
+int main(int argc, char **argv) { return bench::principalComTelas(argc, argv, {100000}, umTamanho); }

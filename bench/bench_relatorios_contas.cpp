@@ -3,19 +3,11 @@
 // over the current year for the 20 accounts (7,300 balances, each account's per-date
 // totals read once). Targets: 100 ms and 300 ms.
 // Usage: bench_relatorios_contas [--sizes 100000,...] | --size N   (N transactions)
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
 #include "ContasDadosRealistas.h"
-#include "TestDataFile.h"
-#include "accounts/TCategoriaAux.h"
-#include "accounts/TCategoriaData.h"
-#include "accounts/TContaData.h"
-#include "accounts/TFaturaContaData.h"
-#include "accounts/TLancamentoData.h"
-#include "app/TConfigData.h"
-#include "contacts/TClienteData.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
-#include "data/TConnection.h"
 #include "reports/RelatorioFormatos.h"
 #include "reports/TSaldoContasRelDados.h"
 #include "reports/TSaldoNoTempoDados.h"
@@ -33,25 +25,15 @@ double medir(const std::function<void()> &passo) { return bench::medirMediana(Ro
 
 int umTamanho(int Lancamentos)
 {
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
-    const dados::Resumo r = dados::GerarDadosRealistas(conn, Lancamentos);
+    const dados::Resumo r = dados::GerarDadosRealistas(arquivo.conn, Lancamentos);
     std::printf("data: %d transactions in %zu accounts\n", r.lancamentos, r.contas.size());
 
-    TConfigData config;
-    TCategoriaData categorias;
-    TCategoriaAux categoriasAux;
-    TContaData contas;
-    TClienteData clientes;
-    TLancamentoData lanc;
-    TFaturaContaData faturas;
+    bench::ModulosContas modulos;
 
-    const QList<int> todas = contas.GetTodasContas(-1, false);
+    const QList<int> todas = modulos.contas.GetTodasContas(-1, false);
     const QDate hoje = QDate::currentDate();
     TSaldoContasRelDados resumo;
     int linhas = 0;

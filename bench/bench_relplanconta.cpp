@@ -4,18 +4,10 @@
 // query the screen runs (target 1 s), and through the per-column queries for comparison;
 // then "Maiores Despesas" and "Extrato Consolidado" on the same file.
 // Usage: bench_relplanconta [--sizes 100000,...] | --size N   (N transactions)
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
 #include "ContasDadosRealistas.h"
-#include "TestDataFile.h"
-#include "accounts/TCategoriaAux.h"
-#include "accounts/TCategoriaData.h"
-#include "accounts/TContaData.h"
-#include "accounts/TFaturaContaData.h"
-#include "accounts/TLancamentoData.h"
-#include "app/TConfigData.h"
-#include "contacts/TClienteData.h"
 #include "data/DataSet.h"
-#include "data/TConnection.h"
 #include "data/THIBQuery.h"
 #include "data/TransacaoUnica.h"
 #include "reports/TRelExtratoConsDados.h"
@@ -35,31 +27,21 @@ double medir(const std::function<void()> &passo) { return bench::medirMediana(Ro
 
 int umTamanho(int Lancamentos)
 {
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
-    const dados::Resumo r = dados::GerarDadosRealistas(conn, Lancamentos);
+    const dados::Resumo r = dados::GerarDadosRealistas(arquivo.conn, Lancamentos);
     const int categorias = ConsultarValor(QStringLiteral("select count(*) from PLAN_CONTA")).toInt();
     std::printf("data: %d transactions in %zu accounts, %d categories\n", r.lancamentos, r.contas.size(), categorias);
 
-    TConfigData config;
-    TCategoriaData categoriasData;
-    TCategoriaAux categoriasAux;
-    TContaData contas;
-    TClienteData clientes;
-    TLancamentoData lanc;
-    TFaturaContaData faturas;
+    bench::ModulosContas modulos;
 
     TFiltroPlanContaCons f;
     QDateTime de, ate;
     TRelPlanContaConsDados::Periodo(2, QDate::currentDate(), de, ate);
     f.De = de.date();
     f.Ate = ate.date();
-    f.Contas = contas.GetContasShowProgFx(1);
+    f.Contas = modulos.contas.GetContasShowProgFx(1);
     f.MostrarNaoAssociados = true;
     f.MostrarSaldoAnterior = true;
     TRelPlanContaConsDados relatorio;
@@ -93,7 +75,7 @@ int umTamanho(int Lancamentos)
     TFiltroExtratoCons fe;
     fe.De = QDate(QDate::currentDate().year(), 1, 1);
     fe.Ate = QDate(QDate::currentDate().year(), 12, 31);
-    fe.Contas = contas.GetTodasContas(1, true);
+    fe.Contas = modulos.contas.GetTodasContas(1, true);
     fe.MostrarTransferencias = true;
     int linhasExtrato = 0;
     const double tExtrato = medir([&] {

@@ -4,20 +4,11 @@
 // together. Target: 200 ms. Then the categories again with card entries dated by their
 // invoice's due date (a setting of the data file).
 // Usage: bench_res_financeiro [--sizes 100000,...] | --size N   (N transactions)
+#include "BenchPreparo.h"
 #include "BenchTamanhos.h"
 #include "ContasDadosRealistas.h"
-#include "TestDataFile.h"
-#include "accounts/TCategoriaAux.h"
-#include "accounts/TCategoriaData.h"
-#include "accounts/TContaData.h"
-#include "accounts/TFaturaContaData.h"
-#include "accounts/TLancamentoData.h"
-#include "app/TConfigData.h"
-#include "contacts/TClienteData.h"
-#include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
 #include "reports/TResFinanceiroData.h"
-#include "schedules/TProgramacaoData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,24 +30,13 @@ void abrir(THIBQuery &q)
 
 int umTamanho(int Lancamentos)
 {
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
-    const dados::Resumo r = dados::GerarDadosRealistas(conn, Lancamentos);
+    const dados::Resumo r = dados::GerarDadosRealistas(arquivo.conn, Lancamentos);
     std::printf("data: %d transactions in %zu accounts\n", r.lancamentos, r.contas.size());
 
-    TConfigData config;
-    TCategoriaData categorias;
-    TCategoriaAux categoriasAux;
-    TContaData contas;
-    TClienteData clientes;
-    TProgramacaoData programacao;
-    TLancamentoData lanc;
-    TFaturaContaData faturas;
+    bench::ModulosContas modulos(true);
     TResFinanceiroData res;
 
     int contasLinhas = 0, cartoes = 0, categoriasLinhas = 0;
