@@ -107,3 +107,27 @@ QList<QVariantList> ConsultarLinhas(const QString &aSQL, const QVariantMap &aPar
     c.Transaction().startIfNeeded();
     return fb::queryRows(c.Database(), c.Transaction(), aSQL, aParams);
 }
+
+qint64 ExecutarComando(fb::Transaction *aTransacao, const QString &aSQL, const QVariantMap &aParams)
+{
+    if (!aTransacao)
+        return ExecutarComando(aSQL, aParams);
+    aTransacao->startIfNeeded();
+    return fb::execSql(aTransacao->database(), *aTransacao, aSQL, aParams);
+}
+
+QVariant ConsultarValor(fb::Transaction *aTransacao, const QString &aSQL, const QVariantMap &aParams)
+{
+    if (!aTransacao)
+        return ConsultarValor(aSQL, aParams);
+    aTransacao->startIfNeeded();
+    return fb::queryValue(aTransacao->database(), *aTransacao, aSQL, aParams);
+}
+
+QList<QVariantList> ConsultarLinhas(fb::Transaction *aTransacao, const QString &aSQL, const QVariantMap &aParams)
+{
+    if (!aTransacao)
+        return ConsultarLinhas(aSQL, aParams);
+    aTransacao->startIfNeeded();
+    return fb::queryRows(aTransacao->database(), *aTransacao, aSQL, aParams);
+}

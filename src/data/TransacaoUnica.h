@@ -13,6 +13,9 @@
 
 class TDataSet;
 class TIBQuery;
+namespace fb {
+class Transaction;
+}
 
 class TransacaoUnica
 {
@@ -43,3 +46,10 @@ inline void GravarDataSet(TDataSet &aDataSet) { GravarDataSets({&aDataSet}); }
 qint64 ExecutarComando(const QString &aSQL, const QVariantMap &aParams = {});
 QVariant ConsultarValor(const QString &aSQL, const QVariantMap &aParams = {});
 QList<QVariantList> ConsultarLinhas(const QString &aSQL, const QVariantMap &aParams = {});
+// The same in another transaction on the shared database (a dialog's own, started here when
+// needed): nothing here commits or rolls it back, and no unit touches it; its owner ends it.
+// A null transaction means the shared one, as above.
+qint64 ExecutarComando(fb::Transaction *aTransacao, const QString &aSQL, const QVariantMap &aParams = {});
+QVariant ConsultarValor(fb::Transaction *aTransacao, const QString &aSQL, const QVariantMap &aParams = {});
+QList<QVariantList> ConsultarLinhas(fb::Transaction *aTransacao, const QString &aSQL,
+                                    const QVariantMap &aParams = {});

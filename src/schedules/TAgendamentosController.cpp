@@ -2,7 +2,10 @@
 
 #include "accounts/TBaixaAg.h"
 #include "base/CursorOcupado.h"
+#include "base/Protegido.h"
 #include "base/znDialogs.h"
+#include "data/TConnection.h"
+#include "data/fb/FbTransaction.h"
 #include "schedules/TProgramacaoData.h"
 
 TAgendamentosController *AgendamentosController = nullptr;
@@ -83,4 +86,63 @@ void TAgendamentosController::VerAgendamentos(const TListaAgendamentos &aList)
 {
     if (const auto dialogo = Dialogos().ConsAgendamentos)
         dialogo(aList);
+}
+
+std::unique_ptr<TznGrupoAgendamentos> TAgendamentosController::NewGrupoAgendamentos(TListaAgendamentos anAgsOrigem)
+{
+    std::unique_ptr<TznGrupoAgendamentos> grupo = TznEntity::Create<TznGrupoAgendamentos>();
+    grupo->AgendamentosOrigem = std::make_unique<TListaAgendamentos>(std::move(anAgsOrigem));
+    EditarGrupo(*grupo, true);
+    return grupo;
+}
+
+bool TAgendamentosController::EditGrupoAgendamentos(TznGrupoAgendamentos *aGrupoAg)
+{
+    return aGrupoAg && EditarGrupo(*aGrupoAg, false);
+}
+
+std::unique_ptr<TznGrupoAgendamentos> TAgendamentosController::GrupoDeAgendamentosDeAg(int anAgendamentoId)
+{
+    return ProgramacaoData ? ProgramacaoData->FindGrupoAgendamentosDeAg(anAgendamentoId) : nullptr;
+}
+
+bool TAgendamentosController::EditGrupoAgendamentosDeAg(int anAgendamentoId)
+{
+    if (std::unique_ptr<TznGrupoAgendamentos> grupo = GrupoDeAgendamentosDeAg(anAgendamentoId))
+        EditGrupoAgendamentos(grupo.get());
+    return false;
+}
+
+bool TAgendamentosController::EditarGrupo(TznGrupoAgendamentos &aGrupo, bool aNovo)
+{
+    const auto dialogo = Dialogos().RateioAgendamentos;
+    if (!ProgramacaoData || !dialogo)
+        return false;
+    // The editor writes the parts as the user makes them, in a transaction of the group's own
+    // that only this routine ends: the schedule editor it may open commits the shared one,
+    // and a unit open over the dialog would swallow that editor's own save.
+    fb::Transaction tr(ConexaoAtual().Database(),
+                       fb::TransactionParams::fromWords({"read_committed", "rec_version", "nowait"}));
+    try {
+        tr.start();
+        if (dialogo(aGrupo, tr) != 1) {
+            tr.rollback();
+            return false;
+        }
+        if (aNovo)
+            ProgramacaoData->InsertGrupoProgramacao(aGrupo, &tr);
+        else
+            ProgramacaoData->UpdateGrupoProgramacao(aGrupo, &tr);
+        tr.commit();
+    } catch (const std::exception &e) {
+        try {
+            if (tr.isActive())
+                tr.rollback();
+        } catch (const std::exception &) {
+            // The error that ended the group is the one to show.
+        }
+        kit::MostrarFalha(e);
+        return false;
+    }
+    return true;
 }

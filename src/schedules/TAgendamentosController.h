@@ -11,6 +11,9 @@
 #include <memory>
 
 class TBaixaAg;
+namespace fb {
+class Transaction;
+}
 
 // The dialogs the controller opens itself, installed by the screen tier (tests install
 // stand-ins); a missing one counts as cancelled.
@@ -21,6 +24,10 @@ struct TDialogosAgendamentos
     std::function<int(const TListaAgendamentos &aAgendamentos, std::unique_ptr<TBaixaAg> &aBaixa)> BaixarVariasProg;
     // The list window of the schedules, each to be opened in the schedule editor.
     std::function<void(const TListaAgendamentos &aAgendamentos)> ConsAgendamentos;
+    // The group editor on the group, writing its new schedules as the user makes them in
+    // aTransacao (the group's own, which it neither commits nor rolls back): 1 confirmed,
+    // anything else cancelled. An error that ends it reaches the caller.
+    std::function<int(TznGrupoAgendamentos &aGrupo, fb::Transaction &aTransacao)> RateioAgendamentos;
 };
 
 class TAgendamentosController : public QObject
@@ -47,6 +54,21 @@ public:
     bool BaixarAgendamentos(const TListaAgendamentos &aList);
     // The schedules listed in their order, the caller keeping the list.
     void VerAgendamentos(const TListaAgendamentos &aList);
+
+    // Groups of schedules, through the group editor. Whatever the editor wrote lands with
+    // the group on "OK" or, cancelled or ended by an error (shown), none of it does.
+    // A new group made from the origin schedules (moved into it), returned in both cases.
+    std::unique_ptr<TznGrupoAgendamentos> NewGrupoAgendamentos(TListaAgendamentos anAgsOrigem);
+    // True when the group was confirmed and written; false for none.
+    bool EditGrupoAgendamentos(TznGrupoAgendamentos *aGrupoAg);
+    // The group in which the schedule is new or origin, the caller's; none when it has none.
+    std::unique_ptr<TznGrupoAgendamentos> GrupoDeAgendamentosDeAg(int anAgendamentoId);
+    // The schedule's group, when it has one, through the editor; false in every case (its
+    // callers ignore the answer).
+    bool EditGrupoAgendamentosDeAg(int anAgendamentoId);
+
+private:
+    bool EditarGrupo(TznGrupoAgendamentos &aGrupo, bool aNovo);
 };
 
 // The one global instance (set while a TAgendamentosController exists).

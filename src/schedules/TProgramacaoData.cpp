@@ -21,10 +21,12 @@
 #include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
 #include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 #include "schedules/TznAgendamento.h"
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <tuple>
 
 TProgramacaoData *ProgramacaoData = nullptr;
@@ -745,7 +747,10 @@ int TProgramacaoData::GetProxParcelaWithQrParcelaTransf(int /*aTransfId*/) { ret
 
 void TProgramacaoData::FecharResProgramacao() { FecharDataSet(mtbResumoProg); }
 
-int TProgramacaoData::ProximoNumero() { return ConsultarValor(SqlProxNumero).toInt(); }
+int TProgramacaoData::ProximoNumero(fb::Transaction *aTransacao)
+{
+    return ConsultarValor(aTransacao, SqlProxNumero).toInt();
+}
 
 namespace {
 const QString SqlHistoricoAgIds = QStringLiteral(
@@ -893,7 +898,7 @@ int rowsPorTipo(TTipoFrequencia aTipo)
 class InsercaoCache
 {
 public:
-    InsercaoCache(int anId, int aTipo) : FSt(CriarIBSQL(SqlInsCache))
+    InsercaoCache(int anId, int aTipo, fb::Transaction *aTransacao) : FSt(preparar(aTransacao))
     {
         FSt->setParam(QStringLiteral("pTipo"), aTipo);
         FSt->setParam(QStringLiteral("pId"), anId);
@@ -906,23 +911,36 @@ public:
     }
 
 private:
+    static std::unique_ptr<fb::Statement> preparar(fb::Transaction *aTransacao)
+    {
+        if (!aTransacao)
+            return CriarIBSQL(SqlInsCache);
+        aTransacao->startIfNeeded();
+        auto st = std::make_unique<fb::Statement>(aTransacao->database(), *aTransacao);
+        st->prepare(SqlInsCache);
+        return st;
+    }
     std::unique_ptr<fb::Statement> FSt;
 };
 
 } // namespace
 
-void TProgramacaoData::DelFromProgCache(int aProgID, bool Transferencia)
+void TProgramacaoData::DelFromProgCache(int aProgID, bool Transferencia, fb::Transaction *aTransacao)
 {
-    ExecutarComando(Transferencia ? SqlDelCacheTransf : SqlDelCacheProg, {{QStringLiteral("pId"), aProgID}});
+    ExecutarComando(aTransacao, Transferencia ? SqlDelCacheTransf : SqlDelCacheProg,
+                    {{QStringLiteral("pId"), aProgID}});
 }
 
 int TProgramacaoData::ReconstruirProgCache(int anId, int aTipo, int aPrimeiroNumero, const TFrequencia &aFrequencia,
-                                           const QDate &aVencimento)
+                                           const QDate &aVencimento, fb::Transaction *aTransacao)
 {
-    TransacaoUnica unidade;
-    DelFromProgCache(anId, aTipo == taTransfOrigem);
+    // Another transaction is its owner's to end; only the shared one is a unit here.
+    std::optional<TransacaoUnica> unidade;
+    if (!aTransacao)
+        unidade.emplace();
+    DelFromProgCache(anId, aTipo == taTransfOrigem, aTransacao);
     const int quantos = std::max(1, rowsPorTipo(aFrequencia.Tipo()) / std::max(1, aFrequencia.Intervalo()));
-    InsercaoCache ins(anId, aTipo);
+    InsercaoCache ins(anId, aTipo, aTransacao);
     QDate venc = aVencimento;
     int feitos = 0;
     while (feitos < quantos) {
@@ -933,7 +951,8 @@ int TProgramacaoData::ReconstruirProgCache(int anId, int aTipo, int aPrimeiroNum
             break;  // a step that does not move the date ends the series
         venc = proximo;
     }
-    unidade.Confirmar();
+    if (unidade)
+        unidade->Confirmar();
     return feitos;
 }
 
@@ -943,7 +962,7 @@ int TProgramacaoData::EstenderProgCache(int anId, int aTipo, const QDate &aAte, 
     if (!aInicio.isValid() || aInicio > aAte)
         return 0;
     TransacaoUnica unidade;
-    InsercaoCache ins(anId, aTipo);
+    InsercaoCache ins(anId, aTipo, nullptr);
     QDate venc = aInicio;
     int feitos = 0;
     while (venc <= aAte) {

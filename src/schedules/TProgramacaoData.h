@@ -20,6 +20,9 @@
 #include <functional>
 
 class TFrequencia;
+namespace fb {
+class Transaction;
+}
 
 // When an occurrence is due, against today: overdue (yesterday or before), today, the rest of
 // the current Monday-to-Sunday week, the rest of the month, later.
@@ -139,9 +142,10 @@ public:
     // a question; false (the error shown) when it failed.
     bool ApagarProgramacaoComOrigem(int anOrigemId, int anOrigem);
     // The schedule row with its occurrences (and, DeGrpAg, first its new-in-group rows),
-    // inside the caller's unit; errors reach the caller.
-    bool DeleteProgramacao(int anAgId);
-    bool DeleteProgramacaoDeGrpAg(int anAgId);
+    // inside the caller's unit, or in aTransacao (a group editor's own) when given, which
+    // its owner ends; errors reach the caller.
+    bool DeleteProgramacao(int anAgId, fb::Transaction *aTransacao = nullptr);
+    bool DeleteProgramacaoDeGrpAg(int anAgId, fb::Transaction *aTransacao = nullptr);
     // The open schedules among the ids become due on the date, in one transaction: a plain
     // one's occurrences start again from it, an installment's one occurrence moves and its
     // parent follows its earliest open installment. Other ids (transfers, parents, settled
@@ -185,17 +189,18 @@ public:
 
     // The occurrence cache (PROGRAMACAO_CACHE). Rows of kinds 0 and 1 belong to a schedule,
     // rows of kind 2 to a transfer. Each routine joins an open TransacaoUnica, or commits
-    // on its own; errors reach the caller.
+    // on its own, or writes in aTransacao when given (committing nothing); errors reach the
+    // caller.
     // Every open plain schedule and transfer gets its occurrences up to DataAte (the period's
     // start does not matter): from the latest cached one on, or from its own due date when it
     // has none.
     void VerificarProgCache(const QDate &DataDe, const QDate &DataAte);
-    void DelFromProgCache(int aProgID, bool Transferencia = false);
+    void DelFromProgCache(int aProgID, bool Transferencia = false, fb::Transaction *aTransacao = nullptr);
     // Replaces the item's rows with max(1, count by kind div interval) occurrences (daily 90,
     // weekly 26, monthly 12, yearly and once 1) from aVencimento, numbered from
     // aPrimeiroNumero; the number written.
     int ReconstruirProgCache(int anId, int aTipo, int aPrimeiroNumero, const TFrequencia &aFrequencia,
-                             const QDate &aVencimento);
+                             const QDate &aVencimento, fb::Transaction *aTransacao = nullptr);
     // Adds the occurrences from aInicio on while they are due on or before aAte; the number added.
     int EstenderProgCache(int anId, int aTipo, const QDate &aAte, int aPrimeiroNumero,
                           const TFrequencia &aFrequencia, const QDate &aInicio);
@@ -270,8 +275,9 @@ public:
     // none); qrListHistorico is left as it was found.
     void MostrarContaPaga(int aProgId);
 
-    // The next running number of PROGRAMACAO: the largest plus 1, 1 for an empty table.
-    int ProximoNumero();
+    // The next running number of PROGRAMACAO: the largest plus 1, 1 for an empty table (as
+    // aTransacao sees the table when given).
+    int ProximoNumero(fb::Transaction *aTransacao = nullptr);
 
     // Schedules as objects: those with the ids (in due-date order, then id), each with its
     // account, payee, category, cost centre and frequency of its own; fine, interest,
@@ -284,9 +290,19 @@ public:
     // Writes the object as a new row (an ID of 0 or less and a number of 0 take new ones,
     // given back in the object) or updates its account, document type, description, status,
     // document number, due date, value, origin, holder and bank data; either rebuilds the
-    // row's occurrences. Inside the caller's TransacaoUnica (alone, one of their own).
-    bool InsertProgramacao(TznAgendamento &anAg);
-    bool UpdateProgramacao(const TznAgendamento &anAg);
+    // row's occurrences. Inside the caller's TransacaoUnica (alone, one of their own), or in
+    // aTransacao when given, which only its owner commits or rolls back.
+    bool InsertProgramacao(TznAgendamento &anAg, fb::Transaction *aTransacao = nullptr);
+    bool UpdateProgramacao(const TznAgendamento &anAg, fb::Transaction *aTransacao = nullptr);
+    // Groups of schedules: the group in which the schedule is new or origin, with both lists
+    // loaded (none when it is in no group); the ids of a group's new (AgNovo) or origin
+    // schedules; a group written (the origins cancelled, losing their occurrences) or its
+    // memberships written again. The writes go to aTransacao when given (the group editor's
+    // own, which the schedules controller ends), else join the caller's unit.
+    std::unique_ptr<TznGrupoAgendamentos> FindGrupoAgendamentosDeAg(int anAgendamentoId);
+    QList<int> GetGrpAgAgendamentosIds(const TznGrupoAgendamentos &aGrpAg, bool AgNovo);
+    bool InsertGrupoProgramacao(TznGrupoAgendamentos &anGrupoProg, fb::Transaction *aTransacao = nullptr);
+    bool UpdateGrupoProgramacao(TznGrupoAgendamentos &anGrupoProg, fb::Transaction *aTransacao = nullptr);
     // Bulk settlement: the ids are all open one-offs or installments of one kind (0 or 1),
     // never a parent nor a repeating schedule.
     bool BaixaEmLotePermitida(const QList<int> &anIds);
@@ -364,7 +380,9 @@ public:
 private:
     TListaAgendamentos CarregarAgendamentos(const QString &aCondicao);
     // The row's occurrences rebuilt from the file (none for a closed row or a parent).
-    void AtualizarCacheDaLinha(int anId);
+    void AtualizarCacheDaLinha(int anId, fb::Transaction *aTransacao = nullptr);
+    // The group's memberships, its origins cancelled.
+    void GravarMembrosGrupo(TznGrupoAgendamentos &anGrupoProg, fb::Transaction *aTransacao);
     // A settlement record per schedule of the bulk settlement, with its share of the totals.
     void RegistrarBaixas(const TBaixaAg &aBaixa);
     // The schedules settled, installments' parents recounted; false when one is missing.

@@ -16,6 +16,8 @@
 #include "data/TransacaoUnica.h"
 #include "schedules/TznAgendamento.h"
 
+#include <optional>
+
 namespace {
 
 const QString SqlInsertProgramacao = QStringLiteral(
@@ -47,6 +49,25 @@ const QString SqlBaixaEmLote = QStringLiteral(
     "left join FREQUENCIA f on f.ID = p.FREQUENCIA_ID\n"
     "where p.ID in ( %1 ) and p.STATUS = 0 and p.TIPO in (0, 1) and coalesce(p.TEM_PARCELA, 0) = 0\n"
     "  and (coalesce(p.PARCELA, 0) = 1 or coalesce(f.TIPO, 0) not in (1, 2, 3, 4))");
+
+// Groups of schedules.
+const QString SqlGrupoDeAg = QStringLiteral(
+    "select first 1 pg.GID, pg.CRIADO, pg.ATUALIZADO from PROGRAMACAO_GRUPO pg\n"
+    "where exists (select 1 from PROG_GRUPO_NOVO gn where gn.PROG_GRUPO_ID = pg.GID and gn.PROGRAMACAO_ID = :novo)\n"
+    "   or exists (select 1 from PROG_GRUPO_ORIGEM gor where gor.PROG_GRUPO_ID = pg.GID"
+    " and gor.PROGRAMACAO_ID = :origem)");
+const QString SqlIdsNovosDoGrupo =
+    QStringLiteral("select PROGRAMACAO_ID from PROG_GRUPO_NOVO where PROG_GRUPO_ID = :g order by PROGRAMACAO_ID");
+const QString SqlIdsOrigensDoGrupo =
+    QStringLiteral("select PROGRAMACAO_ID from PROG_GRUPO_ORIGEM where PROG_GRUPO_ID = :g order by PROGRAMACAO_ID");
+const QString SqlInsertGrupo =
+    QStringLiteral("insert into PROGRAMACAO_GRUPO (GID, CRIADO, ATUALIZADO) values (:g, :criado, :atualizado)");
+const QString SqlInsertOrigemGrupo =
+    QStringLiteral("insert into PROG_GRUPO_ORIGEM (PROG_GRUPO_ID, PROGRAMACAO_ID) values (:g, :id)");
+const QString SqlInsertNovoGrupo =
+    QStringLiteral("insert into PROG_GRUPO_NOVO (PROG_GRUPO_ID, PROGRAMACAO_ID) values (:g, :id)");
+const QString SqlApagarOrigensGrupo = QStringLiteral("delete from PROG_GRUPO_ORIGEM where PROG_GRUPO_ID = :g");
+const QString SqlApagarNovosGrupo = QStringLiteral("delete from PROG_GRUPO_NOVO where PROG_GRUPO_ID = :g");
 
 QVariant idOuNulo(int anId) { return anId > 0 ? QVariant(anId) : QVariant(); }
 QVariant dataOuNula(const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); }
@@ -147,30 +168,34 @@ TListaAgendamentos TProgramacaoData::FindAgendamentosDeOrigem(int anOrigem, int 
     return CarregarAgendamentos(QStringLiteral("prog.origem = %1 and prog.origem_id = %2").arg(anOrigem).arg(anOrigemId));
 }
 
-void TProgramacaoData::AtualizarCacheDaLinha(int anId)
+void TProgramacaoData::AtualizarCacheDaLinha(int anId, fb::Transaction *aTransacao)
 {
-    const QList<QVariantList> l = ConsultarLinhas(SqlCacheDe, {{QStringLiteral("id"), anId}});
+    const QList<QVariantList> l = ConsultarLinhas(aTransacao, SqlCacheDe, {{QStringLiteral("id"), anId}});
     if (l.isEmpty())
         return;
     const QVariantList &r = l.first();
     if (r.value(1).toInt() != saAberto || r.value(2).toInt() == 1) {
-        DelFromProgCache(anId);
+        DelFromProgCache(anId, false, aTransacao);
         return;
     }
     ReconstruirProgCache(anId, r.value(0).toInt(), std::max(1, r.value(3).toInt()),
-                         *frequenciaDe(r.value(4).isNull() ? 1 : r.value(4).toInt()), r.value(5).toDate());
+                         *frequenciaDe(r.value(4).isNull() ? 1 : r.value(4).toInt()), r.value(5).toDate(),
+                         aTransacao);
 }
 
-bool TProgramacaoData::InsertProgramacao(TznAgendamento &anAg)
+bool TProgramacaoData::InsertProgramacao(TznAgendamento &anAg, fb::Transaction *aTransacao)
 {
-    TransacaoUnica unidade;
+    // Another transaction is its owner's to end; only the shared one is a unit here.
+    std::optional<TransacaoUnica> unidade;
+    if (!aTransacao)
+        unidade.emplace();
     if (anAg.ID() <= 0)
         anAg.setID(ConexaoAtual().IdGenerator());
     if (anAg.Numero == 0)
-        anAg.Numero = ProximoNumero();
+        anAg.Numero = ProximoNumero(aTransacao);
     const int conta = anAg.Conta ? anAg.Conta->ID() : -1;
     ExecutarComando(
-        SqlInsertProgramacao,
+        aTransacao, SqlInsertProgramacao,
         {{QStringLiteral("ID"), anAg.ID()},
          {QStringLiteral("CONTA_ID"), idOuNulo(conta)},
          {QStringLiteral("CLIENTE_ID"), idOuNulo(anAg.Favorecido ? anAg.Favorecido->ID() : -1)},
@@ -213,15 +238,18 @@ bool TProgramacaoData::InsertProgramacao(TznAgendamento &anAg)
          {QStringLiteral("TEM_DIVIDIDO"), anAg.TemDividido},
          {QStringLiteral("DESC_EXTRA"), anAg.DescExtra},
          {QStringLiteral("COTACAO"), CotacaoPadrao(conta).toDouble()}});
-    AtualizarCacheDaLinha(anAg.ID());
-    unidade.Confirmar();
+    AtualizarCacheDaLinha(anAg.ID(), aTransacao);
+    if (unidade)
+        unidade->Confirmar();
     return true;
 }
 
-bool TProgramacaoData::UpdateProgramacao(const TznAgendamento &anAg)
+bool TProgramacaoData::UpdateProgramacao(const TznAgendamento &anAg, fb::Transaction *aTransacao)
 {
-    TransacaoUnica unidade;
-    ExecutarComando(SqlUpdateProgramacao,
+    std::optional<TransacaoUnica> unidade;
+    if (!aTransacao)
+        unidade.emplace();
+    ExecutarComando(aTransacao, SqlUpdateProgramacao,
                     {{QStringLiteral("ID"), anAg.ID()},
                      {QStringLiteral("CONTA_ID"), idOuNulo(anAg.Conta ? anAg.Conta->ID() : -1)},
                      {QStringLiteral("TIPODOC_ID"), idOuNulo(anAg.TipoDocId)},
@@ -239,8 +267,9 @@ bool TProgramacaoData::UpdateProgramacao(const TznAgendamento &anAg)
                      {QStringLiteral("AGENCIA"), anAg.Agencia},
                      {QStringLiteral("NUMCONTA"), anAg.NumConta}});
     // A new due date or status must not leave the old occurrences behind.
-    AtualizarCacheDaLinha(anAg.ID());
-    unidade.Confirmar();
+    AtualizarCacheDaLinha(anAg.ID(), aTransacao);
+    if (unidade)
+        unidade->Confirmar();
     return true;
 }
 
@@ -273,4 +302,72 @@ TznAgendamentoBaixa TProgramacaoData::ItemDeBaixa(const TznAgendamento &anAg)
     b.TipoPgtoId = anAg.TipoPgtoId;
     b.Numero = anAg.Numero;
     return b;
+}
+
+std::unique_ptr<TznGrupoAgendamentos> TProgramacaoData::FindGrupoAgendamentosDeAg(int anAgendamentoId)
+{
+    const QList<QVariantList> l = ConsultarLinhas(
+        SqlGrupoDeAg, {{QStringLiteral("novo"), anAgendamentoId}, {QStringLiteral("origem"), anAgendamentoId}});
+    if (l.isEmpty())
+        return nullptr;
+    const QVariantList &r = l.first();
+    std::unique_ptr<TznGrupoAgendamentos> g = TznEntity::ReCreate<TznGrupoAgendamentos>(r.value(0).toString(), false);
+    g->setCreateAt(r.value(1).toDateTime());
+    g->setUpdateAt(r.value(2).toDateTime());
+    g->AgendamentosOrigem = std::make_unique<TListaAgendamentos>(FindAgendamentos(GetGrpAgAgendamentosIds(*g, false)));
+    g->AgendamentosNovos = std::make_unique<TListaAgendamentos>(FindAgendamentos(GetGrpAgAgendamentosIds(*g, true)));
+    return g;
+}
+
+QList<int> TProgramacaoData::GetGrpAgAgendamentosIds(const TznGrupoAgendamentos &aGrpAg, bool AgNovo)
+{
+    QList<int> ids;
+    for (const QVariantList &r :
+         ConsultarLinhas(AgNovo ? SqlIdsNovosDoGrupo : SqlIdsOrigensDoGrupo, {{QStringLiteral("g"), aGrpAg.GUID()}}))
+        ids << r.value(0).toInt();
+    return ids;
+}
+
+void TProgramacaoData::GravarMembrosGrupo(TznGrupoAgendamentos &anGrupoProg, fb::Transaction *aTransacao)
+{
+    const QString gid = anGrupoProg.GUID();
+    if (anGrupoProg.AgendamentosOrigem)
+        for (const auto &ag : *anGrupoProg.AgendamentosOrigem) {
+            ExecutarComando(aTransacao, SqlInsertOrigemGrupo, {{QStringLiteral("g"), gid}, {QStringLiteral("id"), ag->ID()}});
+            // Replaced by the group: cancelled, without occurrences.
+            ag->Status = saCancelado;
+            UpdateProgramacao(*ag, aTransacao);
+        }
+    if (anGrupoProg.AgendamentosNovos)
+        for (const auto &ag : *anGrupoProg.AgendamentosNovos)
+            ExecutarComando(aTransacao, SqlInsertNovoGrupo, {{QStringLiteral("g"), gid}, {QStringLiteral("id"), ag->ID()}});
+}
+
+bool TProgramacaoData::InsertGrupoProgramacao(TznGrupoAgendamentos &anGrupoProg, fb::Transaction *aTransacao)
+{
+    std::optional<TransacaoUnica> unidade;
+    if (!aTransacao)
+        unidade.emplace();
+    ExecutarComando(aTransacao, SqlInsertGrupo,
+                    {{QStringLiteral("g"), anGrupoProg.GUID()},
+                     {QStringLiteral("criado"), momento(anGrupoProg.CreateAt())},
+                     {QStringLiteral("atualizado"), momento(anGrupoProg.UpdateAt())}});
+    GravarMembrosGrupo(anGrupoProg, aTransacao);
+    if (unidade)
+        unidade->Confirmar();
+    return true;
+}
+
+bool TProgramacaoData::UpdateGrupoProgramacao(TznGrupoAgendamentos &anGrupoProg, fb::Transaction *aTransacao)
+{
+    std::optional<TransacaoUnica> unidade;
+    if (!aTransacao)
+        unidade.emplace();
+    const QVariantMap g{{QStringLiteral("g"), anGrupoProg.GUID()}};
+    ExecutarComando(aTransacao, SqlApagarOrigensGrupo, g);
+    ExecutarComando(aTransacao, SqlApagarNovosGrupo, g);
+    GravarMembrosGrupo(anGrupoProg, aTransacao);
+    if (unidade)
+        unidade->Confirmar();
+    return true;
 }

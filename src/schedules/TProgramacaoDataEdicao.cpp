@@ -17,6 +17,7 @@
 #include "data/Relogio.h"
 #include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
+#include "schedules/TAgendamentosController.h"
 #include "schedules/TznAgendamento.h"
 
 namespace {
@@ -637,9 +638,10 @@ int TProgramacaoData::EditarProgramacao(int anId, const QDate &anOcorrencia, boo
             && qrListProgramacao.active())
             ReabrirLocalizar(qrListProgramacao, anId, QStringLiteral("ID"));
     }
-    // The installment's parent; the group editor is not available yet.
     if (resultado == 4 && pai > 0)
         EditarProgramacao(pai, vencimento, false, true);
+    else if (resultado == 5 && AgendamentosController)
+        AgendamentosController->EditGrupoAgendamentosDeAg(anId);
     return resultado;
 }
 
@@ -658,6 +660,8 @@ int TProgramacaoData::EditarProgDeOrigem()
     } else if (q.state() == dsEdit || q.state() == dsInsert) {
         q.cancel();
     }
+    if (r == 5 && AgendamentosController && q.active() && !q.isEmpty())
+        AgendamentosController->EditGrupoAgendamentosDeAg(F(q, "ID").asInteger());
     return r;
 }
 

@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -279,21 +280,27 @@ bool TProgramacaoData::ApagarProgramacaoComOrigem(int anOrigemId, int anOrigem)
     return true;
 }
 
-bool TProgramacaoData::DeleteProgramacao(int anAgId)
+bool TProgramacaoData::DeleteProgramacao(int anAgId, fb::Transaction *aTransacao)
 {
-    TransacaoUnica unidade;
-    DelFromProgCache(anAgId);
-    ExecutarComando(SqlApagarProg, pId(anAgId));
-    unidade.Confirmar();
+    std::optional<TransacaoUnica> unidade;
+    if (!aTransacao)
+        unidade.emplace();
+    DelFromProgCache(anAgId, false, aTransacao);
+    ExecutarComando(aTransacao, SqlApagarProg, pId(anAgId));
+    if (unidade)
+        unidade->Confirmar();
     return true;
 }
 
-bool TProgramacaoData::DeleteProgramacaoDeGrpAg(int anAgId)
+bool TProgramacaoData::DeleteProgramacaoDeGrpAg(int anAgId, fb::Transaction *aTransacao)
 {
-    TransacaoUnica unidade;
-    ExecutarComando(SqlApagarProgDeNovos, pId(anAgId));
-    DeleteProgramacao(anAgId);
-    unidade.Confirmar();
+    std::optional<TransacaoUnica> unidade;
+    if (!aTransacao)
+        unidade.emplace();
+    ExecutarComando(aTransacao, SqlApagarProgDeNovos, pId(anAgId));
+    DeleteProgramacao(anAgId, aTransacao);
+    if (unidade)
+        unidade->Confirmar();
     return true;
 }
 

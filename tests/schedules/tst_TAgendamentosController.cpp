@@ -1,7 +1,8 @@
 // The schedules controller and the entity access under it, through a real data file: objects
 // written and read back with their occurrences, the bulk settlement with a stand-in dialog
 // (the shares of each record, the refusals before the dialog, one database transaction,
-// installments' parents).
+// installments' parents); groups of schedules written in a transaction of their own, which
+// only the controller ends, with a stand-in group editor.
 #include "KitTestResponder.h"
 #include "ProgramacaoFixture.h"
 
@@ -15,6 +16,7 @@
 #include "contacts/TPessoasController.h"
 #include "data/Abort.h"
 #include "data/TransacaoUnica.h"
+#include "data/fb/FbError.h"
 #include "schedules/TznAgendamento.h"
 
 #include <QTest>
@@ -37,6 +39,12 @@ private slots:
     void dialogoCanceladoNaoGrava();
     void falhaNosRegistrosNaoDeixaNada();
     void parcelaRecontaOPai();
+
+    void transacaoDoGrupo();
+    void grupoGravadoELido();
+    void editorDoGrupo_data();
+    void editorDoGrupo();
+    void grupoDeAgendamento();
 
 private:
     struct Dialogo
@@ -81,6 +89,38 @@ private:
         d->exec(QStringLiteral("update PROGRAMACAO set NUMERODOC = :n where ID = :id"),
                 {{QStringLiteral("n"), numDoc}, {QStringLiteral("id"), id}});
         return id;
+    }
+    // An open receivable due once, with its occurrence.
+    int receber(double valor, const QDate &venc = QDate(2024, 5, 20))
+    {
+        const int id = d->programacao({.tipo = 0, .conta = conta, .vencimento = venc, .valor = valor, .frequencia = 1});
+        d->prog->ReconstruirProgCache(id, 0, 1, TFrequencia(tfUnica, 1), venc);
+        return id;
+    }
+    // A part of a group as the editor makes it.
+    std::unique_ptr<TznAgendamento> parte(double valor, const QDate &venc = QDate(2024, 7, 1))
+    {
+        std::unique_ptr<TznAgendamento> ag = TznAgendamento::Create(d->novoId(), taCReceber);
+        ag->Conta = contas->ContaById(conta);
+        ag->Vencimento = venc;
+        ag->Valor = Money::fromDouble(valor);
+        ag->Descricao = QStringLiteral("Parte de grupo de agendamentos");
+        return ag;
+    }
+    int cacheDe(int id)
+    {
+        return ler(QStringLiteral("select count(*) from PROGRAMACAO_CACHE where PROGRAMACAO_ID = :id"), id).toInt();
+    }
+    int statusDe(int id) { return ler(QStringLiteral("select STATUS from PROGRAMACAO where ID = :id"), id).toInt(); }
+    QList<int> membros(const QString &tabela, const QString &gid)
+    {
+        QList<int> out;
+        for (const QVariantList &r : d->rows(QStringLiteral("select PROGRAMACAO_ID from %1 where PROG_GRUPO_ID = :g"
+                                                            " order by PROGRAMACAO_ID")
+                                                 .arg(tabela),
+                                             {{QStringLiteral("g"), gid}}))
+            out << r.value(0).toInt();
+        return out;
     }
     TAgendamentosController &controller() { return *d->controller; }
     QVariant ler(const QString &sql, int id) { return d->committed(sql, {{QStringLiteral("id"), id}}); }
@@ -333,6 +373,212 @@ void tst_TAgendamentosController::parcelaRecontaOPai()
     user->Ok(QStringLiteral("Baixa de agendamentos efetuada com sucesso!"));
     QVERIFY(controller().BaixarAgendamentos(controller().AgendamentosList({p2})));
     QCOMPARE(ler(QStringLiteral("select STATUS from PROGRAMACAO where ID = :id"), pai).toInt(), 1);
+}
+
+// The group's writes go to its own transaction: committing the shared one, alone or by a
+// unit, takes none of them; its rollback leaves nothing, its commit all, with occurrences.
+void tst_TAgendamentosController::transacaoDoGrupo()
+{
+    const int linhas = contar(QStringLiteral("PROGRAMACAO"));
+    const int ocorrencias = contar(QStringLiteral("PROGRAMACAO_CACHE"));
+    const int ultimoNumero = d->prog->ProximoNumero() - 1;
+    {
+        fb::Transaction tr(d->conn->Database());
+        std::unique_ptr<TznAgendamento> a = parte(100);
+        std::unique_ptr<TznAgendamento> b = parte(150);
+        QVERIFY(d->prog->InsertProgramacao(*a, &tr));
+        QVERIFY(d->prog->InsertProgramacao(*b, &tr));
+        // Numbered as the group's transaction sees the table.
+        QCOMPARE(a->Numero, ultimoNumero + 1);
+        QCOMPARE(b->Numero, ultimoNumero + 2);
+        a->Vencimento = QDate(2024, 8, 1);
+        QVERIFY(d->prog->UpdateProgramacao(*a, &tr));
+        QVERIFY(d->prog->DeleteProgramacaoDeGrpAg(b->ID(), &tr));
+        const QString cache = QStringLiteral("select count(*), min(VENCIMENTO) from PROGRAMACAO_CACHE"
+                                             " where PROGRAMACAO_ID = :id");
+        QCOMPARE(fb::queryRows(d->conn->Database(), tr, cache, {{QStringLiteral("id"), a->ID()}}).value(0),
+                 (QVariantList{1, QDate(2024, 8, 1)}));
+        QCOMPARE(fb::queryValue(d->conn->Database(), tr, cache, {{QStringLiteral("id"), b->ID()}}).toInt(), 0);
+
+        {
+            TransacaoUnica unidade;
+            ExecutarComando(QStringLiteral("update CONTA set NOME = 'Banco 2' where ID = :id"),
+                            {{QStringLiteral("id"), conta}});
+            unidade.Confirmar();
+        }
+        ExecutarComando(QStringLiteral("update CONTA set NOME = 'Banco 3' where ID = :id"),
+                        {{QStringLiteral("id"), conta}});
+        d->conn->Transaction().commit();
+        QCOMPARE(contar(QStringLiteral("PROGRAMACAO")), linhas);
+        QCOMPARE(contar(QStringLiteral("PROGRAMACAO_CACHE")), ocorrencias);
+        QCOMPARE(ler(QStringLiteral("select NOME from CONTA where ID = :id"), conta).toString(),
+                 QStringLiteral("Banco 3"));
+        tr.rollback();
+    }
+    QCOMPARE(contar(QStringLiteral("PROGRAMACAO")), linhas);
+    QCOMPARE(contar(QStringLiteral("PROGRAMACAO_CACHE")), ocorrencias);
+
+    fb::Transaction tr(d->conn->Database());
+    std::unique_ptr<TznAgendamento> c = parte(70);
+    QVERIFY(d->prog->InsertProgramacao(*c, &tr));
+    tr.commit();
+    QCOMPARE(contar(QStringLiteral("PROGRAMACAO")), linhas + 1);
+    QCOMPARE(cacheDe(c->ID()), 1);
+}
+
+// A group written from its origins and parts: the memberships, the origins cancelled without
+// occurrences; read back from any of its schedules; its memberships written again after a
+// part went and another came.
+void tst_TAgendamentosController::grupoGravadoELido()
+{
+    const int o1 = receber(100);
+    const int o2 = receber(200);
+    const int fora = receber(5);
+    std::unique_ptr<TznGrupoAgendamentos> g = TznEntity::Create<TznGrupoAgendamentos>();
+    g->AgendamentosOrigem = std::make_unique<TListaAgendamentos>(d->prog->FindAgendamentos({o1, o2}));
+    fb::Transaction tr(d->conn->Database());
+    for (const double v : {100.0, 200.0}) {
+        g->AgendamentosNovos->push_back(parte(v));
+        QVERIFY(d->prog->InsertProgramacao(*g->AgendamentosNovos->back(), &tr));
+    }
+    const int p1 = g->AgendamentosNovos->at(0)->ID();
+    const int p2 = g->AgendamentosNovos->at(1)->ID();
+    QVERIFY(d->prog->InsertGrupoProgramacao(*g, &tr));
+    QCOMPARE(contar(QStringLiteral("PROGRAMACAO_GRUPO")), 0);
+    tr.commit();
+
+    QCOMPARE(d->rows(QStringLiteral("select GID from PROGRAMACAO_GRUPO")), (QList<QVariantList>{{g->GUID()}}));
+    QCOMPARE(membros(QStringLiteral("PROG_GRUPO_ORIGEM"), g->GUID()), (QList<int>{o1, o2}));
+    QCOMPARE(membros(QStringLiteral("PROG_GRUPO_NOVO"), g->GUID()), (QList<int>{p1, p2}));
+    for (const int o : {o1, o2}) {
+        QCOMPARE(statusDe(o), int(saCancelado));
+        QCOMPARE(cacheDe(o), 0);
+    }
+    QCOMPARE(statusDe(fora), int(saAberto));
+    QCOMPARE(cacheDe(fora), 1);
+    QCOMPARE(cacheDe(p1), 1);
+
+    for (const int id : {o2, p1}) {
+        const std::unique_ptr<TznGrupoAgendamentos> lido = controller().GrupoDeAgendamentosDeAg(id);
+        QVERIFY(lido);
+        QCOMPARE(lido->GUID(), g->GUID());
+        QCOMPARE(d->prog->GetGrpAgAgendamentosIds(*lido, false), (QList<int>{o1, o2}));
+        QCOMPARE(int(lido->AgendamentosOrigem->size()), 2);
+        QCOMPARE(lido->AgendamentosNovos->at(1)->Valor, Money::fromInt(200));
+    }
+    QVERIFY(!controller().GrupoDeAgendamentosDeAg(fora));
+
+    std::unique_ptr<TznGrupoAgendamentos> lido = controller().GrupoDeAgendamentosDeAg(p1);
+    fb::Transaction tr2(d->conn->Database());
+    QVERIFY(d->prog->DeleteProgramacaoDeGrpAg(p2, &tr2));
+    lido->AgendamentosNovos->pop_back();
+    lido->AgendamentosNovos->push_back(parte(200));
+    QVERIFY(d->prog->InsertProgramacao(*lido->AgendamentosNovos->back(), &tr2));
+    const int p3 = lido->AgendamentosNovos->back()->ID();
+    QVERIFY(d->prog->UpdateGrupoProgramacao(*lido, &tr2));
+    tr2.commit();
+    QCOMPARE(membros(QStringLiteral("PROG_GRUPO_ORIGEM"), g->GUID()), (QList<int>{o1, o2}));
+    QCOMPARE(membros(QStringLiteral("PROG_GRUPO_NOVO"), g->GUID()), (QList<int>{p1, p3}));
+    QCOMPARE(ler(QStringLiteral("select count(*) from PROGRAMACAO where ID = :id"), p2).toInt(), 0);
+}
+
+// The controller opens the editor with a transaction of the group's own and ends it: committed
+// with the group on "OK", rolled back when cancelled or when the editor ends by an error
+// (shown), even after the shared transaction was committed meanwhile.
+void tst_TAgendamentosController::editorDoGrupo_data()
+{
+    QTest::addColumn<int>("resultado");  // -1: the editor ends by an error
+    QTest::addRow("OK") << 1;
+    QTest::addRow("Cancelar") << 2;
+    QTest::addRow("erro") << -1;
+}
+
+void tst_TAgendamentosController::editorDoGrupo()
+{
+    QFETCH(int, resultado);
+    const int o1 = receber(100);
+    const int o2 = receber(200);
+    const auto retrato = [&] {
+        return QVariantList{contar(QStringLiteral("PROGRAMACAO")), contar(QStringLiteral("PROGRAMACAO_CACHE")),
+                            contar(QStringLiteral("PROGRAMACAO_GRUPO")), contar(QStringLiteral("PROG_GRUPO_NOVO")),
+                            d->committed(QStringLiteral("select list(STATUS) from PROGRAMACAO"))};
+    };
+    const QVariantList antes = retrato();
+    int chamadas = 0;
+    TDialogosAgendamentos a;
+    a.RateioAgendamentos = [&](TznGrupoAgendamentos &g, fb::Transaction &tr) {
+        ++chamadas;
+        for (const double v : {100.0, 150.0}) {
+            g.AgendamentosNovos->push_back(parte(v));
+            d->prog->InsertProgramacao(*g.AgendamentosNovos->back(), &tr);
+            // Other code commits the shared transaction in the middle.
+            ExecutarComando(QStringLiteral("update CONTA set NOME = 'Banco' where ID = :id"),
+                            {{QStringLiteral("id"), conta}});
+        }
+        if (resultado < 0)
+            throw fb::Error(QStringLiteral("Falha no meio do grupo"));
+        return resultado;
+    };
+    TAgendamentosController::SetDialogos(a);
+    if (resultado < 0)
+        user->Ok(QStringLiteral("Falha no meio do grupo"));
+
+    const std::unique_ptr<TznGrupoAgendamentos> g = controller().NewGrupoAgendamentos(controller().AgendamentosList({o1, o2}));
+    QVERIFY(g);
+    QCOMPARE(chamadas, 1);
+    QCOMPARE(int(g->AgendamentosOrigem->size()), 2);
+    if (resultado != 1) {
+        QCOMPARE(retrato(), antes);
+        QCOMPARE(statusDe(o1), int(saAberto));
+        QCOMPARE(cacheDe(o1), 1);
+        return;
+    }
+    QCOMPARE(contar(QStringLiteral("PROGRAMACAO")), antes.value(0).toInt() + 2);
+    QCOMPARE(membros(QStringLiteral("PROG_GRUPO_NOVO"), g->GUID()).size(), 2);
+    QCOMPARE(statusDe(o1), int(saCancelado));
+    QCOMPARE(cacheDe(o1), 0);
+    for (const auto &p : *g->AgendamentosNovos)
+        QCOMPARE(cacheDe(p->ID()), 1);
+
+    // Editing the group answers whether it was confirmed.
+    a.RateioAgendamentos = [&](TznGrupoAgendamentos &, fb::Transaction &) {
+        ++chamadas;
+        return 1;
+    };
+    TAgendamentosController::SetDialogos(a);
+    std::unique_ptr<TznGrupoAgendamentos> lido = controller().GrupoDeAgendamentosDeAg(o1);
+    QVERIFY(controller().EditGrupoAgendamentos(lido.get()));
+    QVERIFY(!controller().EditGrupoAgendamentos(nullptr));
+    QCOMPARE(chamadas, 2);
+    QCOMPARE(membros(QStringLiteral("PROG_GRUPO_ORIGEM"), g->GUID()), (QList<int>{o1, o2}));
+}
+
+// Editing the group of a schedule answers false in every case, and opens nothing for a
+// schedule outside any group.
+void tst_TAgendamentosController::grupoDeAgendamento()
+{
+    const int o1 = receber(100);
+    const int fora = receber(5);
+    int chamadas = 0;
+    int resposta = 1;
+    TDialogosAgendamentos a;
+    a.RateioAgendamentos = [&](TznGrupoAgendamentos &g, fb::Transaction &tr) {
+        if (++chamadas == 1) {
+            g.AgendamentosNovos->push_back(parte(100));
+            d->prog->InsertProgramacao(*g.AgendamentosNovos->back(), &tr);
+        }
+        return resposta;
+    };
+    TAgendamentosController::SetDialogos(a);
+    controller().NewGrupoAgendamentos(controller().AgendamentosList({o1}));
+    QCOMPARE(contar(QStringLiteral("PROGRAMACAO_GRUPO")), 1);
+    for (const int r : {1, 2}) {
+        resposta = r;
+        QVERIFY(!controller().EditGrupoAgendamentosDeAg(o1));
+    }
+    QCOMPARE(chamadas, 3);
+    QVERIFY(!controller().EditGrupoAgendamentosDeAg(fora));
+    QCOMPARE(chamadas, 3);
 }
 
 QTEST_GUILESS_MAIN(tst_TAgendamentosController)

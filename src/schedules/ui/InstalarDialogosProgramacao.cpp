@@ -10,6 +10,7 @@
 #include "schedules/ui/TBaixarProgForm.h"
 #include "schedules/ui/TBaixarVariasProgForm.h"
 #include "schedules/ui/TProgramacaoForm.h"
+#include "schedules/ui/TRateioAgendamentosForm.h"
 #include "schedules/ui/TTransfParcelaForm.h"
 #include "schedules/ui/TTransferenciaForm.h"
 
@@ -40,6 +41,9 @@ void InstalarDialogosProgramacao()
     };
     a.ConsAgendamentos = [](const TListaAgendamentos &aAgendamentos) {
         TConsAgendamentosForm::ShowAgendamentos(aAgendamentos);
+    };
+    a.RateioAgendamentos = [](TznGrupoAgendamentos &aGrupo, fb::Transaction &aTransacao) {
+        return TRateioAgendamentosForm::EditarRateio(aGrupo, aTransacao);
     };
     TAgendamentosController::SetDialogos(a);
 }

@@ -612,8 +612,7 @@ void TProgramacaoForm::FormShow()
     if (grupo) {
         lbAviso->setText(QStringLiteral("Este agendamento faz parte de um Grupo de Agendamentos."));
         btVerGrupo->setText(QStringLiteral("Ver Grupo..."));
-        // The group editor is not available yet.
-        btVerGrupo->hide();
+        btVerGrupo->setVisible(FPodeEditGrupo);
     }
     if (Parcela()) {
         lbFrequencia->hide();
@@ -1181,10 +1180,8 @@ bool TProgramacaoForm::GerarParcelas(int n, const QDate &PrimeiroVencimento)
 
 void TProgramacaoForm::btVerGrupoClick()
 {
-    if (TemGrupo())
-        return;
     const CursorOcupado cursor;
-    done(4);
+    done(TemGrupo() ? 5 : 4);
 }
 
 void TProgramacaoForm::btAddParcelaClick()
