@@ -20,9 +20,6 @@ QList<TDBIndice> TDBIndicesData::Indices()
         // Transfers into an account, in the same order, merged with its own rows.
         {QStringLiteral("LANCAMENTOS_TRANSF_DATA_IDX"),
          QStringLiteral("CREATE INDEX LANCAMENTOS_TRANSF_DATA_IDX ON LANCAMENTOS (CONTA_TRANSF_ID, DATA, ID)")},
-        // Every account's rows of a span (the category and cost-centre trees, the cash
-        // flow): a range of dates instead of a scan of the whole table.
-        {QStringLiteral("LANCAMENTOS_DATA_IDX"), QStringLiteral("CREATE INDEX LANCAMENTOS_DATA_IDX ON LANCAMENTOS (DATA)")},
     };
 }
 

@@ -1,9 +1,8 @@
 #pragma once
-// Indexes of our own that the account screens and reports read through (a statement's rows
-// in date order, its balances, the account list's totals, a span of every account's rows).
-// They are not part of any versioned step: after the update run each one is created when
-// the file lacks it, and DB_VERSAO stays where the series left it, so an older or newer
-// program reads the file as before.
+// Indexes of our own that the account screens read through (a statement's rows in date
+// order, its balances, the account list's totals). They are not part of any versioned
+// step: after the update run each one is created when the file lacks it, and DB_VERSAO
+// stays where the series left it, so an older or newer program reads the file as before.
 
 #include <QList>
 #include <QString>
