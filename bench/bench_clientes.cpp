@@ -1,7 +1,8 @@
 // The payees list of the payees screen (TClienteData::AbrirListaTodosClientes: every payee
 // with its category, first address, city and state) and a name search as the pickers run
 // it (TClienteData::PesquisarSelCliente, every row read), at 20,000 payees each with one or
-// two addresses. Targets at 20,000: the list in 250 ms, a search in 50 ms.
+// two addresses. Targets at 20,000: the list in 250 ms, a search in 50 ms. The list of the
+// screen's first opening (names starting with a or b) is printed beside them.
 // Usage: bench_clientes [--sizes 20000,...] | --size N.
 #include "BenchPreparo.h"
 #include "BenchTamanhos.h"
@@ -76,6 +77,18 @@ int umTamanho(int Clientes)
     bench::figura("lista", QStringLiteral("  full list with first address, city and state, median of %1").arg(Rodadas),
                   tLista, "ms", QStringLiteral("<= 250 ms at 20,000"));
     bench::figura("lista_cpu", QStringLiteral("  processor time, median"), bench::mediana(cpu), "ms", QString());
+    lista.close();
+    // The screen's first opening: names starting with a or b.
+    int linhasAB = 0;
+    const double tListaAB = medir([&] {
+        dados.AbrirListaTodosClientes(QStringLiteral("ab"));
+        lista.fetchAll();
+        linhasAB = lista.recordCount();
+    });
+    bench::figura("lista_ab", QStringLiteral("  list of names starting with a or b (%1 rows), median of %2")
+                                  .arg(linhasAB)
+                                  .arg(Rodadas),
+                  tListaAB, "ms", QString());
     lista.close();
 
     TDataSet &sel = dados.qrSelClienteFin;

@@ -10,12 +10,15 @@
 #include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
 #include "data/fb/FbError.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 #include "import/TznCSVFileParser.h"
 #include "import/TznImporterController.h"
 
 #include <QCursor>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QSet>
 
 TClienteData *ClienteData = nullptr;
 
@@ -81,14 +84,6 @@ TUpdateSQL updateCliente()
                       QStringLiteral("delete from CLIENTE where ID = :OLD_ID"));
 }
 
-// The first of a payee's addresses: the lowest id, from a grouped derived table that the
-// engine reads per payee along the index on CLIENTE_ID, the payees still walked along the
-// NOME index. A scalar sub-query in the join condition measured almost twice as slow.
-const QString JuncaoPrimeiroEndereco = QStringLiteral(
-    "left join (select pe.CLIENTE_ID, min(pe.ID) as ID from ENDERECOS pe group by pe.CLIENTE_ID) pm\n"
-    "  on pm.CLIENTE_ID = cli.ID\n"
-    "left join ENDERECOS e on e.ID = pm.ID\n");
-
 const QString SqlEnderecos = QStringLiteral(
     "select e.ID, e.CLIENTE_ID, e.NOME, e.LOGRADOURO, e.NUMERO, e.COMPLEMENTO, e.BAIRRO, e.CEP, e.CIDADE_ID,\n"
     "  e.REFERENCIA, e.CONTATO, e.TELEFONE, cid.NOME as CIDADE_NOME, uf.SIGLA as ESTADO_SIGLA\n"
@@ -117,32 +112,36 @@ const TUpdateSQL UpdTelefones(
                    "  DESCRICAO = :DESCRICAO, NUMERO = :NUMERO\nwhere ID = :OLD_ID"),
     QStringLiteral("delete from TELEFONES where ID = :OLD_ID"));
 
-// The payees screen's list: category and credit situation, the first address with its
-// city and state. Walked along the index on NOME, so the rows are never sorted whole.
+// The payees screen's list: the payee's own columns, walked along the index on NOME, so the
+// rows are never sorted whole. The category, the credit situation and the first address
+// (the lowest id) with its city and state are calculated fields from the look-ups below,
+// read once per opening: joined per payee they cost the engine more than the list itself.
 const QString SqlListCliente = QStringLiteral(
     "select cli.ID, cli.TIPO_CLIENTE, cli.TIPO_PESSOA, cli.NOME, cli.RAZAO_SOCIAL, cli.EMPRESA, cli.CPF, cli.RG,\n"
     "  cli.CNPJ, cli.INSCESTADUAL, cli.INSCMUNICIPAL, cli.OPCAOSIMPLES, cli.CONTATO, cli.TELEFONE, cli.CELULAR,\n"
     "  cli.TELEFONE_OUTRO, cli.EMAIL, cli.WEB, cli.INATIVO, cli.IMPORTADO, cli.TIPO1, cli.TIPO2, cli.TIPO3,\n"
     "  cli.TIPO4, cli.TIPO5, cli.TIPO6, cli.TIPO7, cli.CATEGORIA_ID, cli.SIT_CRED_ID, cli.LIMITE_CRED,\n"
     "  cli.NASCIMENTO, cli.CRIADO, cli.ATUALIZADO,\n"
-    "  case when cli.NOME is null or cli.NOME = '' then cli.RAZAO_SOCIAL else cli.NOME end as NOMESTR,\n"
-    "  coalesce(nullif(cat.DESCRICAO, ''), '<não informado>') as CATEGORIA_NOME,\n"
-    "  sit.DESCRICAO as SIT_CREDITO,\n"
-    "  e.ID as ENDERECO_ID, e.LOGRADOURO, e.NUMERO, e.COMPLEMENTO, e.BAIRRO, e.CEP,\n"
-    "  case when e.ID is null then null else coalesce(e.LOGRADOURO, '') || ', ' || coalesce(e.NUMERO, '') end\n"
-    "    as ENDERECO_FULL,\n"
-    "  coalesce(nullif(cid.NOME, ''), '<não informado>') as CIDADE_NOME,\n"
-    "  coalesce(nullif(uf.SIGLA, ''), '<não informado>') as UF_SIGLA,\n"
-    "  case when cid.ID is null then null else coalesce(cid.NOME, '') || ' - ' || coalesce(uf.SIGLA, '') end\n"
-    "    as CIDADE_FULL\n"
+    "  case when cli.NOME is null or cli.NOME = '' then cli.RAZAO_SOCIAL else cli.NOME end as NOMESTR\n"
     "from CLIENTE cli\n"
-    "left join CATEGORIA_CLI cat on cat.ID = cli.CATEGORIA_ID\n"
-    "left join SIT_CREDITO sit on sit.ID = cli.SIT_CRED_ID\n")
-    + JuncaoPrimeiroEndereco + QStringLiteral(
-    "left join CIDADE cid on cid.ID = e.CIDADE_ID\n"
-    "left join ESTADO uf on uf.ID = cid.ESTADO_ID\n"
     "where %Condition1\n"
     "order by cli.NOME");
+const QString SqlListCategorias = QStringLiteral("select ID, DESCRICAO from CATEGORIA_CLI");
+const QString SqlListSitCredito = QStringLiteral("select ID, DESCRICAO from SIT_CREDITO");
+// Every address in one pass, for a list of many payees; a few payees' addresses by their
+// ids (SqlListEnderecosDe + the batch of ids).
+const QString SqlListEnderecos = QStringLiteral(
+    "select e.CLIENTE_ID, e.ID, e.LOGRADOURO, e.NUMERO, e.COMPLEMENTO, e.BAIRRO, e.CEP, e.CIDADE_ID\n"
+    "from ENDERECOS e");
+const QString SqlListEnderecosDe = SqlListEnderecos + QStringLiteral("\nwhere e.CLIENTE_ID in ");
+const QString SqlListCidadesDe = QStringLiteral(
+    "select cid.ID, cid.NOME, uf.SIGLA from CIDADE cid\n"
+    "left join ESTADO uf on uf.ID = cid.ESTADO_ID\n"
+    "where cid.ID in ");
+// From this many payees on, reading every address is cheaper than looking them up by id.
+constexpr int ListaVarrerEnderecos = 2000;
+// Ids bound per run of a look-up by ids; unused places are bound to null, which matches nothing.
+constexpr int IdsPorLote = 100;
 
 // The columns a picker or a look-up needs: names either way round, the document of the
 // person kind, the row's own address with city, state, IBGE codes and country, the credit
@@ -182,8 +181,10 @@ QString contem(const QStringList &aColunas)
 // The pickers: CPFStr is calculated here. The search text reaches the statement only as a
 // parameter (a pattern with wildcards); Condition1 carries the kind rules only. Each search
 // has a statement of its own: the engine would test the full search's columns on every row
-// even when told they do not count.
-QString sqlSelCliente(const QString &aPesquisa)
+// even when told they do not count. The rows found are put in order on their sort columns
+// and id alone and then joined to the rest (a left join, so the sorted rows lead): the
+// engine sorts whole rows, which for these wide ones took longer than the search itself.
+QString sqlSelCliente(const QString &aPesquisa, bool aPesquisaCidade = false)
 {
     return QStringLiteral(
         "select cli.ID, cli.NOME, cli.RAZAO_SOCIAL,\n"
@@ -196,9 +197,12 @@ QString sqlSelCliente(const QString &aPesquisa)
         "  cid.NOME as CIDADE_NOME, cid.CODIGO_IBGE as CIDADE_IBGE, uf.SIGLA as ESTADO_SIGLA,\n"
         "  uf.CODIGO_IBGE as ESTADO_IBGE, cli.PAIS_CODIGO, pais.NOME as PAIS_NOME, cli.PLANCONTA_ID, cli.CCUSTO_ID,\n"
         "  cli.INATIVO, cli.RG, cli.CELULAR, cli.TELEFONE_OUTRO, cli.EMPRESA\n"
-        "from CLIENTE cli\n")
-        + JuncaoCidade + QStringLiteral("where %Condition1") + (aPesquisa.isEmpty() ? QString() : QStringLiteral(" and ") + aPesquisa)
-        + QStringLiteral("\norder by cli.TIPO_CLIENTE, cli.TIPO_PESSOA, cli.NOME");
+        "from (select cli.ID, cli.TIPO_CLIENTE, cli.TIPO_PESSOA, cli.NOME from CLIENTE cli\n")
+        + (aPesquisaCidade ? QStringLiteral("  left join CIDADE cid on cid.ID = cli.CIDADE_ID\n") : QString())
+        + QStringLiteral("  where %Condition1") + (aPesquisa.isEmpty() ? QString() : QStringLiteral(" and ") + aPesquisa)
+        + QStringLiteral("\n  order by cli.TIPO_CLIENTE, cli.TIPO_PESSOA, cli.NOME) k\n"
+                         "left join CLIENTE cli on cli.ID = k.ID\n")
+        + JuncaoCidade;
 }
 
 // The list picker: name and registered name.
@@ -209,7 +213,8 @@ const QString SqlSelClienteExt = sqlSelCliente(contem(
      QStringLiteral("cli.CNPJ"), QStringLiteral("cli.INSCESTADUAL"), QStringLiteral("cli.CONTATO"),
      QStringLiteral("cli.EMPRESA"), QStringLiteral("cli.WEB"), QStringLiteral("cli.EMAIL"), QStringLiteral("cli.TELEFONE"),
      QStringLiteral("cli.TELEFONE_OUTRO"), QStringLiteral("cli.CELULAR"), QStringLiteral("cli.CEP"),
-     QStringLiteral("cid.NOME")}));
+     QStringLiteral("cid.NOME")}),
+    true);
 // "Mostrar Todos" and a payee by its id: no text.
 const QString SqlSelClienteTodos = sqlSelCliente(QString());
 
@@ -458,7 +463,18 @@ TClienteData::TClienteData(QObject *parent)
     qrListCliente.setObjectName(QStringLiteral("qrListCliente"));
     qrListCliente.setHSQL(SqlListCliente);
     qrListCliente.addCalcField(QStringLiteral("TipoClienteStr"), ftString, 50);
-    qrListCliente.onCalcFields = [](TDataSet &ds) { campo(ds, "TipoClienteStr").setAsString(TermoFavorecido); };
+    qrListCliente.addCalcField(QStringLiteral("CATEGORIA_NOME"), ftString, 100);
+    qrListCliente.addCalcField(QStringLiteral("SIT_CREDITO"), ftString, 100);
+    qrListCliente.addCalcField(QStringLiteral("ENDERECO_ID"), ftInteger);
+    for (const auto &[nome, tamanho] : {std::pair{"LOGRADOURO", 200}, {"NUMERO", 10}, {"COMPLEMENTO", 50},
+                                        {"BAIRRO", 50}, {"CEP", 10}, {"ENDERECO_FULL", 212}, {"CIDADE_NOME", 100},
+                                        {"UF_SIGLA", 15}, {"CIDADE_FULL", 105}})
+        qrListCliente.addCalcField(QString::fromLatin1(nome), ftString, tamanho);
+    qrListCliente.beforeOpen = [this](TDataSet &) { lerTabelasDaLista(); };
+    qrListCliente.beforeCalcLoaded = [this](TDataSet &ds, int aPrimeira, int aQuantas) {
+        lerEnderecosDaLista(ds, aPrimeira, aQuantas);
+    };
+    qrListCliente.onCalcFields = [this](TDataSet &ds) { listCalcFields(ds); };
 
     qrViewCliente.setObjectName(QStringLiteral("qrViewCliente"));
     qrViewCliente.setHSQL(SqlViewCliente);
@@ -481,30 +497,44 @@ TClienteData::TClienteData(QObject *parent)
     qrSelClienteFin.addCalcField(QStringLiteral("NomeCnpj"), ftString, 150);
     qrSelClienteFin.addCalcField(QStringLiteral("PreviewStr"), ftString, 300);
     qrSelClienteFin.addCalcField(QStringLiteral("TipoStr"), ftString, 50);
-    qrSelClienteFin.onCalcFields = [](TDataSet &ds) {
-        const bool empresa = campo(ds, "TIPO_PESSOA").asInteger() != tpPessoaFisica;
-        const QString cpf = texto(ds, "CPF");
-        const QString cnpj = texto(ds, "CNPJ");
-        campo(ds, "Key").setAsString(texto(ds, "ID"));
-        campo(ds, "TipoStr").setAsString(TermoFavorecido);
-        campo(ds, "CPFStr").setAsString(empresa ? cnpj : cpf);
-        QString nomeCnpj = texto(ds, "RAZAO_SOCIAL");
+    // The fields are found on the first row of each opening: by name on every row they cost
+    // more than the rest of the calculation.
+    auto camposSel = std::make_shared<std::vector<TField *>>();
+    qrSelClienteFin.beforeOpen = [camposSel](TDataSet &) { camposSel->clear(); };
+    qrSelClienteFin.onCalcFields = [camposSel](TDataSet &ds) {
+        enum { cTipoPessoa, cCpf, cCnpj, cId, cRazao, cTelefone, cEmail, cWeb, cInscEstadual, cKey, cTipoStr, cCpfStr,
+               cNomeCnpj, cPreview };
+        std::vector<TField *> &c = *camposSel;
+        if (c.empty())
+            for (const char *n : {"TIPO_PESSOA", "CPF", "CNPJ", "ID", "RAZAO_SOCIAL", "TELEFONE", "EMAIL", "WEB",
+                                  "INSCESTADUAL", "Key", "TipoStr", "CPFStr", "NomeCnpj", "PreviewStr"})
+                c.push_back(&campo(ds, n));
+        const bool empresa = c[cTipoPessoa]->asInteger() != tpPessoaFisica;
+        const QString cpf = c[cCpf]->asString();
+        const QString cnpj = c[cCnpj]->asString();
+        c[cKey]->setAsString(c[cId]->asString());
+        c[cTipoStr]->setAsString(TermoFavorecido);
+        c[cCpfStr]->setAsString(empresa ? cnpj : cpf);
+        QString nomeCnpj = c[cRazao]->asString();
         if (!nomeCnpj.isEmpty()) {
             if (empresa && !cnpj.isEmpty())
                 nomeCnpj += QStringLiteral(" | CNPJ: ") + FormatarCNPJ(cnpj);
             else if (!empresa && !cpf.isEmpty())
                 nomeCnpj += QStringLiteral(" | CPF: ") + FormatarCPF(cpf);
         }
-        campo(ds, "NomeCnpj").setAsString(nomeCnpj);
-        QStringList partes;
-        const std::pair<const char *, const char *> itens[] = {
-            {"TELEFONE", "Tel."}, {"EMAIL", "Email"}, {"WEB", "Web"}, {"INSCESTADUAL", "Inc. Est."}};
-        for (const auto &[nome, rotulo] : itens) {
-            const QString v = texto(ds, nome);
-            if (!v.trimmed().isEmpty())
-                partes << QString::fromUtf8(rotulo) + QStringLiteral(": ") + v;
+        c[cNomeCnpj]->setAsString(nomeCnpj);
+        QString preview;
+        const std::pair<int, const char *> itens[] = {
+            {cTelefone, "Tel."}, {cEmail, "Email"}, {cWeb, "Web"}, {cInscEstadual, "Inc. Est."}};
+        for (const auto &[i, rotulo] : itens) {
+            const QString v = c[size_t(i)]->asString();
+            if (v.trimmed().isEmpty())
+                continue;
+            if (!preview.isEmpty())
+                preview += QStringLiteral("; ");
+            preview += QString::fromUtf8(rotulo) + QStringLiteral(": ") + v;
         }
-        campo(ds, "PreviewStr").setAsString(partes.join(QStringLiteral("; ")));
+        c[cPreview]->setAsString(preview);
     };
 
     qrViewVendedor.setObjectName(QStringLiteral("qrViewVendedor"));
@@ -1077,6 +1107,143 @@ void TClienteData::abrirLista(const QString &aCondicao, const QString &aStartCha
     qrListCliente.close();
     qrListCliente.MacroByName(QStringLiteral("Condition1")).setAsString(aCondicao + condicaoIniciais(aStartChars));
     qrListCliente.open();
+}
+
+namespace {
+
+// Runs aSql (ending in "in ") over aIds in batches of IdsPorLote bound ids; aLinha reads each row.
+void lerPorIds(const QString &aSql, const QList<int> &aIds, const std::function<void(fb::Statement &)> &aLinha)
+{
+    if (aIds.isEmpty())
+        return;
+    QStringList lugares;
+    for (int i = 0; i < IdsPorLote; ++i)
+        lugares << QStringLiteral(":P") + QString::number(i);
+    TConnection &c = ConexaoAtual();
+    c.Transaction().startIfNeeded();
+    fb::Statement st(c.Database(), c.Transaction());
+    st.prepare(aSql + QLatin1Char('(') + lugares.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    for (qsizetype inicio = 0; inicio < aIds.size(); inicio += IdsPorLote) {
+        for (int i = 0; i < IdsPorLote; ++i)
+            st.setParam(i, inicio + i < aIds.size() ? QVariant(aIds[inicio + i]) : QVariant());
+        st.execute();
+        while (st.fetch())
+            aLinha(st);
+    }
+}
+
+QString textoOuNulo(const fb::Statement &st, int i) { return st.isNull(i) ? QString() : st.asString(i); }
+
+} // namespace
+
+void TClienteData::lerTabelasDaLista()
+{
+    FCamposLista.clear();
+    FEnderecosLista.clear();
+    FCidadesLista.clear();
+    FCategoriasLista.clear();
+    for (const QVariantList &r : ConsultarLinhas(SqlListCategorias))
+        FCategoriasLista.insert(r.value(0).toInt(), r.value(1).toString());
+    FSitCreditoLista.clear();
+    for (const QVariantList &r : ConsultarLinhas(SqlListSitCredito))
+        FSitCreditoLista.insert(r.value(0).toInt(), r.value(1).toString());
+}
+
+// The first address (the lowest id) of each payee just read, and the cities they name.
+void TClienteData::lerEnderecosDaLista(TDataSet &ds, int aPrimeira, int aQuantas)
+{
+    const TField *idCampo = ds.findField(QStringLiteral("ID"));
+    if (!idCampo)
+        return;
+    QList<int> clientes;
+    clientes.reserve(aQuantas);
+    for (int i = aPrimeira; i < aPrimeira + aQuantas; ++i) {
+        const QVariant v = ds.loadedValue(i, idCampo->index());
+        if (v.isValid() && !v.isNull())
+            clientes << v.toInt();
+    }
+    auto linha = [this](fb::Statement &st) {
+        const int cliente = st.asInt(0);
+        const int id = st.asInt(1);
+        auto it = FEnderecosLista.find(cliente);
+        if (it != FEnderecosLista.end() && it->id < id)
+            return;
+        EnderecoLista e;
+        e.id = id;
+        e.logradouro = textoOuNulo(st, 2);
+        e.numero = textoOuNulo(st, 3);
+        e.complemento = textoOuNulo(st, 4);
+        e.bairro = textoOuNulo(st, 5);
+        e.cep = textoOuNulo(st, 6);
+        e.cidadeId = st.isNull(7) ? -1 : st.asInt(7);
+        FEnderecosLista.insert(cliente, e);
+    };
+    if (clientes.size() >= ListaVarrerEnderecos) {
+        TConnection &c = ConexaoAtual();
+        c.Transaction().startIfNeeded();
+        fb::Statement st(c.Database(), c.Transaction());
+        st.prepare(SqlListEnderecos);
+        st.execute();
+        while (st.fetch())
+            linha(st);
+    } else {
+        lerPorIds(SqlListEnderecosDe, clientes, linha);
+    }
+
+    QList<int> cidades;
+    QSet<int> vistas;
+    for (int cliente : std::as_const(clientes)) {
+        const auto it = FEnderecosLista.constFind(cliente);
+        if (it != FEnderecosLista.constEnd() && it->cidadeId >= 0 && !FCidadesLista.contains(it->cidadeId)
+            && !vistas.contains(it->cidadeId)) {
+            vistas.insert(it->cidadeId);
+            cidades << it->cidadeId;
+        }
+    }
+    lerPorIds(SqlListCidadesDe, cidades, [this](fb::Statement &st) {
+        FCidadesLista.insert(st.asInt(0), CidadeLista{textoOuNulo(st, 1), textoOuNulo(st, 2)});
+    });
+}
+
+// Each row's look-ups, as the joins gave them: "<não informado>" for a missing or empty
+// category, city or state; the address texts only when the payee has an address, the city
+// texts only when the address has a city.
+void TClienteData::listCalcFields(TDataSet &ds)
+{
+    enum { cId, cCategoriaId, cSitCredId, cTipo, cCategoria, cSit, cEnderecoId, cLogradouro, cNumero, cComplemento,
+           cBairro, cCep, cEnderecoFull, cCidade, cUf, cCidadeFull };
+    if (FCamposLista.empty())
+        for (const char *n : {"ID", "CATEGORIA_ID", "SIT_CRED_ID", "TipoClienteStr", "CATEGORIA_NOME", "SIT_CREDITO",
+                              "ENDERECO_ID", "LOGRADOURO", "NUMERO", "COMPLEMENTO", "BAIRRO", "CEP", "ENDERECO_FULL",
+                              "CIDADE_NOME", "UF_SIGLA", "CIDADE_FULL"})
+            FCamposLista.push_back(&campo(ds, n));
+    const std::vector<TField *> &c = FCamposLista;
+    auto procurar = [](const QHash<int, QString> &h, const TField *f) {
+        return f->isNull() ? QString() : h.value(f->asInteger());
+    };
+    c[cTipo]->setAsString(TermoFavorecido);
+    const QString categoria = procurar(FCategoriasLista, c[cCategoriaId]);
+    c[cCategoria]->setAsString(categoria.isEmpty() ? NaoInformado : categoria);
+    c[cSit]->setAsString(procurar(FSitCreditoLista, c[cSitCredId]));
+
+    const CidadeLista *cidade = nullptr;
+    const auto e = FEnderecosLista.constFind(c[cId]->asInteger());
+    if (e != FEnderecosLista.constEnd()) {
+        c[cEnderecoId]->setAsInteger(e->id);
+        c[cLogradouro]->setAsString(e->logradouro);
+        c[cNumero]->setAsString(e->numero);
+        c[cComplemento]->setAsString(e->complemento);
+        c[cBairro]->setAsString(e->bairro);
+        c[cCep]->setAsString(e->cep);
+        c[cEnderecoFull]->setAsString(e->logradouro + QStringLiteral(", ") + e->numero);
+        const auto cid = FCidadesLista.constFind(e->cidadeId);
+        if (cid != FCidadesLista.constEnd())
+            cidade = &*cid;
+    }
+    c[cCidade]->setAsString(cidade && !cidade->nome.isEmpty() ? cidade->nome : NaoInformado);
+    c[cUf]->setAsString(cidade && !cidade->sigla.isEmpty() ? cidade->sigla : NaoInformado);
+    if (cidade)
+        c[cCidadeFull]->setAsString(cidade->nome + QStringLiteral(" - ") + cidade->sigla);
 }
 
 void TClienteData::AbrirListaTodosClientes(const QString &aStartChars)

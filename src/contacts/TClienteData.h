@@ -12,6 +12,7 @@
 #include "data/THIBQuery.h"
 #include "data/TUpdateSQL.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <functional>
@@ -217,6 +218,27 @@ private:
     bool selClienteLista(int &aClienteID, QString *aTipo, QString *aNome, int aLeft, int aTop, bool alCenter,
                          bool SomenteRep);
     void atualizarLista(int anId);
+    // The payees list's category, credit situation, first address, city and state, read
+    // once per opening (the small tables whole, addresses and cities for the rows read)
+    // and set on each row by listCalcFields.
+    void lerTabelasDaLista();
+    void lerEnderecosDaLista(TDataSet &ds, int aPrimeira, int aQuantas);
+    void listCalcFields(TDataSet &ds);
+
+    struct EnderecoLista
+    {
+        int id = 0;
+        QString logradouro, numero, complemento, bairro, cep;
+        int cidadeId = -1;  // -1: none
+    };
+    struct CidadeLista
+    {
+        QString nome, sigla;
+    };
+    QHash<int, QString> FCategoriasLista, FSitCreditoLista;
+    QHash<int, EnderecoLista> FEnderecosLista;  // by payee
+    QHash<int, CidadeLista> FCidadesLista;
+    std::vector<TField *> FCamposLista;  // found on the first row of an opening
 
     TDataSet *FViewClientes = nullptr;
     QString FSqlSelCliente;

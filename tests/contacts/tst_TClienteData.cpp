@@ -10,6 +10,8 @@
 #include "base/znDialogs.h"
 #include "data/DataSet.h"
 #include "data/TransacaoUnica.h"
+#include "data/fb/FbStatement.h"
+#include "data/fb/FbTransaction.h"
 
 #include <QtTest>
 
@@ -527,6 +529,70 @@ private Q_SLOTS:
         QCOMPARE(l.recordCount(), 4);  // "(Outros)" of the template too
     }
 
+    // A long list reads every address in one pass, a short one looks its payees' addresses up
+    // in batches: both take each payee's lowest address id, whatever order the rows come in.
+    void colunasDeListaLonga()
+    {
+        const int cidade = d.curitiba();
+        // Each payee's second address is written first, with the higher id; every fifth payee
+        // has none, every third address no city.
+        {
+            fb::Statement cli(d.conn->Database(), d.conn->Transaction());
+            cli.prepare(QStringLiteral(
+                "insert into CLIENTE (ID, TIPO_CLIENTE, TIPO_PESSOA, NOME, INATIVO, IMPORTADO, TIPO1, TIPO2, TIPO3,"
+                " TIPO4) values (:ID, 0, 0, :NOME, 0, 0, 1, 0, 0, 0)"));
+            fb::Statement end(d.conn->Database(), d.conn->Transaction());
+            end.prepare(QStringLiteral("insert into ENDERECOS (ID, CLIENTE_ID, LOGRADOURO, NUMERO, CIDADE_ID)"
+                                       " values (:ID, :CLI, :RUA, :NUM, :CID)"));
+            for (int i = 0; i < 2400; ++i) {
+                const int id = d.conn->IdGenerator();
+                const int primeira = d.conn->IdGenerator();
+                const int segunda = d.conn->IdGenerator();
+                cli.setParam(QStringLiteral("ID"), id);
+                cli.setParam(QStringLiteral("NOME"), (i % 2 ? QStringLiteral("Zulmira %1") : QStringLiteral("Arlindo %1")).arg(i));
+                cli.execute();
+                if (i % 5 == 0)
+                    continue;
+                for (const auto &[eid, rua, num, cid] :
+                     {std::tuple{segunda, QStringLiteral("Segunda %1").arg(i), QStringLiteral("2"), QVariant()},
+                      {primeira, QStringLiteral("Rua %1").arg(i), QString::number(i),
+                       i % 3 == 0 ? QVariant() : QVariant(cidade)}}) {
+                    end.setParam(QStringLiteral("ID"), eid);
+                    end.setParam(QStringLiteral("CLI"), id);
+                    end.setParam(QStringLiteral("RUA"), rua);
+                    end.setParam(QStringLiteral("NUM"), num);
+                    end.setParam(QStringLiteral("CID"), cid);
+                    end.execute();
+                }
+            }
+            d.conn->Transaction().commitRetaining();
+        }
+        for (const QString &iniciais : {QString(), QStringLiteral("a")}) {
+            dados().AbrirListaTodosClientes(iniciais);
+            TDataSet &l = dados().qrListCliente;
+            QCOMPARE(l.recordCount(), iniciais.isEmpty() ? 2401 : 1200);
+            int vistos = 0;
+            for (l.first(); !l.eof(); l.next()) {
+                const QString nome = f(l, "NOME").asString();
+                if (!nome.startsWith(QStringLiteral("Arlindo")) && !nome.startsWith(QStringLiteral("Zulmira")))
+                    continue;
+                ++vistos;
+                const int i = nome.section(QLatin1Char(' '), 1).toInt();
+                if (i % 5 == 0) {
+                    QVERIFY(f(l, "ENDERECO_ID").isNull());
+                    QVERIFY(f(l, "ENDERECO_FULL").isNull());
+                } else {
+                    QCOMPARE(f(l, "ENDERECO_ID").asInteger(), f(l, "ID").asInteger() + 1);
+                    QCOMPARE(f(l, "ENDERECO_FULL").asString(), QStringLiteral("Rua %1, %1").arg(i));
+                }
+                const bool comCidade = i % 5 != 0 && i % 3 != 0;
+                QCOMPARE(f(l, "CIDADE_NOME").asString(), comCidade ? QStringLiteral("Curitiba") : QStringLiteral("<não informado>"));
+                QCOMPARE(f(l, "CIDADE_FULL").asString(), comCidade ? QStringLiteral("Curitiba - PR") : QString());
+            }
+            QCOMPARE(vistos, iniciais.isEmpty() ? 2400 : 1200);
+        }
+    }
+
     // ---- look-ups --------------------------------------------------------------------
 
     void consultas()
@@ -606,6 +672,37 @@ private Q_SLOTS:
         QCOMPARE(s.recordCount(), 1);
         dados().PesquisarSelCliente(QStringLiteral("x' or '1'='1"));
         QCOMPARE(s.recordCount(), 0);
+        s.close();
+    }
+
+    // The pickers list by kind, person kind and name, whichever search fills them.
+    void ordemDosSeletores()
+    {
+        const int cidade = d.curitiba();
+        const QList<NovoCliente> novos = {
+            {QStringLiteral("Marta Colab"), {}, 0, 2}, {QStringLiteral("Mario Empresa"), {}, 1, 0},
+            {QStringLiteral("Marcos"), {}, 0, 0},     {QStringLiteral("Maria"), {}, 0, 0},
+            {QStringLiteral("Mariana SA"), {}, 1, 0}, {QStringLiteral("Maura"), {}, 0, 2}};
+        for (const NovoCliente &c : novos)
+            d.exec(QStringLiteral("update CLIENTE set CIDADE_ID = :c where ID = :id"),
+                   {{QStringLiteral("c"), cidade}, {QStringLiteral("id"), d.cliente(c)}});
+        const QStringList esperados = {QStringLiteral("Marcos"),      QStringLiteral("Maria"),
+                                       QStringLiteral("Mariana SA"),  QStringLiteral("Mario Empresa"),
+                                       QStringLiteral("Marta Colab"), QStringLiteral("Maura")};
+        TDataSet &s = dados().qrSelClienteFin;
+        auto nomes = [&s] {
+            QStringList r;
+            for (s.first(); !s.eof(); s.next())
+                if (f(s, "CIDADE_NOME").asString() == QStringLiteral("Curitiba"))
+                    r << f(s, "NOME").asString();
+            return r;
+        };
+        dados().PesquisarSelCliente(QStringLiteral("ma"));
+        QCOMPARE(nomes(), esperados);
+        dados().PesquisarSelClienteExt(QStringLiteral("curitiba"), 0, false, false);
+        QCOMPARE(nomes(), esperados);
+        dados().MostrarTodosSelCliente(0, false, false);
+        QCOMPARE(nomes(), esperados);
         s.close();
     }
 
