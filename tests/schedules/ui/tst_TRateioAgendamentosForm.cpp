@@ -85,6 +85,7 @@ private slots:
     void checagens_data();
     void checagens();
     void apagarPartes();
+    void teclas();
     void editarGrupo();
     void verGrupoNoEditor();
 
@@ -475,6 +476,27 @@ void tst_TRateioAgendamentosForm::apagarPartes()
                                     " on n.PROGRAMACAO_ID = p.ID")),
              (QList<QVariantList>{{300.0}}));
     QCOMPARE(contar(QStringLiteral("PROGRAMACAO")), 3);
+}
+
+// In the detail panel Enter adds the part and Esc discards it; elsewhere Esc cancels.
+void tst_TRateioAgendamentosForm::teclas()
+{
+    const QVariantList antes = retrato();
+    bool aberto = false;
+    novoGrupo({o1, o2}, [&](TRateioAgendamentosForm *f) {
+        digitar(f->cedValor, QStringLiteral("100"));
+        QTest::keyClick(f->edtDescricao, Qt::Key_Return);
+        QCOMPARE(f->grdRateio->rowCount(), 1);
+        QVERIFY(f->pnDetalhe->isVisible());
+        f->edtDescricao->setFocus();
+        QTest::keyClick(f->edtDescricao, Qt::Key_Escape);
+        QVERIFY(!f->pnDetalhe->isVisible());
+        aberto = f->isVisible();
+        f->grdRateio->setFocus();
+        QTest::keyClick(f, Qt::Key_Escape);
+    });
+    QVERIFY(aberto);
+    QCOMPARE(retrato(), antes);
 }
 
 // An existing group: an untouched part opens in the schedule editor, whose save stays after
