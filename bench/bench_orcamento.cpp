@@ -1,6 +1,7 @@
 // Budget against actual on the accounts-screen data file (20 accounts, 100,000 transactions
 // over five years) with a budget of 100 chart items and 200 open schedules: the summary row
-// and the month-by-month table of the whole budget, together. Target: 500 ms.
+// and the month-by-month table of the whole budget, together as the screen asks for them.
+// Target: 500 ms.
 // Usage: bench_orcamento [--sizes 100000,...] | --size N   (N transactions)
 #include "BenchTamanhos.h"
 #include "ContasDadosRealistas.h"
@@ -108,10 +109,7 @@ int umTamanho(int Lancamentos)
     const double tMeses = medir([&] {
         orcamento.CalcTotaisDetOrc(orcId, contasIds, itensIds, inicio, fim, 0, false);
     });
-    const double tudo = medir([&] {
-        orcamento.CalcTotaisOrcRealizado(orcId, contasIds, itensIds, inicio, fim, 0, false);
-        orcamento.CalcTotaisDetOrc(orcId, contasIds, itensIds, inicio, fim, 0, false);
-    });
+    const double tudo = medir([&] { orcamento.CalcTotaisOrcEDet(orcId, contasIds, itensIds, inicio, fim, 0, false); });
     const QDate maio(inicio.year(), 5, 1);
     const double tRealizadoMes = medir([&] {
         orcamento.GetTotalRealizado(1, contasIds, itensIds, maio, maio.addMonths(1).addDays(-1));

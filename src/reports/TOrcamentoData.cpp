@@ -972,7 +972,7 @@ void TOrcamentoData::CalcTotaisOrcRealizado(int aPlanOrcId, const QList<int> &aC
     t.open();
     t.append();
     try {
-        const QHash<int, Money> realizado = realizadoPorMes(aContas, aPlanContas, aDataDe, aDataAte);
+        const QHash<int, Money> realizado = realizadoDoIntervalo(aContas, aPlanContas, aDataDe, aDataAte);
         const auto lado = [&](int aTipo, const char *aPrefixo) {
             const QString p = QString::fromLatin1(aPrefixo);
             const Money orcado = GetTotalOrcado(aTipo, aPlanOrcId, aPlanContas, aMes, SomenteMes);
@@ -1109,7 +1109,7 @@ void TOrcamentoData::CalcTotaisDetOrc(int aPlanOrcId, const QList<int> &aContas,
     const int meses = mesesDoIntervalo(aMes, SomenteMes).size();
     const QDate inicio(aDataDe.year(), aDataDe.month(), 1);
     const QDate fimIntervalo = inicio.addMonths(meses).addDays(-1);
-    const QHash<int, Money> realizado = realizadoPorMes(aContas, aPlanContas, inicio, fimIntervalo);
+    const QHash<int, Money> realizado = realizadoDoIntervalo(aContas, aPlanContas, inicio, fimIntervalo);
     const QHash<int, Money> programado = programadoPorMes(aContas, aPlanContas, inicio, fimIntervalo);
     AbrirTotaisDetOrc(0, aPlanOrcId, aPlanContas, aMes, SomenteMes);
     AdicionarTotalDetOrc(0, QStringLiteral("Total de Receitas"), aPlanOrcId, aDataDe, aMes,
@@ -1122,6 +1122,33 @@ void TOrcamentoData::CalcTotaisDetOrc(int aPlanOrcId, const QList<int> &aContas,
     AdicionarTotalDetOrc(loSaldoAcumulado, QStringLiteral("Saldo Acumulado"), aPlanOrcId,
                          aDataDe, aMes, SomenteMes, nullptr, nullptr);
     CalcResultadoDetOrc();
+}
+
+void TOrcamentoData::CalcTotaisOrcEDet(int aPlanOrcId, const QList<int> &aContas, const QList<int> &aPlanContas,
+                                       const QDate &aDataDe, const QDate &aDataAte, int aMes, bool SomenteMes)
+{
+    // The month table reads whole months from the first of aDataDe's month; when those are
+    // the summary's span too, the realised amounts (most of the time of each) serve both.
+    const QDate inicio(aDataDe.year(), aDataDe.month(), 1);
+    const QDate fim = inicio.addMonths(int(mesesDoIntervalo(aMes, SomenteMes).size())).addDays(-1);
+    FCompartilharRealizado = inicio == aDataDe && fim == aDataAte;
+    FRealizadoLido.reset();
+    const auto limpar = qScopeGuard([this] {
+        FCompartilharRealizado = false;
+        FRealizadoLido.reset();
+    });
+    CalcTotaisOrcRealizado(aPlanOrcId, aContas, aPlanContas, aDataDe, aDataAte, aMes, SomenteMes);
+    CalcTotaisDetOrc(aPlanOrcId, aContas, aPlanContas, aDataDe, aDataAte, aMes, SomenteMes);
+}
+
+QHash<int, Money> TOrcamentoData::realizadoDoIntervalo(const QList<int> &aContas, const QList<int> &aPlanContas,
+                                                       const QDate &De, const QDate &Ate)
+{
+    if (!FCompartilharRealizado)
+        return realizadoPorMes(aContas, aPlanContas, De, Ate);
+    if (!FRealizadoLido)
+        FRealizadoLido = realizadoPorMes(aContas, aPlanContas, De, Ate);
+    return *FRealizadoLido;
 }
 
 void TOrcamentoData::criarTabelasRealizado()

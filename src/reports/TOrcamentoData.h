@@ -17,6 +17,7 @@
 #include <QObject>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 // The budget dialog, installed by the screen tier (tests install stand-ins): edits the
 // budget of qrPlanOrc and its items in qrPOrcPContaEdit (both open on the budget when it is
@@ -78,6 +79,10 @@ public:
                                 const QDate &aDataDe, const QDate &aDataAte, int aMes, bool SomenteMes);
     void CalcTotaisDetOrc(int aPlanOrcId, const QList<int> &aContas, const QList<int> &aPlanContas,
                           const QDate &aDataDe, const QDate &aDataAte, int aMes, bool SomenteMes);
+    // Both, as the budget screen shows them: what was realised is read once when the summary's
+    // span is the months the table reads.
+    void CalcTotaisOrcEDet(int aPlanOrcId, const QList<int> &aContas, const QList<int> &aPlanContas,
+                           const QDate &aDataDe, const QDate &aDataAte, int aMes, bool SomenteMes);
     // Budgeted amount of one kind in the month range, over the items that hold amounts of
     // their own (a group the editor sums from budgeted children does not count twice).
     Money GetTotalOrcado(int aTipo, int aPlanOrcId, const QList<int> &aPlanContas, int aMes, bool SomenteMes);
@@ -118,6 +123,11 @@ private:
                               const QHash<int, Money> *aProgramado);
     QHash<int, Money> realizadoPorMes(const QList<int> &aContas, const QList<int> &aPlanContas, const QDate &De,
                                       const QDate &Ate);
+    // realizadoPorMes, read at most once while CalcTotaisOrcEDet shares it between the tables.
+    QHash<int, Money> realizadoDoIntervalo(const QList<int> &aContas, const QList<int> &aPlanContas, const QDate &De,
+                                           const QDate &Ate);
+    bool FCompartilharRealizado = false;
+    std::optional<QHash<int, Money>> FRealizadoLido;
     void CalcResultadoDetOrc();
     void criarTabelasRealizado();
     void macrosOrcado(THIBQuery &q, int aTipo, int aPlanOrcId, const QList<int> &aPlanContas);

@@ -40,6 +40,8 @@ private slots:
     void listasVazias();
     void mesAcimaDoOrcado();
     void somenteOMes();
+    void ambasAsTabelasDeUmaVez_data();
+    void ambasAsTabelasDeUmaVez();
 
 private:
     int orcamento(const QDate &inicio)
@@ -96,6 +98,16 @@ private:
         t.moveTo(linha);
         TField &f = t.fieldByName(campo);
         return f.isNull() ? QStringLiteral("-") : texto(f.asMoney());
+    }
+    // Every value of the summary row and of the month table, as text.
+    QStringList valores()
+    {
+        QStringList r;
+        for (TDataSet *t : {&orc->mdtResOrcamento, &orc->mdtResDetOrc})
+            for (int l = 0; l < t->recordCount(); ++l)
+                for (int c = 0; c < t->fieldCount(); ++c)
+                    r << t->field(c).fieldName() + QLatin1Char('=') + t->displayTextAt(l, c);
+        return r;
     }
     // The whole year 2024 for a budget from January.
     void calcAno(int id, const QList<int> &contas, const QList<int> &itens)
@@ -324,6 +336,46 @@ void tst_TOrcamentoDataRealizado::mesAcimaDoOrcado()
     QCOMPARE(det(0, QStringLiteral("ValorReal_3")), QStringLiteral("130.00"));
     QCOMPARE(det(0, QStringLiteral("ValorDif_3")), QStringLiteral("-30.00"));
     QCOMPARE(det(0, QStringLiteral("ValorDif_T")), QStringLiteral("-30.00"));
+}
+
+void tst_TOrcamentoDataRealizado::ambasAsTabelasDeUmaVez_data()
+{
+    QTest::addColumn<QDate>("de");
+    QTest::addColumn<QDate>("ate");
+    QTest::addColumn<int>("mes");
+    QTest::addColumn<bool>("somenteMes");
+    QTest::newRow("orçamento inteiro") << QDate(2024, 1, 1) << QDate(2024, 12, 31) << 0 << false;
+    QTest::newRow("meses 1 a 3") << QDate(2024, 1, 1) << QDate(2024, 3, 31) << 3 << false;
+    QTest::newRow("só o mês 3") << QDate(2024, 3, 1) << QDate(2024, 3, 31) << 3 << true;
+    // Not whole months: the summary reads its own span.
+    QTest::newRow("de meio de mês") << QDate(2024, 1, 15) << QDate(2024, 12, 31) << 0 << false;
+}
+
+void tst_TOrcamentoDataRealizado::ambasAsTabelasDeUmaVez()
+{
+    // Both tables at once hold what each gives on its own.
+    QFETCH(QDate, de);
+    QFETCH(QDate, ate);
+    QFETCH(int, mes);
+    QFETCH(bool, somenteMes);
+    const int id = orcamento(QDate(2024, 1, 1));
+    item(id, Salario, 100);
+    item(id, Aluguel, 60);
+    lanc(0, banco, QDate(2024, 1, 10), 90, Salario);
+    lanc(0, banco, QDate(2024, 3, 2), 110, Salario);
+    lanc(1, banco, QDate(2024, 3, 5), 70, Aluguel);
+    const int dividido = lanc(1, banco, QDate(2024, 6, 8), 50, -1, 0, -1, true);
+    linha(dividido, Aluguel, 30);
+    linha(dividido, Salario, -20);
+
+    orc->CalcTotaisOrcRealizado(id, {banco}, todos(), de, ate, mes, somenteMes);
+    orc->CalcTotaisDetOrc(id, {banco}, todos(), de, ate, mes, somenteMes);
+    const QStringList separadas = valores();
+    orc->mdtResOrcamento.close();
+    orc->mdtResDetOrc.close();
+    orc->CalcTotaisOrcEDet(id, {banco}, todos(), de, ate, mes, somenteMes);
+    QVERIFY(orc->mdtResOrcamento.fieldByName(QStringLiteral("RecReal")).asMoney() > Money());
+    QCOMPARE(valores(), separadas);
 }
 
 void tst_TOrcamentoDataRealizado::somenteOMes()

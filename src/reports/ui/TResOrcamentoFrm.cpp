@@ -433,10 +433,9 @@ void TResOrcamentoFrm::atualizar()
     SetFilterText(filtro);
     lbFiltro->setText(filtro);
 
-    OrcamentoData->CalcTotaisOrcRealizado(FCurrPlanOrcId, FContas, FPlanContas, de, ate, k, somenteMes);
+    OrcamentoData->CalcTotaisOrcEDet(FCurrPlanOrcId, FContas, FPlanContas, de, ate, k, somenteMes);
     mostrarValores();
 
-    OrcamentoData->CalcTotaisDetOrc(FCurrPlanOrcId, FContas, FPlanContas, de, ate, k, somenteMes);
     const bool anosDiferentes = de.year() != ate.year();
     for (int p = 1; p <= 12; ++p) {
         const bool visivel = k == 0 || (somenteMes ? p == k : p <= k);
