@@ -25,6 +25,7 @@
 #include "schedules/TznAgendamento.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -471,7 +472,18 @@ TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
     qrListResumoProg.MacroByName(QStringLiteral("OrigemNumSql")).setValue(OrigemNumNulo);
     qrListResumoProg.MacroByName(QStringLiteral("ProgCacheListName")).setValue(QStringLiteral("PROGCACHELIST"));
     qrListResumoProg.addCalcField(QStringLiteral("ORIGEM_NUMERO"), ftInteger);
-    qrListResumoProg.onCalcFields = origemNumero;
+    // The summary reads thousands of rows: its two fields are found once per opening.
+    auto origemResumo = std::make_shared<std::pair<TField *, TField *>>();
+    qrListResumoProg.beforeOpen = [origemResumo](TDataSet &) { *origemResumo = {nullptr, nullptr}; };
+    qrListResumoProg.onCalcFields = [origemResumo](TDataSet &ds) {
+        auto &[origem, destino] = *origemResumo;
+        if (!destino) {
+            origem = ds.findField(QStringLiteral("ORIGEMNUM"));
+            destino = &F(ds, "ORIGEM_NUMERO");
+        }
+        if (origem && !origem->isNull())
+            destino->setAsInteger(origem->asInteger());
+    };
 
     qrFindProgramacao.setObjectName(QStringLiteral("qrFindProgramacao"));
     qrFindProgramacao.setHSQL(SqlFindProgramacao);
@@ -502,16 +514,25 @@ TProgramacaoData::TProgramacaoData(QObject *parent) : QObject(parent)
     mtbResumoProg.addCalcField(QStringLiteral("ValorDespesa"), ftCurrency);
     mtbResumoProg.addCalcField(QStringLiteral("DataSemana"), ftDate);
     mtbResumoProg.addCalcField(QStringLiteral("DataSemanaStr"), ftString, 10);
-    mtbResumoProg.onCalcFields = [](TDataSet &ds) {
-        const int tipo = F(ds, "Tipo").asInteger();
-        const Money final = F(ds, "ValorFinal").asMoney();
+    // Found on the first row: the table's fields are declared and kept, and by name on every
+    // row of a long summary the look-ups cost more than the calculation.
+    auto camposResumo = std::make_shared<std::vector<TField *>>();
+    mtbResumoProg.onCalcFields = [camposResumo](TDataSet &ds) {
+        enum { cTipo, cValorFinal, cReceita, cDespesa, cVencimento, cSemana, cSemanaStr };
+        std::vector<TField *> &c = *camposResumo;
+        if (c.empty())
+            for (const char *n : {"Tipo", "ValorFinal", "ValorReceita", "ValorDespesa", "Vencimento", "DataSemana",
+                                  "DataSemanaStr"})
+                c.push_back(&F(ds, n));
+        const int tipo = c[cTipo]->asInteger();
+        const Money final = c[cValorFinal]->asMoney();
         const bool entra = tipo == taCReceber || tipo == taTransfDestino;
-        F(ds, "ValorReceita").setAsMoney(entra ? final : Money());
-        F(ds, "ValorDespesa").setAsMoney(entra ? Money() : final);
-        const QDate venc = F(ds, "Vencimento").asDate();
+        c[cReceita]->setAsMoney(entra ? final : Money());
+        c[cDespesa]->setAsMoney(entra ? Money() : final);
+        const QDate venc = c[cVencimento]->asDate();
         const QDate segunda = venc.isValid() ? venc.addDays(1 - venc.dayOfWeek()) : QDate();
-        F(ds, "DataSemana").setAsDate(segunda);
-        F(ds, "DataSemanaStr").setAsString(segunda.isValid() ? segunda.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+        c[cSemana]->setAsDate(segunda);
+        c[cSemanaStr]->setAsString(segunda.isValid() ? segunda.toString(QStringLiteral("dd/MM/yyyy")) : QString());
     };
     mtbResProgChart.setObjectName(QStringLiteral("mtbResProgChart"));
     mtbResProgChart.addField(QStringLiteral("Data"), ftDate).setDisplayFormat(QStringLiteral("dd/mm"));
