@@ -2,6 +2,7 @@
 
 #include "app/App.Consts.h"
 #include "app/TConfigData.h"
+#include "base/CursorOcupado.h"
 #include "base/kxDialogs.h"
 #include "base/kxFuncAuxUtils.h"
 #include "base/znDialogs.h"
@@ -15,9 +16,7 @@
 #include "import/TznCSVFileParser.h"
 #include "import/TznImporterController.h"
 
-#include <QCursor>
 #include <QDateTime>
-#include <QGuiApplication>
 #include <QSet>
 
 TClienteData *ClienteData = nullptr;
@@ -305,23 +304,6 @@ const QStringList CamposMovimento = {QStringLiteral("data"), QStringLiteral("ven
 TField &campo(TDataSet &ds, const char *aNome) { return ds.fieldByName(QString::fromLatin1(aNome)); }
 QString texto(TDataSet &ds, const char *aNome) { return campo(ds, aNome).asString(); }
 QVariantMap idParam(int anId) { return {{QStringLiteral("pId"), anId}}; }
-
-// The busy cursor for the lifetime of the object, restored also when an error passes.
-struct CursorOcupado
-{
-    CursorOcupado()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CursorOcupado()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-    CursorOcupado(const CursorOcupado &) = delete;
-    CursorOcupado &operator=(const CursorOcupado &) = delete;
-};
 
 // Controls stay frozen while a dataset is rebuilt, and are released also on error.
 struct ControlesCongelados

@@ -1,31 +1,11 @@
 #include "contacts/TPessoasController.h"
 
+#include "base/CursorOcupado.h"
 #include "contacts/TClienteData.h"
 #include "contacts/TPessoa.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 
 TPessoasController *PessoasController = nullptr;
-
-namespace {
-// The busy cursor for the lifetime of the object, restored also when an error passes.
-struct CursorOcupado
-{
-    CursorOcupado()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~CursorOcupado()
-    {
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            QGuiApplication::restoreOverrideCursor();
-    }
-    CursorOcupado(const CursorOcupado &) = delete;
-    CursorOcupado &operator=(const CursorOcupado &) = delete;
-};
-} // namespace
 
 TPessoasController::TPessoasController(QObject *parent) : QObject(parent) { PessoasController = this; }
 

@@ -4,6 +4,7 @@
 #include "KitTestResponder.h"
 #include "accounts/TConta.h"
 #include "accounts/TContasController.h"
+#include "accounts/TViewContaGuardada.h"
 #include "data/DataSet.h"
 #include "data/THIBQuery.h"
 #include "data/TConnection.h"
@@ -42,6 +43,7 @@ private slots:
     void excluir_data();
     void excluir();
     void selMultiContaSemLista();
+    void viewContaGuardada();
 
 private:
     Money saldoLista(int conta, const char *campo)
@@ -559,4 +561,42 @@ void tst_TContaData::selMultiContaSemLista()
 }
 
 QTEST_GUILESS_MAIN(tst_TContaData)
+// A dialog that opens the shared account view its own way puts it back as it found it when
+// it goes: open under its earlier condition, or closed; once; and a view the engine will not
+// reopen is left closed instead of failing the dialog's end.
+void tst_TContaData::viewContaGuardada()
+{
+    THIBQuery &v = *f.contas->qrViewConta;
+    auto condicao = [&v] { return v.MacroByName(QStringLiteral("Condition1")).value().toString(); };
+    const QString todas = QStringLiteral("0=0");
+
+    f.contas->AbrirContaView(false, false, -1);
+    const int linhas = v.recordCount();
+    TViewContaGuardada aberta;
+    aberta.Guardar();
+    f.contas->AbrirContaViewSemCartao(true, -1);
+    QVERIFY(condicao() != todas);
+    aberta.Restaurar();
+    QVERIFY(v.active());
+    QCOMPARE(condicao(), todas);
+    QCOMPARE(v.recordCount(), linhas);
+    f.contas->AbrirContaViewSemCartao(true, -1);
+    aberta.Restaurar();
+    QVERIFY(condicao() != todas);
+
+    v.close();
+    TViewContaGuardada fechada;
+    fechada.Guardar();
+    f.contas->AbrirContaView(false, false, -1);
+    fechada.Restaurar();
+    QVERIFY(!v.active());
+
+    f.contas->AbrirContaView(false, false, -1);
+    v.MacroByName(QStringLiteral("Condition1")).setAsString(QStringLiteral("COLUNA_QUE_NAO_EXISTE = 1"));
+    TViewContaGuardada recusada;
+    recusada.Guardar();
+    recusada.Restaurar();
+    QVERIFY(!v.active());
+}
+
 #include "tst_TContaData.moc"

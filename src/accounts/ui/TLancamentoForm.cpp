@@ -14,7 +14,6 @@
 #include "contacts/ui/TClienteDataViews.h"
 #include "data/Relogio.h"
 #include "reports/TReciboData.h"
-#include "data/Abort.h"
 #include "data/BrFormat.h"
 #include "data/DB.Utils.h"
 #include "data/DisplayFormat.h"
@@ -823,17 +822,9 @@ void TLancamentoForm::btnSalvarClick()
         if (!FaturaContaData->UsarFaturaSugerida(fatura.isNull() ? -1 : fatura.asInteger(), ds()))
             return;
     }
-    if (FGravar) {
-        try {
-            FGravar();
-        } catch (const EAbort &) {
-            return;
-        } catch (const std::exception &e) {
-            // Everything typed stays in the dialog for another try.
-            MostrarErro(QString::fromUtf8(e.what()));
-            return;
-        }
-    }
+    // On a failure everything typed stays in the dialog for another try.
+    if (FGravar && !kit::Protegido(FGravar))
+        return;
     done(1);
 }
 

@@ -12,7 +12,6 @@
 #include "accounts/ui/TLancamentoForm.h"
 #include "accounts/ui/TSelecionarFaturaForm.h"
 #include "base/kxDialogs.h"
-#include "data/Abort.h"
 #include "data/BrFormat.h"
 #include "data/DB.Utils.h"
 #include "data/THIBQuery.h"
@@ -198,14 +197,7 @@ TTransferenciaDetalheForm::TTransferenciaDetalheForm(QWidget *parent) : TCommonF
 TTransferenciaDetalheForm::~TTransferenciaDetalheForm()
 {
     // The shared views are put back as they were found.
-    if (ContaData && FViewContaAtiva.has_value()) {
-        THIBQuery &v = *ContaData->qrViewConta;
-        v.close();
-        if (*FViewContaAtiva) {
-            v.MacroByName(QStringLiteral("Condition1")).setValue(FViewContaCondicao);
-            v.open();
-        }
-    }
+    FViewConta.Restaurar();
     if (FaturaContaData && FFaturaAberta)
         FaturaContaData->qrFaturaPag->close();
 }
@@ -257,9 +249,7 @@ void TTransferenciaDetalheForm::FormShow()
     FDataOriginal = q.fieldByName(QStringLiteral("DATA")).value();
     const bool pagamento = Campo("TIPO_ORIGEM") == toPagamentoFatura;
     if (ContaData) {
-        THIBQuery &v = *ContaData->qrViewConta;
-        FViewContaAtiva = v.active();
-        FViewContaCondicao = v.MacroByName(QStringLiteral("Condition1")).value();
+        FViewConta.Guardar();
         if (FPagarFat || pagamento)
             ContaData->AbrirContaView(true, false, -1);
         else
@@ -464,18 +454,8 @@ bool TTransferenciaDetalheForm::PassosDeNovaTransferencia()
 
 bool TTransferenciaDetalheForm::Gravar(const TLancamentoData::TGravar &aGravar)
 {
-    if (!aGravar)
-        return true;
-    try {
-        aGravar();
-        return true;
-    } catch (const EAbort &) {
-        return false;
-    } catch (const std::exception &e) {
-        // Everything typed stays in the dialog for another try.
-        MostrarErro(QString::fromUtf8(e.what()));
-        return false;
-    }
+    // On a failure everything typed stays in the dialog for another try.
+    return !aGravar || kit::Protegido(aGravar);
 }
 
 void TTransferenciaDetalheForm::btnSalvarClick()

@@ -6,9 +6,9 @@
 // an expense.
 
 #include "accounts/TLancamentoData.h"
+#include "accounts/TViewContaGuardada.h"
 #include "app/ui/TCommonForm.h"
 
-#include <optional>
 
 class QAction;
 class QComboBox;
@@ -96,8 +96,8 @@ private:
     TLancamentoData::TGravar FGravar;
     QVariant FDataOriginal;
     QString FValorConvMostrado;
-    std::optional<bool> FViewContaAtiva;
-    QVariant FViewContaCondicao;
+    // The shared account view as it was found, put back when the dialog goes.
+    TViewContaGuardada FViewConta;
     bool FFaturaAberta = false;
     bool FMostrado = false;
 };

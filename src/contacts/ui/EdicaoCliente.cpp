@@ -3,10 +3,10 @@
 #include "accounts/TCategoriaAux.h"
 #include "app/App.Consts.h"
 #include "app/TConfigData.h"
+#include "base/Protegido.h"
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
 #include "contacts/TConfigCliForController.h"
-#include "data/Abort.h"
 #include "kit/kxControlsUtils.h"
 
 #include <QComboBox>
@@ -145,18 +145,8 @@ bool VerificarClienteAoSalvar(const TCamposCliente &aCampos, const std::function
 
 bool GravarClienteNoEditor(const TDialogosCliente::TGravar &aGravar)
 {
-    if (!aGravar)
-        return true;
-    try {
-        aGravar();
-    } catch (const EAbort &) {
-        return false;
-    } catch (const std::exception &e) {
-        // Everything typed stays in the editor for another try.
-        MostrarErro(QString::fromUtf8(e.what()));
-        return false;
-    }
-    return true;
+    // On a failure everything typed stays in the editor for another try.
+    return !aGravar || kit::Protegido(aGravar);
 }
 
 void PrepararCidades(QComboBox *aCombo, QLabel *aUF)

@@ -2,7 +2,6 @@
 
 #include "base/kxDialogs.h"
 #include "contacts/TAnexosData.h"
-#include "data/Abort.h"
 #include "data/TextFile.h"
 #include "kit/TznButton.h"
 #include "base/Protegido.h"
@@ -155,13 +154,8 @@ TAnexoPreviewForm::TAnexoPreviewForm(TDataSet &aSource, int anAnexoID, QWidget *
     barra->addWidget(btFechar);
     layout->addLayout(barra);
     kit::Ligar(btSalvarAnexo, &TznButton::clicked, this, [this] {
-        try {
-            if (AnexosData)
-                AnexosData->SalvarAnexo(FSource, FAnexoID);
-        } catch (const EAbort &) {
-        } catch (const std::exception &e) {
-            MostrarErro(QString::fromUtf8(e.what()));
-        }
+        if (AnexosData)
+            AnexosData->SalvarAnexo(FSource, FAnexoID);
     });
     kit::Ligar(btFechar, &TznButton::clicked, this, &QDialog::accept);
 

@@ -4,7 +4,6 @@
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
 #include "contacts/TAnexosData.h"
-#include "data/Abort.h"
 #include "kit/TImagensDm.h"
 #include "base/Protegido.h"
 
@@ -21,18 +20,6 @@
 namespace {
 
 const QColor CorLista(0xF8, 0xF8, 0xF8);   // 16316664
-
-// A user action: nothing crosses the event loop, a failure is told.
-template <class F>
-void protegido(F &&acao)
-{
-    try {
-        acao();
-    } catch (const EAbort &) {
-    } catch (const std::exception &e) {
-        MostrarErro(QString::fromUtf8(e.what()));
-    }
-}
 
 bool ocultarMsgAnexos() { return Settings && Settings->OcultarMsgAnexos() == 1; }
 
@@ -213,14 +200,14 @@ void TAnexosFrm::AtualizarMenu()
 void TAnexosFrm::Visualizar()
 {
     if (const int id = idSelecionado())
-        protegido([&] { VisualizarAnexo(id); });
+        kit::Protegido([&] { VisualizarAnexo(id); });
 }
 
 void TAnexosFrm::Abrir()
 {
     // Every selected file goes to the desktop.
     const QList<QListWidgetItem *> sel = lvAnexos->selectedItems();
-    protegido([&] {
+    kit::Protegido([&] {
         for (QListWidgetItem *item : sel)
             AbrirAnexo(item->data(Qt::UserRole).toInt());
     });
@@ -229,7 +216,7 @@ void TAnexosFrm::Abrir()
 void TAnexosFrm::SalvarComo()
 {
     if (const int id = idSelecionado())
-        protegido([&] { SalvarAnexoComo(id); });
+        kit::Protegido([&] { SalvarAnexoComo(id); });
 }
 
 void TAnexosFrm::RemoverAnexos()
@@ -237,7 +224,7 @@ void TAnexosFrm::RemoverAnexos()
     TDataSet *q = AnexosQuery();
     if (!PodeEditar() || !q || !q->active())
         return;
-    protegido([&] {
+    kit::Protegido([&] {
         const QList<QListWidgetItem *> sel = lvAnexos->selectedItems();
         const QString pergunta = sel.isEmpty()
                                      ? QStringLiteral("Tem certeza de que deseja remover todos os anexos?")
@@ -259,7 +246,7 @@ void TAnexosFrm::RemoverAnexos()
 
 void TAnexosFrm::OcultarAviso()
 {
-    protegido([&] {
+    kit::Protegido([&] {
         if (Confirmar(QStringLiteral("Tem certeza que quer ocultar a mensagem de anexo?\n\nÉ possível habilitar "
                                      "novamente na janela de configurações."))
             == kit::mrNo)

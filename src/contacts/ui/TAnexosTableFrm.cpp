@@ -3,7 +3,6 @@
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
 #include "contacts/TAnexosData.h"
-#include "data/Abort.h"
 #include "data/DataSet.h"
 #include "data/TDataSetModel.h"
 #include "kit/TImagensDm.h"
@@ -18,17 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-template <class F>
-void protegido(F &&acao)
-{
-    try {
-        acao();
-    } catch (const EAbort &) {
-    } catch (const std::exception &e) {
-        MostrarErro(QString::fromUtf8(e.what()));
-    }
-}
 
 // The Icon column as the small file-type picture.
 class IconeDelegate : public QStyledItemDelegate
@@ -141,7 +129,7 @@ int TAnexosTableFrm::idAtual() const
 
 void TAnexosTableFrm::Adicionar()
 {
-    protegido([&] {
+    kit::Protegido([&] {
         if (AdicionarArquivos({}))
             AtualizarFrame();
     });
@@ -150,7 +138,7 @@ void TAnexosTableFrm::Adicionar()
 void TAnexosTableFrm::Visualizar()
 {
     if (const int id = idAtual())
-        protegido([&] { VisualizarAnexo(id); });
+        kit::Protegido([&] { VisualizarAnexo(id); });
 }
 
 void TAnexosTableFrm::Apagar()
@@ -158,7 +146,7 @@ void TAnexosTableFrm::Apagar()
     TDataSet *q = AnexosQuery();
     if (!PodeEditar() || !idAtual())
         return;
-    protegido([&] {
+    kit::Protegido([&] {
         if (ConfirmDialog(QStringLiteral("Tem certeza de que deseja remover o anexo selecionado?"), QString(),
                           QStringLiteral("&Sim"), QStringLiteral("&Não"), false)
             == kit::mrNo)

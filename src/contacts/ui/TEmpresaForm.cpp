@@ -9,7 +9,6 @@
 #include "contacts/TEmpresaData.h"
 #include "contacts/TPessoa.h"
 #include "contacts/ui/TCaixaBuscaEndereco.h"
-#include "data/Abort.h"
 #include "data/DB.Utils.h"
 #include "data/TIBQuery.h"
 #include "base/Protegido.h"
@@ -458,16 +457,9 @@ void TEmpresaForm::done(int r)
     if (r == kit::mrOk) {
         DesfocarControleAtivo(this);
         TIBQuery &q = empresa();
-        if (q.state() == dsEdit || q.state() == dsInsert) {
-            try {
-                q.post();
-            } catch (const EAbort &) {
-                return;
-            } catch (const std::exception &e) {
-                MostrarErro(QString::fromUtf8(e.what()));
-                return;
-            }
-        }
+        // A refused or failed post keeps the editor open.
+        if ((q.state() == dsEdit || q.state() == dsInsert) && !kit::Protegido([&q] { q.post(); }))
+            return;
     } else {
         r = kit::mrCancel;
     }

@@ -2,12 +2,12 @@
 
 #include "accounts/TCategoriaAux.h"
 #include "base/CursorOcupado.h"
+#include "base/Protegido.h"
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
 #include "contacts/TBuscaCep.h"
 #include "contacts/TClienteData.h"
 #include "contacts/ui/TCaixaBuscaEndereco.h"
-#include "data/Abort.h"
 #include "data/DB.Utils.h"
 #include "data/TConnection.h"
 #include "data/TIBQuery.h"
@@ -242,16 +242,9 @@ void TEnderecoForm::done(int r)
     if (r == kit::mrOk) {
         DesfocarControleAtivo(this);
         TIBQuery &q = enderecos();
-        if (q.state() == dsEdit || q.state() == dsInsert) {
-            try {
-                q.post();
-            } catch (const EAbort &) {
-                return;
-            } catch (const std::exception &e) {
-                MostrarErro(QString::fromUtf8(e.what()));
-                return;
-            }
-        }
+        // A refused or failed post keeps the editor open.
+        if ((q.state() == dsEdit || q.state() == dsInsert) && !kit::Protegido([&q] { q.post(); }))
+            return;
     } else {
         r = kit::mrCancel;
     }

@@ -21,24 +21,6 @@ namespace {
 
 const QString DicaMinimo = QStringLiteral("Informe ao menos 2 caracteres do nome, cpf, email...");
 
-// The picker rows; the kind reads as its word in the group rows.
-class ModeloSelCliente : public TDataSetModel
-{
-public:
-    using TDataSetModel::TDataSetModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        TDataSet *ds = dataSet();
-        if (role == Qt::DisplayRole && ds && index.column() == columnOf(QStringLiteral("TIPO_CLIENTE"))
-            && index.row() < ds->loadedRecordCount()) {
-            const QVariant v = TDataSetModel::data(index, Qt::EditRole);
-            const int tipo = v.isNull() ? 0 : v.toInt();
-            return tipo == tcColaborador ? QStringLiteral("Colaborador") : TSelClienteListForm::PalavraDoContexto(tipo);
-        }
-        return TDataSetModel::data(index, role);
-    }
-};
-
 } // namespace
 
 TSelClienteExtForm::TSelClienteExtForm(QWidget *parent) : TActivePanelForm(parent)
@@ -86,7 +68,7 @@ TSelClienteExtForm::TSelClienteExtForm(QWidget *parent) : TActivePanelForm(paren
     tbvClientes->SetPreviewVisible(true);
     tbvClientes->SetPreviewColor(QColor(110, 110, 110));
     if (ClienteData) {
-        m_modelo = new ModeloSelCliente(&ClienteData->qrSelClienteFin, this);
+        m_modelo = TSelClienteListForm::ModeloClientes(&ClienteData->qrSelClienteFin, this);
         tbvClientes->SetModel(m_modelo);
     }
     tbvClientes->EndUpdate();

@@ -17,24 +17,6 @@
 
 namespace {
 
-// The view's rows; the kind reads as its word in the group rows.
-class ModeloViewCliente : public TDataSetModel
-{
-public:
-    using TDataSetModel::TDataSetModel;
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        TDataSet *ds = dataSet();
-        if (role == Qt::DisplayRole && ds && index.column() == columnOf(QStringLiteral("TIPO_CLIENTE"))
-            && index.row() < ds->loadedRecordCount()) {
-            const QVariant v = TDataSetModel::data(index, Qt::EditRole);
-            const int tipo = v.isNull() ? 0 : v.toInt();
-            return tipo == tcColaborador ? QStringLiteral("Colaborador") : TSelClienteListForm::PalavraDoContexto(tipo);
-        }
-        return TDataSetModel::data(index, role);
-    }
-};
-
 } // namespace
 
 TSelClienteForm::TSelClienteForm(QWidget *parent) : TActivePanelForm(parent)
@@ -61,7 +43,7 @@ TSelClienteForm::TSelClienteForm(QWidget *parent) : TActivePanelForm(parent)
     tipo->SetGroupIndex(0);
     tbvClientes->AddColumn(QStringLiteral("NOMESTR"), QStringLiteral("Nome"));
     if (ClienteData) {
-        m_modelo = new ModeloViewCliente(&ClienteData->qrViewCliente, this);
+        m_modelo = TSelClienteListForm::ModeloClientes(&ClienteData->qrViewCliente, this);
         tbvClientes->SetModel(m_modelo);
     }
     tbvClientes->EndUpdate();

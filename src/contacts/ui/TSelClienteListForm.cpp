@@ -5,6 +5,7 @@
 #include "app/TConfigData.h"
 #include "base/Protegido.h"
 #include "base/kxWindows.h"
+#include "data/TDataSetModel.h"
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
 
@@ -57,6 +58,33 @@ bool TSelClienteListForm::EscolherNovoCliente(QDialog *aPicker, int aContexto)
     ClienteData->AbrirSelClienteId(id);
     aPicker->done(1);
     return true;
+}
+
+namespace {
+
+// The searching pickers' rows; the kind reads as its word in the group rows.
+class ModeloSelCliente : public TDataSetModel
+{
+public:
+    using TDataSetModel::TDataSetModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        TDataSet *ds = dataSet();
+        if (role == Qt::DisplayRole && ds && index.column() == columnOf(QStringLiteral("TIPO_CLIENTE"))
+            && index.row() < ds->loadedRecordCount()) {
+            const QVariant v = TDataSetModel::data(index, Qt::EditRole);
+            const int tipo = v.isNull() ? 0 : v.toInt();
+            return tipo == tcColaborador ? QStringLiteral("Colaborador") : TSelClienteListForm::PalavraDoContexto(tipo);
+        }
+        return TDataSetModel::data(index, role);
+    }
+};
+
+} // namespace
+
+TDataSetModel *TSelClienteListForm::ModeloClientes(TDataSet *aDados, QObject *parent)
+{
+    return new ModeloSelCliente(aDados, parent);
 }
 
 QString TSelClienteListForm::PalavraDoContexto(int aContexto)

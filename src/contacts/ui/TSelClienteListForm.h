@@ -9,7 +9,10 @@
 class QLabel;
 class QLineEdit;
 class QKeyEvent;
+class QObject;
 class QTimer;
+class TDataSet;
+class TDataSetModel;
 class TznButton;
 namespace kit { class GridView; }
 
@@ -32,6 +35,8 @@ public:
     // Shared by both searching pickers. The kind's word of a context: TermoTipoCliente of 0
     // to 4, else TermoFavorecido.
     static QString PalavraDoContexto(int aContexto);
+    // The searching pickers' rows over aDados; the kind reads as its word in the group rows.
+    static TDataSetModel *ModeloClientes(TDataSet *aDados, QObject *parent);
     // Places a picker: its left edge, centre or right edge at aLeft; its top at aTop unless
     // it would pass the bottom of the work area, which it then ends at.
     static void Posicionar(QWidget *aPicker, int aLeft, int aTop, Qt::Alignment anAlign);

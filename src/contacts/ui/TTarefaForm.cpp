@@ -3,7 +3,6 @@
 #include "base/kxDialogs.h"
 #include "base/znDialogs.h"
 #include "contacts/TTarefasData.h"
-#include "data/Abort.h"
 #include "data/BrFormat.h"
 #include "data/DB.Utils.h"
 #include "data/TIBQuery.h"
@@ -195,14 +194,8 @@ void TTarefaForm::btOKClick()
     TIBQuery &q = tarefa();
     if (q.state() != dsEdit && q.state() != dsInsert)
         return;
-    try {
-        q.post();
-    } catch (const EAbort &) {
+    if (!kit::Protegido([&q] { q.post(); }))
         setResult(0);
-    } catch (const std::exception &e) {
-        setResult(0);
-        MostrarErro(QString::fromUtf8(e.what()));
-    }
 }
 
 void TTarefaForm::btConcluirClick()
