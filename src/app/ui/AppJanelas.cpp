@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDate>
+#include <QLabel>
 #include <QScreen>
+#include <QStackedWidget>
 
 namespace {
 const QString SecaoSettings = QStringLiteral("settings");
@@ -48,6 +50,28 @@ QFont FonteTamanho(int aPointSize, bool aBold)
     f.setPointSize(aPointSize);
     f.setBold(aBold);
     return f;
+}
+
+QLabel *NovoTexto(const QString &aNome, const QString &aTexto, QWidget *aParent, int aTamanho, bool aNegrito)
+{
+    auto *l = new QLabel(aTexto, aParent);
+    l->setObjectName(aNome);
+    l->setWordWrap(true);
+    if (aTamanho > 0)
+        l->setFont(FonteTamanho(aTamanho, aNegrito));
+    return l;
+}
+
+QVBoxLayout *NovaPaginaAssistente(QStackedWidget *aPaginas, const QString &aNome, QWidget **aPagina)
+{
+    auto *p = new QWidget(aPaginas);
+    p->setObjectName(aNome);
+    auto *l = new QVBoxLayout(p);
+    l->setContentsMargins(24, 16, 24, 16);
+    aPaginas->addWidget(p);
+    if (aPagina)
+        *aPagina = p;
+    return l;
 }
 
 void PintarFundo(QWidget *aWidget, const QColor &aColor)

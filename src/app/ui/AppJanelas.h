@@ -7,6 +7,9 @@
 class QBoxLayout;
 class QColor;
 class QFont;
+class QLabel;
+class QStackedWidget;
+class QVBoxLayout;
 class QWidget;
 class TznButton;
 
@@ -28,6 +31,11 @@ TznButton *NovoBotaoDialogo(QWidget *aParent, const QString &aCaption, const QSt
 // A bottom strip with a top rule; buttons go in its layout.
 QWidget *NovaBarraInferior(QWidget *aParent, QBoxLayout **aLayout);
 QFont FonteTamanho(int aPointSize, bool aBold = false);
+// A wrapping text with its object name; in aTamanho points, bold when aNegrito, when given.
+QLabel *NovoTexto(const QString &aNome, const QString &aTexto, QWidget *aParent, int aTamanho = 0,
+                  bool aNegrito = false);
+// A new page of a wizard at the end of aPaginas, with the wizards' margins; its layout.
+QVBoxLayout *NovaPaginaAssistente(QStackedWidget *aPaginas, const QString &aNome, QWidget **aPagina = nullptr);
 void PintarFundo(QWidget *aWidget, const QColor &aColor);
 // Centres aWindow over aOwner, or over the screen when there is no owner.
 void CentralizarJanela(QWidget *aWindow, QWidget *aOwner);

@@ -51,22 +51,7 @@ QString quebras(QString aTexto) { return aTexto.replace(QStringLiteral("\r\n"), 
 
 QLabel *texto(const QString &aNome, const QString &aTexto, QWidget *parent, int aTamanho = 0, bool aNegrito = false)
 {
-    auto *l = new QLabel(quebras(aTexto), parent);
-    l->setObjectName(aNome);
-    l->setWordWrap(true);
-    if (aTamanho > 0)
-        l->setFont(FonteTamanho(aTamanho, aNegrito));
-    return l;
-}
-
-QVBoxLayout *novaPagina(QStackedWidget *aPaginas, const QString &aNome, QWidget *&aPagina)
-{
-    aPagina = new QWidget(aPaginas);
-    aPagina->setObjectName(aNome);
-    auto *l = new QVBoxLayout(aPagina);
-    l->setContentsMargins(24, 16, 24, 16);
-    aPaginas->addWidget(aPagina);
-    return l;
+    return NovoTexto(aNome, quebras(aTexto), parent, aTamanho, aNegrito);
 }
 
 void pintarTexto(QLabel *aLabel, const QColor &aCor)
@@ -95,7 +80,7 @@ TBackupForm::TBackupForm(QWidget *parent, bool aProgramaBackup) : QDialog(parent
     pcBackup->setObjectName(QStringLiteral("pcBackup"));
 
     // Settings and manual backup.
-    QVBoxLayout *l = novaPagina(pcBackup, QStringLiteral("tabConfig"), tabConfig);
+    QVBoxLayout *l = NovaPaginaAssistente(pcBackup, QStringLiteral("tabConfig"), &tabConfig);
     lblTitulo = texto(QStringLiteral("lblTitulo"), QStringLiteral("Backup ") + TituloProduto, tabConfig, 14, true);
     l->addWidget(lblTitulo);
     l->addWidget(texto(QStringLiteral("lblDescricao"),
@@ -137,7 +122,7 @@ TBackupForm::TBackupForm(QWidget *parent, bool aProgramaBackup) : QDialog(parent
     l->addStretch();
 
     // Choosing the backup.
-    l = novaPagina(pcBackup, QStringLiteral("tabRestaurarBackup"), tabRestaurarBackup);
+    l = NovaPaginaAssistente(pcBackup, QStringLiteral("tabRestaurarBackup"), &tabRestaurarBackup);
     l->addWidget(texto(QStringLiteral("lblTituloRestaurar"), QStringLiteral("Restaurar Arquivo de backup"),
                        tabRestaurarBackup, 14, true));
     rbArquivo = new QRadioButton(QStringLiteral("Informe o arquivo de backup para restaurar"), tabRestaurarBackup);
@@ -170,7 +155,7 @@ TBackupForm::TBackupForm(QWidget *parent, bool aProgramaBackup) : QDialog(parent
     l->addWidget(lvBackupAuto, 1);
 
     // Confirming.
-    l = novaPagina(pcBackup, QStringLiteral("tabConfirmarRestauracao"), tabConfirmarRestauracao);
+    l = NovaPaginaAssistente(pcBackup, QStringLiteral("tabConfirmarRestauracao"), &tabConfirmarRestauracao);
     l->addWidget(texto(QStringLiteral("lblTituloConfirmar"), QStringLiteral("Restaurar Arquivo de backup"),
                        tabConfirmarRestauracao, 14, true));
     l->addWidget(texto(QStringLiteral("lblClique"), QStringLiteral("Clique em Restaurar Backup para prosseguir com a restauração"),
@@ -185,7 +170,7 @@ TBackupForm::TBackupForm(QWidget *parent, bool aProgramaBackup) : QDialog(parent
     l->addWidget(aviso);
 
     // Restoring.
-    l = novaPagina(pcBackup, QStringLiteral("tabProgressoRestBackup"), tabProgressoRestBackup);
+    l = NovaPaginaAssistente(pcBackup, QStringLiteral("tabProgressoRestBackup"), &tabProgressoRestBackup);
     l->addWidget(texto(QStringLiteral("lblTituloProgresso"), QStringLiteral("Restaurando Backup"), tabProgressoRestBackup, 14, true));
     l->addStretch();
     l->addWidget(texto(QStringLiteral("lblAguarde"), QStringLiteral("Aguarde enquanto o backup é restaurando..."),
@@ -202,7 +187,7 @@ TBackupForm::TBackupForm(QWidget *parent, bool aProgramaBackup) : QDialog(parent
     l->addStretch();
 
     // Done.
-    l = novaPagina(pcBackup, QStringLiteral("tabArquivoRest"), tabArquivoRest);
+    l = NovaPaginaAssistente(pcBackup, QStringLiteral("tabArquivoRest"), &tabArquivoRest);
     l->addWidget(texto(QStringLiteral("lblTituloRestaurado"), QStringLiteral("Arquivo restaurado"), tabArquivoRest, 14, true));
     lblSucesso = texto(QStringLiteral("lblSucesso"),
                        QStringLiteral("O arquivo de backup foi restaurado com sucesso. \r\n\r\n\r\nClique em Fechar para continuar."),
@@ -213,7 +198,7 @@ TBackupForm::TBackupForm(QWidget *parent, bool aProgramaBackup) : QDialog(parent
                        tabArquivoRest));
 
     // Failed.
-    l = novaPagina(pcBackup, QStringLiteral("tabErroRestauracao"), tabErroRestauracao);
+    l = NovaPaginaAssistente(pcBackup, QStringLiteral("tabErroRestauracao"), &tabErroRestauracao);
     l->addWidget(texto(QStringLiteral("lblTituloErro"), QStringLiteral("Erro ao restaurar arquivo"), tabErroRestauracao, 14, true));
     l->addWidget(texto(QStringLiteral("lblOcorreuErro"), QStringLiteral("Ocorreu o seguinte erro ao restaurar arquivo:"),
                        tabErroRestauracao, 11));

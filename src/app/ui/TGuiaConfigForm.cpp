@@ -42,16 +42,6 @@ namespace {
 
 const QString Ano2017 = QStringLiteral(" 2017");
 
-QLabel *texto(const QString &aNome, const QString &aTexto, QWidget *parent, int aTamanho = 0, bool aNegrito = false)
-{
-    auto *l = new QLabel(aTexto, parent);
-    l->setObjectName(aNome);
-    l->setWordWrap(true);
-    if (aTamanho > 0)
-        l->setFont(FonteTamanho(aTamanho, aNegrito));
-    return l;
-}
-
 QString titulo() { return QStringLiteral("Bem vindo ao ") + TituloProduto; }
 
 } // namespace
@@ -87,13 +77,13 @@ TGuiaConfigForm::TGuiaConfigForm(QWidget *parent) : QDialog(parent)
         logo->setObjectName(QStringLiteral("imgLogo") + aNome.mid(2));
         if (ImagensDm)
             ImagensDm->GetLogo_64(logo);
-        auto *l = texto(QStringLiteral("lblSaudacao") + aNome.mid(2), saudacao, p, 12);
+        auto *l = NovoTexto(QStringLiteral("lblSaudacao") + aNome.mid(2), saudacao, p, 12);
         lblSaudacoes << l;
         auto *topo = new QHBoxLayout;
         topo->addWidget(logo);
         auto *textos = new QVBoxLayout;
         textos->addWidget(l);
-        textos->addWidget(texto(QStringLiteral("lblBoasVindas") + aNome.mid(2), titulo(), p, 16, true));
+        textos->addWidget(NovoTexto(QStringLiteral("lblBoasVindas") + aNome.mid(2), titulo(), p, 16, true));
         topo->addLayout(textos, 1);
         aLayout->addLayout(topo);
         pcPaginas->addWidget(p);
@@ -103,21 +93,21 @@ TGuiaConfigForm::TGuiaConfigForm(QWidget *parent) : QDialog(parent)
     // Welcome.
     QVBoxLayout *l = nullptr;
     tsBemVindo = novaPagina(QStringLiteral("tsBemVindo"), l);
-    l->addWidget(texto(QStringLiteral("lblDescricao"),
-                       QStringLiteral("O %1 é uma ferramenta para Controle Financeiro e irá ajudá-lo a controlar e "
-                                      "administrar com facilidade o seu dinheiro e/ou da sua família.")
-                           .arg(NomeProdutoEdicao),
-                       tsBemVindo));
+    l->addWidget(NovoTexto(QStringLiteral("lblDescricao"),
+                           QStringLiteral("O %1 é uma ferramenta para Controle Financeiro e irá ajudá-lo a controlar e "
+                                          "administrar com facilidade o seu dinheiro e/ou da sua família.")
+                               .arg(NomeProdutoEdicao),
+                           tsBemVindo));
     for (const QString &linha : {QStringLiteral("Acompanhe em tempo real como está a sua Saúde Financeira."),
                                  QStringLiteral("Programe, agende, e não esqueça mais as suas contas a pagar."),
                                  QStringLiteral("Tome decisões mais inteligentes com a Projeção de Saldo."),
                                  QStringLiteral("Controle seus Cartões de Crédito de forma simples e eficiente."),
                                  QStringLiteral("Crie Orçamentos, compare e avalie o andamento das suas receitas e "
                                                 "despesas.")})
-        l->addWidget(texto(QString(), QStringLiteral("• ") + linha, tsBemVindo));
+        l->addWidget(NovoTexto(QString(), QStringLiteral("• ") + linha, tsBemVindo));
     l->addStretch();
-    l->addWidget(texto(QStringLiteral("lblInformeNome"), QStringLiteral("Por favor, antes de continuar, informe o seu nome:"),
-                       tsBemVindo));
+    l->addWidget(NovoTexto(QStringLiteral("lblInformeNome"), QStringLiteral("Por favor, antes de continuar, informe o seu nome:"),
+                           tsBemVindo));
     edtNome = new QLineEdit(tsBemVindo);
     edtNome->setObjectName(QStringLiteral("edtNome"));
     edtNome->setMaxLength(100);
@@ -130,29 +120,29 @@ TGuiaConfigForm::TGuiaConfigForm(QWidget *parent) : QDialog(parent)
 
     // Previous year.
     tsAnoAnterior = novaPagina(QStringLiteral("tsAnoAnterior"), l);
-    l->addWidget(texto(QStringLiteral("lblEncontrado"),
-                       QStringLiteral("Parece que você já é usuário do Talvoro Finanças, pois encontramos um arquivo de "
-                                      "dados do %1. \n\nVocê quer importar os dados para o %2 ?")
-                           .arg(NomeProdutoEdicao + Ano2017, TituloProduto),
-                       tsAnoAnterior, 11));
+    l->addWidget(NovoTexto(QStringLiteral("lblEncontrado"),
+                           QStringLiteral("Parece que você já é usuário do Talvoro Finanças, pois encontramos um arquivo de "
+                                          "dados do %1. \n\nVocê quer importar os dados para o %2 ?")
+                               .arg(NomeProdutoEdicao + Ano2017, TituloProduto),
+                           tsAnoAnterior, 11));
     btImportar = NovoBotaoDialogo(tsAnoAnterior, QStringLiteral("Importar dados"), QStringLiteral("btImportar"), 0);
     l->addWidget(btImportar, 0, Qt::AlignLeft);
-    l->addWidget(texto(QStringLiteral("lblPreservados"),
-                       QStringLiteral("* Os dados do %1 serão preservados, caso queira utilizar o %2.")
-                           .arg(NomeProdutoEdicao + Ano2017, NomeProdutoEdicao + Ano2017),
-                       tsAnoAnterior));
+    l->addWidget(NovoTexto(QStringLiteral("lblPreservados"),
+                           QStringLiteral("* Os dados do %1 serão preservados, caso queira utilizar o %2.")
+                               .arg(NomeProdutoEdicao + Ano2017, NomeProdutoEdicao + Ano2017),
+                           tsAnoAnterior));
     l->addStretch();
-    l->addWidget(texto(QStringLiteral("lblNovoArquivo"),
-                       QStringLiteral("Se preferir continue com um novo arquivo de dados para o %1.").arg(TituloProduto),
-                       tsAnoAnterior));
+    l->addWidget(NovoTexto(QStringLiteral("lblNovoArquivo"),
+                           QStringLiteral("Se preferir continue com um novo arquivo de dados para o %1.").arg(TituloProduto),
+                           tsAnoAnterior));
     btNovoArquivo = NovoBotaoDialogo(tsAnoAnterior, QStringLiteral("Continuar e criar um novo arquivo de dados"),
                                      QStringLiteral("btNovoArquivo"), 0);
     l->addWidget(btNovoArquivo, 0, Qt::AlignLeft);
 
     // Result.
     tsResultado = novaPagina(QStringLiteral("tsResultado"), l);
-    lblTituloResultado = texto(QStringLiteral("lblTituloResultado"), QString(), tsResultado, 14, true);
-    lblTextoResultado = texto(QStringLiteral("lblTextoResultado"), QString(), tsResultado);
+    lblTituloResultado = NovoTexto(QStringLiteral("lblTituloResultado"), QString(), tsResultado, 14, true);
+    lblTextoResultado = NovoTexto(QStringLiteral("lblTextoResultado"), QString(), tsResultado);
     l->addWidget(lblTituloResultado);
     l->addWidget(lblTextoResultado);
     btAbrir = NovoBotaoDialogo(tsResultado, QStringLiteral("Abrir o Talvoro Finanças"), QStringLiteral("btAbrir"), 0);
@@ -161,9 +151,9 @@ TGuiaConfigForm::TGuiaConfigForm(QWidget *parent) : QDialog(parent)
     pnTentarNovamente->setObjectName(QStringLiteral("pnTentarNovamente"));
     auto *tentar = new QVBoxLayout(pnTentarNovamente);
     tentar->setContentsMargins(0, 0, 0, 0);
-    tentar->addWidget(texto(QStringLiteral("lblIniciarNovo"),
-                            QStringLiteral("Iniciar o %1 com um novo arquvo de dados:").arg(TituloProduto),
-                            pnTentarNovamente));
+    tentar->addWidget(NovoTexto(QStringLiteral("lblIniciarNovo"),
+                                QStringLiteral("Iniciar o %1 com um novo arquvo de dados:").arg(TituloProduto),
+                                pnTentarNovamente));
     btCriarNovo = NovoBotaoDialogo(pnTentarNovamente, QStringLiteral("Criar novo arquivo de dados"),
                                    QStringLiteral("btCriarNovo"), 0);
     tentar->addWidget(btCriarNovo, 0, Qt::AlignLeft);
@@ -177,17 +167,17 @@ TGuiaConfigForm::TGuiaConfigForm(QWidget *parent) : QDialog(parent)
     PintarFundo(ajuda, QColor(245, 245, 245));
     auto *la = new QVBoxLayout(ajuda);
     la->setContentsMargins(20, 24, 20, 16);
-    la->addWidget(texto(QStringLiteral("lblPrecisaAjuda"), QStringLiteral("Precisa de ajuda?"), ajuda, 12, true));
-    la->addWidget(texto(QString(), QStringLiteral("Consulte o manual do usuário e familiarize-se com o Talvoro Finanças."),
-                        ajuda));
+    la->addWidget(NovoTexto(QStringLiteral("lblPrecisaAjuda"), QStringLiteral("Precisa de ajuda?"), ajuda, 12, true));
+    la->addWidget(NovoTexto(QString(), QStringLiteral("Consulte o manual do usuário e familiarize-se com o Talvoro Finanças."),
+                            ajuda));
     btManual = NovoBotaoDialogo(ajuda, QStringLiteral("Manual do Usuário"), QStringLiteral("btManual"), 0);
     la->addWidget(btManual, 0, Qt::AlignLeft);
-    auto *canais = texto(QStringLiteral("lblCanais"),
-                         QStringLiteral("Se preferir, utilize um dos canais de atendimento do suporte técnico:"), ajuda);
+    auto *canais = NovoTexto(QStringLiteral("lblCanais"),
+                             QStringLiteral("Se preferir, utilize um dos canais de atendimento do suporte técnico:"), ajuda);
     la->addWidget(canais);
     auto contato = [&](const QString &aNome, const QString &aChave) {
         const QString valor = SettingSuporte(aChave);
-        auto *c = texto(aNome, valor, ajuda);
+        auto *c = NovoTexto(aNome, valor, ajuda);
         c->setTextInteractionFlags(Qt::TextSelectableByMouse);
         c->setVisible(!valor.isEmpty());
         la->addWidget(c);

@@ -35,30 +35,10 @@ const QString TextoApagarTudo = QStringLiteral("Está ação irá apagar Lançam
 const QString MsgCopiaFalhou =
     QStringLiteral("Não foi possível fazer a cópia de segurança do arquivo de dados. Nenhum dado foi apagado.");
 
-QLabel *texto(const QString &aNome, const QString &aTexto, QWidget *parent, int aTamanho = 0, bool aNegrito = false)
-{
-    auto *l = new QLabel(aTexto, parent);
-    l->setObjectName(aNome);
-    l->setWordWrap(true);
-    if (aTamanho > 0)
-        l->setFont(FonteTamanho(aTamanho, aNegrito));
-    return l;
-}
-
-QVBoxLayout *novaPagina(QStackedWidget *aPaginas, const QString &aNome, QWidget *&aPagina)
-{
-    aPagina = new QWidget(aPaginas);
-    aPagina->setObjectName(aNome);
-    auto *l = new QVBoxLayout(aPagina);
-    l->setContentsMargins(24, 16, 24, 16);
-    aPaginas->addWidget(aPagina);
-    return l;
-}
-
 // An indented note under a radio button.
 QLabel *nota(const QString &aNome, const QString &aTexto, QWidget *parent)
 {
-    auto *l = texto(aNome, aTexto, parent);
+    auto *l = NovoTexto(aNome, aTexto, parent);
     l->setContentsMargins(22, 0, 0, 6);
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, QColor(96, 96, 96));
@@ -101,11 +81,11 @@ TLimparBancoDadosForm::TLimparBancoDadosForm(QWidget *parent) : QDialog(parent)
     pcPaginas->setObjectName(QStringLiteral("pcPaginas"));
 
     // Options.
-    QVBoxLayout *l = novaPagina(pcPaginas, QStringLiteral("tabOpcoes"), tabOpcoes);
-    l->addWidget(texto(QStringLiteral("lblTituloOpcoes"), QStringLiteral("Assistente para limpar o banco de dados"),
-                       tabOpcoes, 14, true));
-    l->addWidget(texto(QStringLiteral("lblEscolha"), QStringLiteral("Escolha abaixo a ação que deseja executar"),
-                       tabOpcoes));
+    QVBoxLayout *l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabOpcoes"), &tabOpcoes);
+    l->addWidget(NovoTexto(QStringLiteral("lblTituloOpcoes"), QStringLiteral("Assistente para limpar o banco de dados"),
+                           tabOpcoes, 14, true));
+    l->addWidget(NovoTexto(QStringLiteral("lblEscolha"), QStringLiteral("Escolha abaixo a ação que deseja executar"),
+                           tabOpcoes));
     l->addSpacing(8);
     rbApagarTodos = new QRadioButton(QStringLiteral("Apagar todos os favorecidos, contas, lançamentos e programações"),
                                      tabOpcoes);
@@ -143,29 +123,29 @@ TLimparBancoDadosForm::TLimparBancoDadosForm(QWidget *parent) : QDialog(parent)
     l->addStretch();
 
     // Confirmation.
-    l = novaPagina(pcPaginas, QStringLiteral("tabConfirmacao"), tabConfirmacao);
-    lblAcao = texto(QStringLiteral("lblAcao"), QString(), tabConfirmacao, 11);
-    lblApagar = texto(QStringLiteral("lblApagar"), QString(), tabConfirmacao, 11, true);
+    l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabConfirmacao"), &tabConfirmacao);
+    lblAcao = NovoTexto(QStringLiteral("lblAcao"), QString(), tabConfirmacao, 11);
+    lblApagar = NovoTexto(QStringLiteral("lblApagar"), QString(), tabConfirmacao, 11, true);
     btAcao = NovoBotaoDialogo(tabConfirmacao, QStringLiteral("Apagar dados"), QStringLiteral("btAcao"), 0);
     l->addWidget(lblAcao);
     l->addWidget(lblApagar);
     l->addSpacing(8);
     l->addWidget(btAcao, 0, Qt::AlignLeft);
     l->addStretch();
-    auto *importante = texto(QStringLiteral("lblImportante"), QStringLiteral("IMPORTANTE!"), tabConfirmacao, 11, true);
+    auto *importante = NovoTexto(QStringLiteral("lblImportante"), QStringLiteral("IMPORTANTE!"), tabConfirmacao, 11, true);
     QPalette vermelho = importante->palette();
     vermelho.setColor(QPalette::WindowText, QColor(192, 0, 0));
     importante->setPalette(vermelho);
     l->addWidget(importante);
-    l->addWidget(texto(QStringLiteral("lblAviso"),
-                       QStringLiteral("Ao continuar os dados serão apagados e não poderão ser recuperados"),
-                       tabConfirmacao));
+    l->addWidget(NovoTexto(QStringLiteral("lblAviso"),
+                           QStringLiteral("Ao continuar os dados serão apagados e não poderão ser recuperados"),
+                           tabConfirmacao));
 
     // Deleting.
-    l = novaPagina(pcPaginas, QStringLiteral("tabApagandoDados"), tabApagandoDados);
+    l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabApagandoDados"), &tabApagandoDados);
     l->addStretch();
-    l->addWidget(texto(QStringLiteral("lblAguarde"), QStringLiteral("Aguarde enquanto os dados são apagados"),
-                       tabApagandoDados, 12),
+    l->addWidget(NovoTexto(QStringLiteral("lblAguarde"), QStringLiteral("Aguarde enquanto os dados são apagados"),
+                           tabApagandoDados, 12),
                  0, Qt::AlignHCenter);
     pbAtividade = new QProgressBar(tabApagandoDados);
     pbAtividade->setObjectName(QStringLiteral("pbAtividade"));
@@ -175,12 +155,12 @@ TLimparBancoDadosForm::TLimparBancoDadosForm(QWidget *parent) : QDialog(parent)
     l->addStretch();
 
     // Done.
-    l = novaPagina(pcPaginas, QStringLiteral("tabDadosApagados"), tabDadosApagados);
-    l->addWidget(texto(QStringLiteral("lblDadosApagados"), QStringLiteral("Dados apagados"), tabDadosApagados, 14, true));
-    l->addWidget(texto(QStringLiteral("lblSucesso"), QStringLiteral("Os dados foram apagados com sucesso."),
-                       tabDadosApagados, 11));
-    l->addWidget(texto(QStringLiteral("lblReiniciar"),
-                       QStringLiteral("O Talvoro Finanças será finalizado e iniciado novamente"), tabDadosApagados));
+    l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabDadosApagados"), &tabDadosApagados);
+    l->addWidget(NovoTexto(QStringLiteral("lblDadosApagados"), QStringLiteral("Dados apagados"), tabDadosApagados, 14, true));
+    l->addWidget(NovoTexto(QStringLiteral("lblSucesso"), QStringLiteral("Os dados foram apagados com sucesso."),
+                           tabDadosApagados, 11));
+    l->addWidget(NovoTexto(QStringLiteral("lblReiniciar"),
+                           QStringLiteral("O Talvoro Finanças será finalizado e iniciado novamente"), tabDadosApagados));
     btReiniciar = NovoBotaoDialogo(tabDadosApagados, QStringLiteral("Reiniciar o Talvoro Finanças"),
                                    QStringLiteral("btReiniciar"), 0);
     l->addWidget(btReiniciar, 0, Qt::AlignLeft);

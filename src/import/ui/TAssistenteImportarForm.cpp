@@ -33,26 +33,6 @@ namespace {
 
 const QString NaoAssociado = QStringLiteral("(não associado)");
 
-QLabel *texto(const QString &aNome, const QString &aTexto, QWidget *parent, int aTamanho = 0, bool aNegrito = false)
-{
-    auto *l = new QLabel(aTexto, parent);
-    l->setObjectName(aNome);
-    l->setWordWrap(true);
-    if (aTamanho > 0)
-        l->setFont(FonteTamanho(aTamanho, aNegrito));
-    return l;
-}
-
-QVBoxLayout *novaPagina(QStackedWidget *aPaginas, const QString &aNome)
-{
-    auto *p = new QWidget(aPaginas);
-    p->setObjectName(aNome);
-    auto *l = new QVBoxLayout(p);
-    l->setContentsMargins(24, 16, 24, 16);
-    aPaginas->addWidget(p);
-    return l;
-}
-
 // A round mark: green for a field still free, grey with a tick for one in use.
 QIcon marca(bool anEmUso)
 {
@@ -131,22 +111,22 @@ TAssistenteImportarForm::TAssistenteImportarForm(TznImporterController &aControl
     pcPaginas = new QStackedWidget(this);
     pcPaginas->setObjectName(QStringLiteral("pcPaginas"));
     auto tituloPagina = [&](QWidget *aPagina, QVBoxLayout *l) {
-        QLabel *t = texto(QStringLiteral("lblTitulo%1").arg(lblTitulos.size() + 1), titulo, aPagina, 13, true);
+        QLabel *t = NovoTexto(QStringLiteral("lblTitulo%1").arg(lblTitulos.size() + 1), titulo, aPagina, 13, true);
         lblTitulos << t;
         l->addWidget(t);
         l->addSpacing(6);
     };
 
     // Start page.
-    QVBoxLayout *l = novaPagina(pcPaginas, QStringLiteral("tabInicio"));
+    QVBoxLayout *l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabInicio"));
     QWidget *pg = l->parentWidget();
-    lblBemVindo = texto(QStringLiteral("lblBemVindo"), QStringLiteral("Bem vindo ao Assistente de Importação")
-                                                          + QStringLiteral(" de ") + descricao,
-                        pg, 14, true);
-    lblInstrucao = texto(QStringLiteral("lblInstrucao"),
-                         QStringLiteral("Para iniciar o processo de importação, primeiro informe um arquivo, com o "
-                                        "formato CSV, no qual estão as informações que deseja importar:"),
-                         pg);
+    lblBemVindo = NovoTexto(QStringLiteral("lblBemVindo"), QStringLiteral("Bem vindo ao Assistente de Importação")
+                                                              + QStringLiteral(" de ") + descricao,
+                            pg, 14, true);
+    lblInstrucao = NovoTexto(QStringLiteral("lblInstrucao"),
+                             QStringLiteral("Para iniciar o processo de importação, primeiro informe um arquivo, com o "
+                                            "formato CSV, no qual estão as informações que deseja importar:"),
+                             pg);
     btEscolherArquivo = NovoBotaoDialogo(pg, QStringLiteral("Escolher arquivo..."), QStringLiteral("btEscolherArquivo"), 0);
     l->addWidget(lblBemVindo);
     l->addSpacing(12);
@@ -155,18 +135,18 @@ TAssistenteImportarForm::TAssistenteImportarForm(TznImporterController &aControl
     l->addStretch();
 
     // Preview page.
-    l = novaPagina(pcPaginas, QStringLiteral("tabArquivo"));
+    l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabArquivo"));
     pg = l->parentWidget();
     tituloPagina(pg, l);
     auto *linhaArquivo = new QHBoxLayout;
-    lblArquivo = texto(QStringLiteral("lblArquivo"), QString(), pg, 0, true);
+    lblArquivo = NovoTexto(QStringLiteral("lblArquivo"), QString(), pg, 0, true);
     btTrocarArquivo = NovoBotaoDialogo(pg, QStringLiteral("Trocar Arquivo..."), QStringLiteral("btTrocarArquivo"), 0);
     linhaArquivo->addWidget(lblArquivo, 1);
     linhaArquivo->addWidget(btTrocarArquivo);
     l->addLayout(linhaArquivo);
     auto *linhaOpcoes = new QHBoxLayout;
-    lblLinhas = texto(QStringLiteral("lblLinhas"), QString(), pg);
-    lblCodificacao = texto(QStringLiteral("lblCodificacao"), QStringLiteral("Codificação"), pg);
+    lblLinhas = NovoTexto(QStringLiteral("lblLinhas"), QString(), pg);
+    lblCodificacao = NovoTexto(QStringLiteral("lblCodificacao"), QStringLiteral("Codificação"), pg);
     lblCodificacao->setWordWrap(false);
     btCodificacao = new QToolButton(pg);
     btCodificacao->setObjectName(QStringLiteral("btCodificacao"));
@@ -202,18 +182,18 @@ TAssistenteImportarForm::TAssistenteImportarForm(TznImporterController &aControl
     l->addWidget(grdArquivo, 1);
 
     // Column-map page.
-    l = novaPagina(pcPaginas, QStringLiteral("tabMapeamento"));
+    l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabMapeamento"));
     pg = l->parentWidget();
     tituloPagina(pg, l);
-    lblMapeamento = texto(QStringLiteral("lblMapeamento"), QStringLiteral("Mapeamento de colunas"), pg, 0, true);
-    lblAjuste = texto(QStringLiteral("lblAjuste"),
-                      QStringLiteral("Ajuste a seguir o mapeamento das colunas encontradas no arquivo com as colunas "
-                                     "disponíveis"),
-                      pg);
+    lblMapeamento = NovoTexto(QStringLiteral("lblMapeamento"), QStringLiteral("Mapeamento de colunas"), pg, 0, true);
+    lblAjuste = NovoTexto(QStringLiteral("lblAjuste"),
+                          QStringLiteral("Ajuste a seguir o mapeamento das colunas encontradas no arquivo com as colunas "
+                                         "disponíveis"),
+                          pg);
     auto *cabecalhos = new QHBoxLayout;
-    lblColunasArquivo = texto(QStringLiteral("lblColunasArquivo"), QStringLiteral("Colunas do arquivo:"), pg, 0, true);
-    lblColunasDisponiveis = texto(QStringLiteral("lblColunasDisponiveis"), QStringLiteral("Colunas disponíveis em"), pg,
-                                  0, true);
+    lblColunasArquivo = NovoTexto(QStringLiteral("lblColunasArquivo"), QStringLiteral("Colunas do arquivo:"), pg, 0, true);
+    lblColunasDisponiveis = NovoTexto(QStringLiteral("lblColunasDisponiveis"), QStringLiteral("Colunas disponíveis em"), pg,
+                                      0, true);
     cabecalhos->addWidget(lblColunasArquivo, 1);
     cabecalhos->addWidget(lblColunasDisponiveis, 1);
     grdColMap = new QTableWidget(pg);
@@ -231,23 +211,23 @@ TAssistenteImportarForm::TAssistenteImportarForm(TznImporterController &aControl
     l->addWidget(grdColMap, 1);
 
     // Confirmation page.
-    l = novaPagina(pcPaginas, QStringLiteral("tabConfirmacao"));
+    l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabConfirmacao"));
     pg = l->parentWidget();
     tituloPagina(pg, l);
-    lblIniciar = texto(QStringLiteral("lblIniciar"), QStringLiteral("Iniciar Importação"), pg, 0, true);
-    lblPronto = texto(QStringLiteral("lblPronto"), QStringLiteral("Está tudo pronto para ser importado."), pg);
-    lblClique = texto(QStringLiteral("lblClique"), QStringLiteral("Clique em Importar para iniciar a importação."), pg);
+    lblIniciar = NovoTexto(QStringLiteral("lblIniciar"), QStringLiteral("Iniciar Importação"), pg, 0, true);
+    lblPronto = NovoTexto(QStringLiteral("lblPronto"), QStringLiteral("Está tudo pronto para ser importado."), pg);
+    lblClique = NovoTexto(QStringLiteral("lblClique"), QStringLiteral("Clique em Importar para iniciar a importação."), pg);
     l->addWidget(lblIniciar);
     l->addWidget(lblPronto);
     l->addWidget(lblClique);
     l->addStretch();
 
     // Summary page.
-    l = novaPagina(pcPaginas, QStringLiteral("tabResumo"));
+    l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabResumo"));
     pg = l->parentWidget();
     tituloPagina(pg, l);
-    lblImportando = texto(QStringLiteral("lblImportando"), QStringLiteral("Importando..."), pg, 12, true);
-    lblProgresso = texto(QStringLiteral("lblProgresso"), QString(), pg);
+    lblImportando = NovoTexto(QStringLiteral("lblImportando"), QStringLiteral("Importando..."), pg, 12, true);
+    lblProgresso = NovoTexto(QStringLiteral("lblProgresso"), QString(), pg);
     aiIndicador = new QProgressBar(pg);
     aiIndicador->setObjectName(QStringLiteral("aiIndicador"));
     aiIndicador->setTextVisible(false);

@@ -81,26 +81,6 @@ TEtapaRW EtapaDe(TPassoRendixWeb aPasso)
     }
 }
 
-QLabel *texto(const QString &aNome, const QString &aTexto, QWidget *parent, int aTamanho = 0, bool aNegrito = false)
-{
-    auto *l = new QLabel(aTexto, parent);
-    l->setObjectName(aNome);
-    l->setWordWrap(true);
-    if (aTamanho > 0)
-        l->setFont(FonteTamanho(aTamanho, aNegrito));
-    return l;
-}
-
-QVBoxLayout *novaPagina(QStackedWidget *aPaginas, const QString &aNome, QWidget *&aPagina)
-{
-    aPagina = new QWidget(aPaginas);
-    aPagina->setObjectName(aNome);
-    auto *l = new QVBoxLayout(aPagina);
-    l->setContentsMargins(24, 16, 24, 16);
-    aPaginas->addWidget(aPagina);
-    return l;
-}
-
 // A green tick on a round badge: a step that ended.
 QPixmap FiguraConcluido()
 {
@@ -146,7 +126,7 @@ TAssistenteRendixWebForm::TAssistenteRendixWebForm(QWidget *parent) : QDialog(pa
     pcPaginas->setObjectName(QStringLiteral("pcPaginas"));
 
     // Start page: the edition's picture at the left, the three steps beside it.
-    QVBoxLayout *l = novaPagina(pcPaginas, QStringLiteral("tabInicio"), tabInicio);
+    QVBoxLayout *l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabInicio"), &tabInicio);
     auto *lado = new QHBoxLayout;
     imgEdicao = new QLabel(tabInicio);
     imgEdicao->setObjectName(QStringLiteral("imgEdicao"));
@@ -156,18 +136,18 @@ TAssistenteRendixWebForm::TAssistenteRendixWebForm(QWidget *parent) : QDialog(pa
     auto *passos = new QVBoxLayout;
     lado->addLayout(passos, 1);
     l->addLayout(lado, 1);
-    passos->addWidget(texto(QStringLiteral("lblBemVindo"), QStringLiteral("Bem vindo ao importador de dados do Rendix Web"),
-                            tabInicio, 14, true));
-    passos->addWidget(texto(QStringLiteral("lblInformacoes"),
-                            QStringLiteral("As seguintes informações do Rendix Web serão importadas para o Talvoro "
-                                           "Finanças:"),
-                            tabInicio));
-    passos->addWidget(texto(QStringLiteral("lblLista"),
-                            QStringLiteral("- Contas\n- Lançamentos \n- Programações\n- Categorias"), tabInicio));
+    passos->addWidget(NovoTexto(QStringLiteral("lblBemVindo"), QStringLiteral("Bem vindo ao importador de dados do Rendix Web"),
+                                tabInicio, 14, true));
+    passos->addWidget(NovoTexto(QStringLiteral("lblInformacoes"),
+                                QStringLiteral("As seguintes informações do Rendix Web serão importadas para o Talvoro "
+                                               "Finanças:"),
+                                tabInicio));
+    passos->addWidget(NovoTexto(QStringLiteral("lblLista"),
+                                QStringLiteral("- Contas\n- Lançamentos \n- Programações\n- Categorias"), tabInicio));
     passos->addSpacing(8);
     auto passo = [&](int n, const QString &aTexto) {
-        passos->addWidget(texto(QStringLiteral("lblPasso%1").arg(n), QStringLiteral("%1. ").arg(n) + aTexto, tabInicio, 0,
-                                true));
+        passos->addWidget(NovoTexto(QStringLiteral("lblPasso%1").arg(n), QStringLiteral("%1. ").arg(n) + aTexto, tabInicio, 0,
+                                    true));
     };
     passo(1, QStringLiteral("Exporte os seus dados do Rendix Web. Clique no botão abaixo e veja como fazer a exportação."));
     btComoExportar = NovoBotaoDialogo(tabInicio, QStringLiteral("Como exportar os dados do Rendix Web"),
@@ -176,7 +156,7 @@ TAssistenteRendixWebForm::TAssistenteRendixWebForm(QWidget *parent) : QDialog(pa
     passo(2, QStringLiteral("Informe o arquivo gerado para a importação."));
     btRestaurar = NovoBotaoDialogo(tabInicio, QStringLiteral("Escolher arquivo"), QStringLiteral("btRestaurar"), 0);
     passos->addWidget(btRestaurar, 0, Qt::AlignLeft);
-    lblArquivo = texto(QStringLiteral("lblArquivo"), QString(), tabInicio);
+    lblArquivo = NovoTexto(QStringLiteral("lblArquivo"), QString(), tabInicio);
     lblArquivo->setVisible(false);
     passos->addWidget(lblArquivo);
     passo(3, QStringLiteral("Importe as informações para o Talvoro Finanças."));
@@ -185,14 +165,14 @@ TAssistenteRendixWebForm::TAssistenteRendixWebForm(QWidget *parent) : QDialog(pa
     btContinuar->setEnabled(false);
     importar->addWidget(btContinuar, 0, Qt::AlignTop);
     auto *aviso = new QVBoxLayout;
-    lblImportante = texto(QStringLiteral("lblImportante"), QStringLiteral("IMPORTANTE!"), tabInicio, 0, true);
+    lblImportante = NovoTexto(QStringLiteral("lblImportante"), QStringLiteral("IMPORTANTE!"), tabInicio, 0, true);
     QPalette vermelho = lblImportante->palette();
     vermelho.setColor(QPalette::WindowText, QColor(192, 0, 0));
     lblImportante->setPalette(vermelho);
-    lblAvisoApagar = texto(QStringLiteral("lblAvisoApagar"),
-                           QStringLiteral("Ao importar os dados do Rendix Web, todos os dados atuais do seu Talvoro "
-                                          "Finanças serão apagados."),
-                           tabInicio);
+    lblAvisoApagar = NovoTexto(QStringLiteral("lblAvisoApagar"),
+                               QStringLiteral("Ao importar os dados do Rendix Web, todos os dados atuais do seu Talvoro "
+                                              "Finanças serão apagados."),
+                               tabInicio);
     aviso->addWidget(lblImportante);
     aviso->addWidget(lblAvisoApagar);
     importar->addLayout(aviso, 1);
@@ -200,9 +180,9 @@ TAssistenteRendixWebForm::TAssistenteRendixWebForm(QWidget *parent) : QDialog(pa
     passos->addStretch();
 
     // Import page: a line per step.
-    l = novaPagina(pcPaginas, QStringLiteral("tabImportacao"), tabImportacao);
-    l->addWidget(texto(QStringLiteral("lblAguarde"), QStringLiteral("Aguarde enquanto a importação é executada..."),
-                       tabImportacao, 12, true));
+    l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabImportacao"), &tabImportacao);
+    l->addWidget(NovoTexto(QStringLiteral("lblAguarde"), QStringLiteral("Aguarde enquanto a importação é executada..."),
+                           tabImportacao, 12, true));
     l->addSpacing(8);
     auto *linhas = new QGridLayout;
     linhas->setColumnStretch(2, 1);
@@ -220,7 +200,7 @@ TAssistenteRendixWebForm::TAssistenteRendixWebForm(QWidget *parent) : QDialog(pa
         imgPasso[i]->setObjectName(QStringLiteral("img") + nome);
         imgPasso[i]->setPixmap(concluido);
         imgPasso[i]->setVisible(false);
-        lblPasso[i] = texto(QStringLiteral("lbl") + nome, Textos[i].inicial, tabImportacao);
+        lblPasso[i] = NovoTexto(QStringLiteral("lbl") + nome, Textos[i].inicial, tabImportacao);
         // The indicator and the check share the first column.
         linhas->addWidget(aiPasso[i], i, 0, Qt::AlignVCenter);
         linhas->addWidget(imgPasso[i], i, 0, Qt::AlignCenter);
@@ -229,27 +209,27 @@ TAssistenteRendixWebForm::TAssistenteRendixWebForm(QWidget *parent) : QDialog(pa
     }
     l->addLayout(linhas);
     l->addStretch();
-    l->addWidget(texto(QStringLiteral("lblDemora"), QStringLiteral("* A importação dos dados pode durar alguns minutos"),
-                       tabImportacao));
+    l->addWidget(NovoTexto(QStringLiteral("lblDemora"), QStringLiteral("* A importação dos dados pode durar alguns minutos"),
+                           tabImportacao));
 
     // Success page.
-    l = novaPagina(pcPaginas, QStringLiteral("tabSucesso"), tabSucesso);
-    l->addWidget(texto(QStringLiteral("lblSucesso"), QStringLiteral("Importação finalizada com sucesso!"), tabSucesso, 14,
-                       true));
-    l->addWidget(texto(QStringLiteral("lblReiniciar"),
-                       QStringLiteral("Os dados do Rendix Web foram importados com sucesso. O Talvoro Finanças será "
-                                      "reiniciado"),
-                       tabSucesso, 11));
+    l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabSucesso"), &tabSucesso);
+    l->addWidget(NovoTexto(QStringLiteral("lblSucesso"), QStringLiteral("Importação finalizada com sucesso!"), tabSucesso, 14,
+                           true));
+    l->addWidget(NovoTexto(QStringLiteral("lblReiniciar"),
+                           QStringLiteral("Os dados do Rendix Web foram importados com sucesso. O Talvoro Finanças será "
+                                          "reiniciado"),
+                           tabSucesso, 11));
     l->addStretch();
 
     // Error page.
-    l = novaPagina(pcPaginas, QStringLiteral("tabErro"), tabErro);
-    l->addWidget(texto(QStringLiteral("lblErroTitulo"), QStringLiteral("Erro ao importar dados do Rendix Web"), tabErro,
-                       14, true));
-    l->addWidget(texto(QStringLiteral("lblErroTexto"),
-                       QStringLiteral("Ocorreu o seguinte erro ao tentar importar os seus dados do Rendix Web"), tabErro,
-                       11));
-    lblErro = texto(QStringLiteral("lblErro"), QString(), tabErro);
+    l = NovaPaginaAssistente(pcPaginas, QStringLiteral("tabErro"), &tabErro);
+    l->addWidget(NovoTexto(QStringLiteral("lblErroTitulo"), QStringLiteral("Erro ao importar dados do Rendix Web"), tabErro,
+                           14, true));
+    l->addWidget(NovoTexto(QStringLiteral("lblErroTexto"),
+                           QStringLiteral("Ocorreu o seguinte erro ao tentar importar os seus dados do Rendix Web"), tabErro,
+                           11));
+    lblErro = NovoTexto(QStringLiteral("lblErro"), QString(), tabErro);
     lblErro->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->addSpacing(8);
     l->addWidget(lblErro);
