@@ -8,6 +8,7 @@
 #include "kit/TznButton.h"
 #include "reports/RelatorioFormatos.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -16,6 +17,17 @@ namespace {
 QString dataCurta(const QDateTime &d) { return BrFormat::format(d.date(), u"dd/MM/yyyy"); }
 
 } // namespace
+
+QFrame *BarraFiltro(QWidget *aPai, const QString &aNome, QHBoxLayout **aLayout)
+{
+    auto *f = new QFrame(aPai);
+    f->setObjectName(aNome);
+    auto *l = new QHBoxLayout(f);
+    l->setContentsMargins(8, 4, 8, 4);
+    l->setSpacing(4);
+    *aLayout = l;
+    return f;
+}
 
 TznButton *BotaoFiltro(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica, int aTag)
 {

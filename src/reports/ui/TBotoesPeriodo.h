@@ -13,11 +13,14 @@
 
 #include <functional>
 
+class QFrame;
 class QHBoxLayout;
 class QWidget;
 class TModelFrame;
 class TznButton;
 
+// A filter bar with its margins; its layout in aLayout.
+QFrame *BarraFiltro(QWidget *aPai, const QString &aNome, QHBoxLayout **aLayout);
 // A filter bar's button: its name, caption, hint and Tag (the period or view it stands for).
 TznButton *BotaoFiltro(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica = QString(),
                        int aTag = 0);

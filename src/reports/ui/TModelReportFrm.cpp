@@ -16,30 +16,15 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QFrame *barra(QWidget *aPai, const QString &aNome, QHBoxLayout **aLayout)
-{
-    auto *f = new QFrame(aPai);
-    f->setObjectName(aNome);
-    auto *l = new QHBoxLayout(f);
-    l->setContentsMargins(8, 4, 8, 4);
-    l->setSpacing(4);
-    *aLayout = l;
-    return f;
-}
-
-} // namespace
-
 TModelReportFrm::TModelReportFrm(QWidget *AnOwner, QWidget *AParent) : TModelFrame(AnOwner, AParent)
 {
     auto *principal = new QVBoxLayout(this);
     principal->setContentsMargins(0, 0, 0, 0);
     principal->setSpacing(0);
 
-    pnlFiltros = barra(this, QStringLiteral("pnlFiltros"), &FLayoutFiltros);
+    pnlFiltros = BarraFiltro(this, QStringLiteral("pnlFiltros"), &FLayoutFiltros);
     principal->addWidget(pnlFiltros);
-    pnlFiltros2 = barra(this, QStringLiteral("pnlFiltros2"), &FLayoutFiltros2);
+    pnlFiltros2 = BarraFiltro(this, QStringLiteral("pnlFiltros2"), &FLayoutFiltros2);
     pnlFiltros2->setVisible(false);
     principal->addWidget(pnlFiltros2);
 

@@ -59,26 +59,6 @@ const QString FmtArvore = QStringLiteral("#,#,#,#,0.00;(#,#,#,#,0.00)");
 const QString FmtDetalhe = QStringLiteral("#,#,#,#0.00;(#,#,#,#0.00)");
 const int PapelTag = Qt::UserRole + 1;
 
-TznButton *botao(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica, int aTag = 0)
-{
-    auto *b = new TznButton(aTexto, aPai);
-    b->setObjectName(aNome);
-    b->setToolTip(aDica);
-    b->setProperty("Tag", aTag);
-    return b;
-}
-
-QFrame *barra(QWidget *aPai, const QString &aNome, QHBoxLayout **aLayout)
-{
-    auto *f = new QFrame(aPai);
-    f->setObjectName(aNome);
-    auto *l = new QHBoxLayout(f);
-    l->setContentsMargins(8, 4, 8, 4);
-    l->setSpacing(4);
-    *aLayout = l;
-    return f;
-}
-
 QVariant valorEm(const TDataSet &ds, int aLinha, const char *aCampo)
 {
     const TField *f = ds.findField(QString::fromLatin1(aCampo));
@@ -211,17 +191,20 @@ TRelatorioFrame::TRelatorioFrame(QWidget *AnOwner, QWidget *AParent) : TModelFra
 
     // The toolbar.
     QHBoxLayout *lb = nullptr;
-    colunas->addWidget(barra(direita, QStringLiteral("pnlToolBar"), &lb));
+    colunas->addWidget(BarraFiltro(direita, QStringLiteral("pnlToolBar"), &lb));
     QWidget *pnlToolBar = lb->parentWidget();
-    lbtImprimir = botao(pnlToolBar, QStringLiteral("lbtImprimir"), QStringLiteral("Imprimir..."), QStringLiteral("Imprimir"));
-    dmnCustomPrint = botao(pnlToolBar, QStringLiteral("dmnCustomPrint"), QStringLiteral("Imprimir..."),
-                           QStringLiteral("Imprimir"));
-    lbtExpExcel = botao(pnlToolBar, QStringLiteral("lbtExpExcel"), QStringLiteral("Excel"),
-                        QStringLiteral("Exportar para Excel"));
-    lbtExpPdf = botao(pnlToolBar, QStringLiteral("lbtExpPdf"), QStringLiteral("CSV"), QStringLiteral("Exportar para CSV"));
-    dmnConfigurar = botao(pnlToolBar, QStringLiteral("dmnConfigurar"), QStringLiteral("Opções..."),
-                          QStringLiteral("Opções do relatório"));
-    dmnConfColunas = botao(pnlToolBar, QStringLiteral("dmnConfColunas"), QStringLiteral("Configurar Colunas"), QString());
+    lbtImprimir = BotaoFiltro(pnlToolBar, QStringLiteral("lbtImprimir"), QStringLiteral("Imprimir..."),
+                              QStringLiteral("Imprimir"));
+    dmnCustomPrint = BotaoFiltro(pnlToolBar, QStringLiteral("dmnCustomPrint"), QStringLiteral("Imprimir..."),
+                                 QStringLiteral("Imprimir"));
+    lbtExpExcel = BotaoFiltro(pnlToolBar, QStringLiteral("lbtExpExcel"), QStringLiteral("Excel"),
+                              QStringLiteral("Exportar para Excel"));
+    lbtExpPdf = BotaoFiltro(pnlToolBar, QStringLiteral("lbtExpPdf"), QStringLiteral("CSV"),
+                            QStringLiteral("Exportar para CSV"));
+    dmnConfigurar = BotaoFiltro(pnlToolBar, QStringLiteral("dmnConfigurar"), QStringLiteral("Opções..."),
+                                QStringLiteral("Opções do relatório"));
+    dmnConfColunas =
+        BotaoFiltro(pnlToolBar, QStringLiteral("dmnConfColunas"), QStringLiteral("Configurar Colunas"), QString());
     for (TznButton *b : {lbtImprimir, dmnCustomPrint, lbtExpExcel, lbtExpPdf, dmnConfigurar, dmnConfColunas})
         lb->addWidget(b);
     lb->addStretch(1);
@@ -247,7 +230,7 @@ TRelatorioFrame::TRelatorioFrame(QWidget *AnOwner, QWidget *AParent) : TModelFra
     pgcRelatorios->addWidget(tsGrade);
 
     QHBoxLayout *l1 = nullptr;
-    pnlFiltros = barra(tsGrade, QStringLiteral("pnlFiltros"), &l1);
+    pnlFiltros = BarraFiltro(tsGrade, QStringLiteral("pnlFiltros"), &l1);
     lg->addWidget(pnlFiltros);
     // The last 7, 30 and 60 days run to the end of the current month.
     const auto ultimos = [](int aDias) {
@@ -287,24 +270,25 @@ TRelatorioFrame::TRelatorioFrame(QWidget *AnOwner, QWidget *AParent) : TModelFra
     btFiltroPersonalizado = periodos.at(6);
     l1->addSpacing(12);
     lbExibir = new QLabel(QStringLiteral("Exibir:"), pnlFiltros);
-    btConsolidado = botao(pnlFiltros, QStringLiteral("btConsolidado"), QStringLiteral("Consolildado"),
-                          QStringLiteral("Mostrar Relatório Consolidado"), 0);
-    btAnalitico = botao(pnlFiltros, QStringLiteral("btAnalitico"), QStringLiteral("Analítico"),
-                        QStringLiteral("Mostrar Relatório Consolidado"), 1);
+    btConsolidado = BotaoFiltro(pnlFiltros, QStringLiteral("btConsolidado"), QStringLiteral("Consolildado"),
+                                QStringLiteral("Mostrar Relatório Consolidado"), 0);
+    btAnalitico = BotaoFiltro(pnlFiltros, QStringLiteral("btAnalitico"), QStringLiteral("Analítico"),
+                              QStringLiteral("Mostrar Relatório Consolidado"), 1);
     l1->addWidget(lbExibir);
     l1->addWidget(btConsolidado);
     l1->addWidget(btAnalitico);
     l1->addStretch(1);
 
     QHBoxLayout *l2 = nullptr;
-    lg->addWidget(barra(tsGrade, QStringLiteral("pnlFiltros2"), &l2));
+    lg->addWidget(BarraFiltro(tsGrade, QStringLiteral("pnlFiltros2"), &l2));
     QWidget *pnlFiltros2 = l2->parentWidget();
     l2->addWidget(new QLabel(QStringLiteral("Filtros:"), pnlFiltros2));
-    btContas = botao(pnlFiltros2, QStringLiteral("btContas"), QStringLiteral("Contas"), QStringLiteral("Esclher Contas"));
-    btClientes = botao(pnlFiltros2, QStringLiteral("btClientes"), TermoFavorecido,
-                       QStringLiteral("Escolher Cliente ou Fornecedor"));
-    btPlanConta = botao(pnlFiltros2, QStringLiteral("btPlanConta"), TermoCategorias,
-                        QStringLiteral("Escolher Planos de Contas"));
+    btContas = BotaoFiltro(pnlFiltros2, QStringLiteral("btContas"), QStringLiteral("Contas"),
+                           QStringLiteral("Esclher Contas"));
+    btClientes = BotaoFiltro(pnlFiltros2, QStringLiteral("btClientes"), TermoFavorecido,
+                             QStringLiteral("Escolher Cliente ou Fornecedor"));
+    btPlanConta = BotaoFiltro(pnlFiltros2, QStringLiteral("btPlanConta"), TermoCategorias,
+                              QStringLiteral("Escolher Planos de Contas"));
     chRemoverZeros = new QCheckBox(QStringLiteral("Ocultar itens zerados"), pnlFiltros2);
     chRemoverZeros->setObjectName(QStringLiteral("chRemoverZeros"));
     lbTipoLanc = new QLabel(QStringLiteral("Tipo de Lançamento:"), pnlFiltros2);
@@ -320,9 +304,9 @@ TRelatorioFrame::TRelatorioFrame(QWidget *AnOwner, QWidget *AParent) : TModelFra
     l2->addStretch(1);
 
     QHBoxLayout *l3 = nullptr;
-    pnlCliente = barra(tsGrade, QStringLiteral("pnlCliente"), &l3);
-    btLimparFiltroCli = botao(pnlCliente, QStringLiteral("btLimparFiltroCli"), QStringLiteral("X"),
-                              QStringLiteral("Remover filtro"));
+    pnlCliente = BarraFiltro(tsGrade, QStringLiteral("pnlCliente"), &l3);
+    btLimparFiltroCli = BotaoFiltro(pnlCliente, QStringLiteral("btLimparFiltroCli"), QStringLiteral("X"),
+                                    QStringLiteral("Remover filtro"));
     lbCliente = new QLabel(pnlCliente);
     lbCliente->setObjectName(QStringLiteral("lbCliente"));
     l3->addWidget(btLimparFiltroCli);
