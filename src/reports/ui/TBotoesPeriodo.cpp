@@ -1,16 +1,23 @@
 #include "reports/ui/TBotoesPeriodo.h"
 
+#include "accounts/TCategoriaAux.h"
+#include "accounts/TContaData.h"
+#include "app/TConfigData.h"
 #include "app/ui/TModelFrame.h"
 #include "app/ui/TSelPeriodoForm.h"
 #include "base/Protegido.h"
 #include "data/BrFormat.h"
+#include "data/DataSet.h"
 #include "data/Relogio.h"
 #include "kit/TznButton.h"
 #include "reports/RelatorioFormatos.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +43,24 @@ TznButton *BotaoFiltro(QWidget *aPai, const QString &aNome, const QString &aText
     b->setToolTip(aDica);
     b->setProperty("Tag", aTag);
     return b;
+}
+
+void PreencherMoedas(QComboBox *aLista, QLabel *aRotulo)
+{
+    aLista->clear();
+    if (CategoriaAux) {
+        TDataSet &moedas = CategoriaAux->qrViewMoeda;
+        moedas.close();
+        moedas.open();
+        for (moedas.first(); !moedas.eof(); moedas.next())
+            aLista->addItem(moedas.fieldByName(QStringLiteral("SIGLA")).asString(),
+                            moedas.fieldByName(QStringLiteral("ID")).asInteger());
+    }
+    const int padrao = ConfigData ? ConfigData->MoedaDefID() : 1;
+    aLista->setCurrentIndex(std::max(0, aLista->findData(padrao > 0 ? padrao : 1)));
+    const bool variasMoedas = ContaData && ContaData->TemVariasMoedas();
+    aRotulo->setVisible(variasMoedas);
+    aLista->setVisible(variasMoedas);
 }
 
 TBotoesPeriodo::TBotoesPeriodo(TModelFrame *aTela, QWidget *aBarra, DefinirDatas aDefinir,

@@ -13,8 +13,10 @@
 
 #include <functional>
 
+class QComboBox;
 class QFrame;
 class QHBoxLayout;
+class QLabel;
 class QWidget;
 class TModelFrame;
 class TznButton;
@@ -24,6 +26,10 @@ QFrame *BarraFiltro(QWidget *aPai, const QString &aNome, QHBoxLayout **aLayout);
 // A filter bar's button: its name, caption, hint and Tag (the period or view it stands for).
 TznButton *BotaoFiltro(QWidget *aPai, const QString &aNome, const QString &aTexto, const QString &aDica = QString(),
                        int aTag = 0);
+
+// A filter bar's currencies by code (key in Qt::UserRole), the default one chosen; the list
+// and its caption shown only when the accounts use several.
+void PreencherMoedas(QComboBox *aLista, QLabel *aRotulo);
 
 namespace CoresRelatorio {
 // Income, totals and amounts above zero; expenses and amounts below zero.

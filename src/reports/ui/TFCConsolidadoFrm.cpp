@@ -237,21 +237,8 @@ void TFCConsolidadoFrm::Open()
     grdFcCons->setCurrentWidget(tbvFcCons);
 
     lkpMoeda->blockSignals(true);
-    lkpMoeda->clear();
-    if (CategoriaAux) {
-        TDataSet &moedas = CategoriaAux->qrViewMoeda;
-        moedas.close();
-        moedas.open();
-        for (moedas.first(); !moedas.eof(); moedas.next())
-            lkpMoeda->addItem(moedas.fieldByName(QStringLiteral("SIGLA")).asString(),
-                              moedas.fieldByName(QStringLiteral("ID")).asInteger());
-    }
-    const int padrao = ConfigData ? ConfigData->MoedaDefID() : 1;
-    lkpMoeda->setCurrentIndex(std::max(0, lkpMoeda->findData(padrao > 0 ? padrao : 1)));
+    PreencherMoedas(lkpMoeda, lbMoeda);
     lkpMoeda->blockSignals(false);
-    const bool variasMoedas = ContaData && ContaData->TemVariasMoedas();
-    lbMoeda->setVisible(variasMoedas);
-    lkpMoeda->setVisible(variasMoedas);
 
     const QDate hoje = RelatorioFormatos::Hoje();
     if (ResourcesData) {

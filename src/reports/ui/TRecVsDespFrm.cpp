@@ -116,20 +116,7 @@ void TRecVsDespFrm::OpenReport(int anID)
     pgcRelatorio->setCurrentWidget(grdRecVsDesp);
     if (ResourcesData)
         ResourcesData->SetActiveBtColor({btConta});
-    lkpMoeda->clear();
-    if (CategoriaAux) {
-        TDataSet &moedas = CategoriaAux->qrViewMoeda;
-        moedas.close();
-        moedas.open();
-        for (moedas.first(); !moedas.eof(); moedas.next())
-            lkpMoeda->addItem(moedas.fieldByName(QStringLiteral("SIGLA")).asString(),
-                              moedas.fieldByName(QStringLiteral("ID")).asInteger());
-    }
-    const int padrao = ConfigData ? ConfigData->MoedaDefID() : 1;
-    lkpMoeda->setCurrentIndex(std::max(0, lkpMoeda->findData(padrao > 0 ? padrao : 1)));
-    const bool variasMoedas = ContaData && ContaData->TemVariasMoedas();
-    lbMoeda->setVisible(variasMoedas);
-    lkpMoeda->setVisible(variasMoedas);
+    PreencherMoedas(lkpMoeda, lbMoeda);
     FContas = ContaData ? ContaData->GetTodasContas(MoedaId(), true) : QList<int>();
     iniciarPeriodo(bt30);
     btRelatorio->SetDown(true);

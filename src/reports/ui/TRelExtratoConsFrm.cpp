@@ -300,20 +300,7 @@ void TRelExtratoConsFrm::Open()
     grdExtrato->ColumnByFieldName(QStringLiteral("DataMes"))->SetGroupIndex(0);
     grdExtrato->ColumnByFieldName(QStringLiteral("DataMes"))->SetVisible(false);
 
-    lkpMoeda->clear();
-    if (CategoriaAux) {
-        TDataSet &moedas = CategoriaAux->qrViewMoeda;
-        moedas.close();
-        moedas.open();
-        for (moedas.first(); !moedas.eof(); moedas.next())
-            lkpMoeda->addItem(moedas.fieldByName(QStringLiteral("SIGLA")).asString(),
-                              moedas.fieldByName(QStringLiteral("ID")).asInteger());
-    }
-    const int padrao = ConfigData ? ConfigData->MoedaDefID() : 1;
-    lkpMoeda->setCurrentIndex(std::max(0, lkpMoeda->findData(padrao > 0 ? padrao : 1)));
-    const bool variasMoedas = ContaData && ContaData->TemVariasMoedas();
-    lbMoeda->setVisible(variasMoedas);
-    lkpMoeda->setVisible(variasMoedas);
+    PreencherMoedas(lkpMoeda, lbMoeda);
 
     const QDate hoje = Relogio::Hoje();
     if (ResourcesData) {

@@ -169,21 +169,7 @@ void TRelPlanContaConsFrm::Open()
     lbTitulo->setText(Title());
     btPlanConta->setText(TermoCategorias);
 
-    // The currencies by code, the default one chosen; shown only with several in use.
-    lkpMoeda->clear();
-    if (CategoriaAux) {
-        TDataSet &moedas = CategoriaAux->qrViewMoeda;
-        moedas.close();
-        moedas.open();
-        for (moedas.first(); !moedas.eof(); moedas.next())
-            lkpMoeda->addItem(moedas.fieldByName(QStringLiteral("SIGLA")).asString(),
-                              moedas.fieldByName(QStringLiteral("ID")).asInteger());
-    }
-    const int padrao = ConfigData ? ConfigData->MoedaDefID() : 1;
-    lkpMoeda->setCurrentIndex(std::max(0, lkpMoeda->findData(padrao > 0 ? padrao : 1)));
-    const bool variasMoedas = ContaData && ContaData->TemVariasMoedas();
-    lbMoeda->setVisible(variasMoedas);
-    lkpMoeda->setVisible(variasMoedas);
+    PreencherMoedas(lkpMoeda, lbMoeda);
 
     const QDate hoje = Relogio::Hoje();
     if (ResourcesData) {

@@ -121,20 +121,7 @@ void TSaldoNoTempoRelFrm::OpenReport(int anID)
         ResourcesData->SetActiveBtColor({btConta});
 
     // The currencies by code, the default one chosen; shown only with several in use.
-    lkpMoeda->clear();
-    if (CategoriaAux) {
-        TDataSet &moedas = CategoriaAux->qrViewMoeda;
-        moedas.close();
-        moedas.open();
-        for (moedas.first(); !moedas.eof(); moedas.next())
-            lkpMoeda->addItem(moedas.fieldByName(QStringLiteral("SIGLA")).asString(),
-                              moedas.fieldByName(QStringLiteral("ID")).asInteger());
-    }
-    const int padrao = ConfigData ? ConfigData->MoedaDefID() : 1;
-    lkpMoeda->setCurrentIndex(std::max(0, lkpMoeda->findData(padrao > 0 ? padrao : 1)));
-    const bool variasMoedas = ContaData && ContaData->TemVariasMoedas();
-    lbMoeda->setVisible(variasMoedas);
-    lkpMoeda->setVisible(variasMoedas);
+    PreencherMoedas(lkpMoeda, lbMoeda);
 
     FContas = ContaData ? ContaData->GetTodasContas(MoedaId(), true) : QList<int>();
 
