@@ -14,6 +14,7 @@
 #include "contacts/ui/TClienteDataViews.h"
 #include "data/DB.Utils.h"
 #include "data/MoneyRound.h"
+#include "kit/CriarControle.h"
 #include "kit/DBControls.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
@@ -33,6 +34,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using kit::Rotulo;
+
 namespace {
 
 const QString MsgSemConta = QStringLiteral("Por favor, informe a Conta a qual pertence o lançamento.");
@@ -49,13 +52,6 @@ int inteiro(const char *aNome)
 {
     const TField &f = campo(aNome);
     return f.isNull() ? -1 : f.asInteger();
-}
-
-QLabel *rotulo(const QString &texto, QWidget *buddy, QWidget *parent)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(buddy);
-    return l;
 }
 
 QLineEdit *valorEdit(QWidget *parent, const char *nome)
@@ -87,14 +83,14 @@ TAdicionarDespParcForm::TAdicionarDespParcForm(QWidget *parent) : QDialog(parent
     lkpConta = new QComboBox(this);
     lkpConta->setObjectName(QStringLiteral("lkpConta"));
     lkpConta->setPlaceholderText(QStringLiteral("Conta"));
-    lbConta = rotulo(QStringLiteral("Conta"), lkpConta, this);
+    lbConta = Rotulo(QStringLiteral("Conta"), lkpConta, this);
     lbConta->setObjectName(QStringLiteral("lbConta"));
     g->addWidget(lbConta, row, 0);
     g->addWidget(lkpConta, row++, 1, 1, 3);
 
     lkpFatura = new QComboBox(this);
     lkpFatura->setObjectName(QStringLiteral("lkpFatura"));
-    lbFatura = rotulo(QStringLiteral("Fatura"), lkpFatura, this);
+    lbFatura = Rotulo(QStringLiteral("Fatura"), lkpFatura, this);
     lbFatura->setObjectName(QStringLiteral("lbFatura"));
     g->addWidget(lbFatura, row, 0);
     g->addWidget(lkpFatura, row++, 1, 1, 3);
@@ -102,7 +98,7 @@ TAdicionarDespParcForm::TAdicionarDespParcForm(QWidget *parent) : QDialog(parent
     edtDescricao = new QLineEdit(this);
     edtDescricao->setObjectName(QStringLiteral("edtDescricao"));
     edtDescricao->setMaxLength(100);
-    g->addWidget(rotulo(QStringLiteral("Descrição"), edtDescricao, this), row, 0);
+    g->addWidget(Rotulo(QStringLiteral("Descrição"), edtDescricao, this), row, 0);
     g->addWidget(edtDescricao, row++, 1, 1, 3);
 
     edtCliente = new QLineEdit(this);
@@ -111,7 +107,7 @@ TAdicionarDespParcForm::TAdicionarDespParcForm(QWidget *parent) : QDialog(parent
     btOpenCliList = botaoPequeno(QStringLiteral("▾"), "btOpenCliList", this);
     btSelCliente = botaoPequeno(QString(), "btSelCliente", this);
     btSelCliente->setToolTip(QStringLiteral("Pesquisar Cliente"));
-    lbCliente = rotulo(QStringLiteral("Pagar para"), edtCliente, this);
+    lbCliente = Rotulo(QStringLiteral("Pagar para"), edtCliente, this);
     lbCliente->setObjectName(QStringLiteral("lbCliente"));
     auto *cliente = new QHBoxLayout;
     cliente->setSpacing(1);
@@ -123,7 +119,7 @@ TAdicionarDespParcForm::TAdicionarDespParcForm(QWidget *parent) : QDialog(parent
 
     lkpPlanoConta = new TkxDBExtLookupComboBox(this);
     lkpPlanoConta->setObjectName(QStringLiteral("lkpPlanoConta"));
-    lbPlanoConta = rotulo(TermoCategoria, lkpPlanoConta, this);
+    lbPlanoConta = Rotulo(TermoCategoria, lkpPlanoConta, this);
     lbPlanoConta->setObjectName(QStringLiteral("lbPlanoConta"));
     btAddPlanConta = botaoPequeno(QStringLiteral("+"), "btAddPlanConta", this);
     auto *categoria = new QHBoxLayout;
@@ -135,7 +131,7 @@ TAdicionarDespParcForm::TAdicionarDespParcForm(QWidget *parent) : QDialog(parent
 
     lkpCCusto = new TkxDBExtLookupComboBox(this);
     lkpCCusto->setObjectName(QStringLiteral("lkpCCusto"));
-    lbCCusto = rotulo(QStringLiteral("Centro de Custos"), lkpCCusto, this);
+    lbCCusto = Rotulo(QStringLiteral("Centro de Custos"), lkpCCusto, this);
     btAddCCusto = botaoPequeno(QStringLiteral("+"), "btAddCCusto", this);
     g->addWidget(lbCCusto, row, 0);
     g->addWidget(lkpCCusto, row, 1, 1, 2);
@@ -144,12 +140,12 @@ TAdicionarDespParcForm::TAdicionarDespParcForm(QWidget *parent) : QDialog(parent
     mmObservacoes = new QPlainTextEdit(this);
     mmObservacoes->setObjectName(QStringLiteral("mmObservacoes"));
     mmObservacoes->setFixedHeight(60);
-    g->addWidget(rotulo(QStringLiteral("Notas"), mmObservacoes, this), row, 0);
+    g->addWidget(Rotulo(QStringLiteral("Notas"), mmObservacoes, this), row, 0);
     g->addWidget(mmObservacoes, row++, 1, 1, 3);
 
     edtData = new QLineEdit(this);
     edtData->setObjectName(QStringLiteral("edtData"));
-    g->addWidget(rotulo(QStringLiteral("Em"), edtData, this), row, 0);
+    g->addWidget(Rotulo(QStringLiteral("Em"), edtData, this), row, 0);
     g->addWidget(edtData, row++, 1);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -163,12 +159,12 @@ TAdicionarDespParcForm::TAdicionarDespParcForm(QWidget *parent) : QDialog(parent
     cedNoParcelas->setRange(2, 100);
     cedValorParcela = valorEdit(grupo, "cedValorParcela");
     auto *pg = new QGridLayout(grupo);
-    pg->addWidget(rotulo(QStringLiteral("Total de"), cedValorTotal, grupo), 0, 0);
+    pg->addWidget(Rotulo(QStringLiteral("Total de"), cedValorTotal, grupo), 0, 0);
     pg->addWidget(cedValorTotal, 0, 1);
-    pg->addWidget(rotulo(QStringLiteral("Dividir em"), cedNoParcelas, grupo), 1, 0);
+    pg->addWidget(Rotulo(QStringLiteral("Dividir em"), cedNoParcelas, grupo), 1, 0);
     pg->addWidget(cedNoParcelas, 1, 1);
     pg->addWidget(new QLabel(QStringLiteral("parcelas"), grupo), 1, 2);
-    pg->addWidget(rotulo(QStringLiteral("No valor de"), cedValorParcela, grupo), 2, 0);
+    pg->addWidget(Rotulo(QStringLiteral("No valor de"), cedValorParcela, grupo), 2, 0);
     pg->addWidget(cedValorParcela, 2, 1);
     pg->setColumnStretch(3, 1);
 

@@ -1,4 +1,5 @@
 #include "accounts/ui/TLancamentoForm.h"
+#include "kit/CriarControle.h"
 #include "schedules/ui/ConfirmarDataDistante.h"
 #include "accounts/TCategoriaAux.h"
 #include "accounts/ui/TCategoriaAuxViews.h"
@@ -37,6 +38,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+using kit::Rotulo;
+
 namespace {
 
 const QString MsgSemConta = QStringLiteral("Por favor, informe a Conta a qual pertence o lançamento.");
@@ -49,13 +52,6 @@ const QString MsgDespesaNegativa =
     QStringLiteral("Você colocou um valor negativo para uma despesa. Deseja continuar mesmo assim?");
 
 bool nuloOuZero(const TField &f) { return f.isNull() || f.asInteger() <= 0; }
-
-QLabel *rotulo(const QString &texto, QWidget *buddy, QWidget *parent)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(buddy);
-    return l;
-}
 
 QLabel *campoOrigem(const QString &nome, QWidget *parent)
 {
@@ -94,14 +90,14 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
     int row = 0;
     lkpConta = new QComboBox(p);
     lkpConta->setObjectName(QStringLiteral("lkpConta"));
-    lbConta = rotulo(QStringLiteral("Conta"), lkpConta, p);
+    lbConta = Rotulo(QStringLiteral("Conta"), lkpConta, p);
     lbConta->setObjectName(QStringLiteral("lbConta"));
     g->addWidget(lbConta, row, 0);
     g->addWidget(lkpConta, row++, 1, 1, 3);
 
     lkpFatura = new QComboBox(p);
     lkpFatura->setObjectName(QStringLiteral("lkpFatura"));
-    lbFatura = rotulo(QStringLiteral("Fatura"), lkpFatura, p);
+    lbFatura = Rotulo(QStringLiteral("Fatura"), lkpFatura, p);
     lbFatura->setObjectName(QStringLiteral("lbFatura"));
     g->addWidget(lbFatura, row, 0);
     g->addWidget(lkpFatura, row++, 1, 1, 3);
@@ -109,7 +105,7 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
     edtDescricao = new QLineEdit(p);
     edtDescricao->setObjectName(QStringLiteral("edtDescricao"));
     edtDescricao->setMaxLength(100);
-    lbDescricao = rotulo(QStringLiteral("Descrição"), edtDescricao, p);
+    lbDescricao = Rotulo(QStringLiteral("Descrição"), edtDescricao, p);
     g->addWidget(lbDescricao, row, 0);
     g->addWidget(edtDescricao, row++, 1, 1, 3);
 
@@ -123,7 +119,7 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
     btSelCliente->setObjectName(QStringLiteral("btSelCliente"));
     btSelCliente->setToolTip(QStringLiteral("Pesquisar Cliente"));
     btSelCliente->setFixedWidth(24);
-    lbCliente = rotulo(QStringLiteral("Recebido de"), edtCliente, p);
+    lbCliente = Rotulo(QStringLiteral("Recebido de"), edtCliente, p);
     lbCliente->setObjectName(QStringLiteral("lbCliente"));
     auto *cliente = new QHBoxLayout;
     cliente->setSpacing(1);
@@ -135,10 +131,10 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
 
     edtData = new QLineEdit(p);
     edtData->setObjectName(QStringLiteral("edtData"));
-    lbData = rotulo(QStringLiteral("Em"), edtData, p);
+    lbData = Rotulo(QStringLiteral("Em"), edtData, p);
     cedValor = new QLineEdit(p);
     cedValor->setObjectName(QStringLiteral("cedValor"));
-    lbValor = rotulo(QStringLiteral("Valor"), cedValor, p);
+    lbValor = Rotulo(QStringLiteral("Valor"), cedValor, p);
     g->addWidget(lbData, row, 0);
     g->addWidget(edtData, row, 1);
     g->addWidget(lbValor, row, 2);
@@ -146,7 +142,7 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
 
     lkpPlanoConta = new TkxDBExtLookupComboBox(p);
     lkpPlanoConta->setObjectName(QStringLiteral("lkpPlanoConta"));
-    lbPlanoConta = rotulo(TermoCategoria, lkpPlanoConta, p);
+    lbPlanoConta = Rotulo(TermoCategoria, lkpPlanoConta, p);
     lbPlanoConta->setObjectName(QStringLiteral("lbPlanoConta"));
     btAddPlanConta = new TznButton(QStringLiteral("+"), p);
     btAddPlanConta->setObjectName(QStringLiteral("btAddPlanConta"));
@@ -161,7 +157,7 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
 
     lkpCCusto = new TkxDBExtLookupComboBox(p);
     lkpCCusto->setObjectName(QStringLiteral("lkpCCusto"));
-    lbCCusto = rotulo(QStringLiteral("Centro de Custos"), lkpCCusto, p);
+    lbCCusto = Rotulo(QStringLiteral("Centro de Custos"), lkpCCusto, p);
     btAddCCusto = new TznButton(QStringLiteral("+"), p);
     btAddCCusto->setObjectName(QStringLiteral("btAddCCusto"));
     g->addWidget(lbCCusto, row, 0);
@@ -175,10 +171,10 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
     edtNumero = new QLineEdit(p);
     edtNumero->setObjectName(QStringLiteral("edtNumero"));
     edtNumero->setMaxLength(20);
-    lbNumero = rotulo(QStringLiteral("Número"), edtNumero, p);
+    lbNumero = Rotulo(QStringLiteral("Número"), edtNumero, p);
     edtCompetencia = new QLineEdit(p);
     edtCompetencia->setObjectName(QStringLiteral("edtCompetencia"));
-    lbCompetencia = rotulo(QStringLiteral("Competência"), edtCompetencia, p);
+    lbCompetencia = Rotulo(QStringLiteral("Competência"), edtCompetencia, p);
     g->addWidget(lbNumero, row, 0);
     g->addWidget(edtNumero, row, 1);
     g->addWidget(lbCompetencia, row, 2);
@@ -187,13 +183,13 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
     mmObservacoes = new QPlainTextEdit(p);
     mmObservacoes->setObjectName(QStringLiteral("mmObservacoes"));
     mmObservacoes->setFixedHeight(60);
-    lbObservacoes = rotulo(QStringLiteral("Notas"), mmObservacoes, p);
+    lbObservacoes = Rotulo(QStringLiteral("Notas"), mmObservacoes, p);
     g->addWidget(lbObservacoes, row, 0);
     g->addWidget(mmObservacoes, row++, 1, 1, 3);
 
     edtCompensacao = new QLineEdit(p);
     edtCompensacao->setObjectName(QStringLiteral("edtCompensacao"));
-    lbCompensacao = rotulo(QStringLiteral("Compensação"), edtCompensacao, p);
+    lbCompensacao = Rotulo(QStringLiteral("Compensação"), edtCompensacao, p);
     lbCotacao = new QLabel(p);
     lbCotacao->setObjectName(QStringLiteral("lbCotacao"));
     btCotacao = new TznButton(QStringLiteral("..."), p);
@@ -230,7 +226,7 @@ TLancamentoForm::TLancamentoForm(QWidget *parent) : TCommonForm(parent)
                             QStringLiteral("lbDescontos"), QStringLiteral("lbResponsavel")};
     for (int i = 0; i < origem.size(); ++i) {
         *origem[i].second = campoOrigem(nomes[i], pnDocOrigem);
-        og->addWidget(rotulo(origem[i].first, *origem[i].second, pnDocOrigem), 1 + i / 2, (i % 2) * 2);
+        og->addWidget(Rotulo(origem[i].first, *origem[i].second, pnDocOrigem), 1 + i / 2, (i % 2) * 2);
         og->addWidget(*origem[i].second, 1 + i / 2, (i % 2) * 2 + 1);
     }
     raiz->addWidget(pnDocOrigem);

@@ -1,4 +1,5 @@
 #include "accounts/ui/TTransferenciaDetalheForm.h"
+#include "kit/CriarControle.h"
 #include "schedules/ui/ConfirmarDataDistante.h"
 
 #include "accounts/ConversaoMoeda.h"
@@ -31,6 +32,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+using kit::Rotulo;
+
 namespace {
 
 const QString MsgSemOrigem = QStringLiteral("Por favor informe uma conta de origem");
@@ -40,13 +43,6 @@ const QString MsgValor = QStringLiteral("O valor do recebimento não pode ser ze
 const QString MsgData = QStringLiteral("A Data informada está inválida. Por favor, entre com uma data válida.");
 const QString MsgFaturaOrigem = QStringLiteral("Escolha a Fatura do Cartão de origem:");
 const QString NotaCotacao = QStringLiteral("> Cotação utilizada: ");
-
-QLabel *rotulo(const QString &texto, QWidget *buddy, QWidget *parent)
-{
-    auto *l = new QLabel(texto, parent);
-    l->setBuddy(buddy);
-    return l;
-}
 
 template <class W>
 W *nomeado(W *w, const QString &nome)
@@ -86,17 +82,17 @@ TTransferenciaDetalheForm::TTransferenciaDetalheForm(QWidget *parent) : TCommonF
     auto *g = new QGridLayout;
     int row = 0;
     lkpContaDe = nomeado(new QComboBox(p), QStringLiteral("lkpContaDe"));
-    lbContaDe = nomeado(rotulo(QStringLiteral("Da Conta"), lkpContaDe, p), QStringLiteral("lbContaDe"));
+    lbContaDe = nomeado(Rotulo(QStringLiteral("Da Conta"), lkpContaDe, p), QStringLiteral("lbContaDe"));
     g->addWidget(lbContaDe, row, 0);
     g->addWidget(lkpContaDe, row++, 1, 1, 3);
     lkpContaPara = nomeado(new QComboBox(p), QStringLiteral("lkpContaPara"));
-    lbContaPara = nomeado(rotulo(QStringLiteral("Para Conta"), lkpContaPara, p), QStringLiteral("lbContaPara"));
+    lbContaPara = nomeado(Rotulo(QStringLiteral("Para Conta"), lkpContaPara, p), QStringLiteral("lbContaPara"));
     g->addWidget(lbContaPara, row, 0);
     g->addWidget(lkpContaPara, row++, 1, 1, 3);
 
     edtDescricao = nomeado(new QLineEdit(p), QStringLiteral("edtDescricao"));
     edtDescricao->setMaxLength(100);
-    g->addWidget(rotulo(QStringLiteral("Descrição"), edtDescricao, p), row, 0);
+    g->addWidget(Rotulo(QStringLiteral("Descrição"), edtDescricao, p), row, 0);
     g->addWidget(edtDescricao, row++, 1, 1, 3);
 
     edtData = nomeado(new QLineEdit(p), QStringLiteral("edtData"));
@@ -104,24 +100,24 @@ TTransferenciaDetalheForm::TTransferenciaDetalheForm(QWidget *parent) : TCommonF
     cedValorConv = nomeado(new QLineEdit(p), QStringLiteral("cedValorConv"));
     cedValorConv->setAlignment(Qt::AlignRight);
     cedValorConv->hide();
-    lbValor = nomeado(rotulo(QStringLiteral("Valor"), cedValor, p), QStringLiteral("lbValor"));
+    lbValor = nomeado(Rotulo(QStringLiteral("Valor"), cedValor, p), QStringLiteral("lbValor"));
     auto *valor = new QHBoxLayout;
     valor->setContentsMargins(0, 0, 0, 0);
     valor->addWidget(cedValor);
     valor->addWidget(cedValorConv);
-    g->addWidget(rotulo(QStringLiteral("Em"), edtData, p), row, 0);
+    g->addWidget(Rotulo(QStringLiteral("Em"), edtData, p), row, 0);
     g->addWidget(edtData, row, 1);
     g->addWidget(lbValor, row, 2);
     g->addLayout(valor, row++, 3);
 
     edtNumero = nomeado(new QLineEdit(p), QStringLiteral("edtNumero"));
     edtNumero->setMaxLength(20);
-    g->addWidget(rotulo(QStringLiteral("Número"), edtNumero, p), row, 0);
+    g->addWidget(Rotulo(QStringLiteral("Número"), edtNumero, p), row, 0);
     g->addWidget(edtNumero, row++, 1);
 
     mmObservacoes = nomeado(new QPlainTextEdit(p), QStringLiteral("mmObservacoes"));
     mmObservacoes->setFixedHeight(60);
-    g->addWidget(rotulo(QStringLiteral("Notas"), mmObservacoes, p), row, 0);
+    g->addWidget(Rotulo(QStringLiteral("Notas"), mmObservacoes, p), row, 0);
     g->addWidget(mmObservacoes, row++, 1, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -135,7 +131,7 @@ TTransferenciaDetalheForm::TTransferenciaDetalheForm(QWidget *parent) : TCommonF
     og->addWidget(lbDocOrigem, 0, 0, 1, 4);
     auto campo = [this, og](const QString &texto, const QString &nome, int r, int c) {
         auto *l = nomeado(new QLabel(pnDocOrigem), nome);
-        og->addWidget(rotulo(texto, l, pnDocOrigem), r, c);
+        og->addWidget(Rotulo(texto, l, pnDocOrigem), r, c);
         og->addWidget(l, r, c + 1);
         return l;
     };

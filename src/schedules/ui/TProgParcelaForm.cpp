@@ -11,6 +11,7 @@
 #include "data/DB.Utils.h"
 #include "data/Relogio.h"
 #include "data/TransacaoUnica.h"
+#include "kit/CriarControle.h"
 #include "kit/DBControls.h"
 #include "kit/TkxDBExtLookupComboBox.h"
 #include "kit/TznButton.h"
@@ -28,19 +29,13 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+using kit::Criar;
+
 namespace {
 
 TDataSet &parcela() { return ProgramacaoData->qrParcela; }
 
 TField &F(const char *aNome) { return parcela().fieldByName(QString::fromLatin1(aNome)); }
-
-template <class W>
-W *criar(QWidget *parent, const char *nome)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
 
 void preencher(QComboBox *aCombo, const QList<QPair<int, QString>> &aItens)
 {
@@ -126,7 +121,7 @@ TProgParcelaForm::TProgParcelaForm(QWidget *parent) : QDialog(parent)
     resize(560, 440);
 
     auto *raiz = new QVBoxLayout(this);
-    imgTipo = criar<QLabel>(this, "imgTipo");
+    imgTipo = Criar<QLabel>(this, "imgTipo");
     raiz->addWidget(imgTipo);
     auto *g = new QGridLayout;
     int row = 0;
@@ -136,26 +131,26 @@ TProgParcelaForm::TProgParcelaForm(QWidget *parent) : QDialog(parent)
         return l;
     };
 
-    edtDescricao = criar<QLineEdit>(this, "edtDescricao");
+    edtDescricao = Criar<QLineEdit>(this, "edtDescricao");
     edtDescricao->setMaxLength(100);
     g->addWidget(rotulo(QStringLiteral("Descrição"), edtDescricao), row, 0);
     g->addWidget(edtDescricao, row++, 1, 1, 3);
-    edtCliente = criar<QLineEdit>(this, "edtCliente");
+    edtCliente = Criar<QLineEdit>(this, "edtCliente");
     edtCliente->setEnabled(false);
     lbCliente = rotulo(QStringLiteral("Pagar para"), edtCliente);
     lbCliente->setObjectName(QStringLiteral("lbCliente"));
     g->addWidget(lbCliente, row, 0);
     g->addWidget(edtCliente, row++, 1, 1, 3);
-    cedValor = criar<QLineEdit>(this, "cedValor");
-    edtVencimento = criar<QLineEdit>(this, "edtVencimento");
+    cedValor = Criar<QLineEdit>(this, "cedValor");
+    edtVencimento = Criar<QLineEdit>(this, "edtVencimento");
     g->addWidget(rotulo(QStringLiteral("Valor"), cedValor), row, 0);
     g->addWidget(cedValor, row, 1);
     g->addWidget(rotulo(QStringLiteral("Vencimento"), edtVencimento), row, 2);
     g->addWidget(edtVencimento, row++, 3);
-    lkpConta = criar<QComboBox>(this, "lkpConta");
+    lkpConta = Criar<QComboBox>(this, "lkpConta");
     g->addWidget(rotulo(QStringLiteral("Conta"), lkpConta), row, 0);
     g->addWidget(lkpConta, row++, 1, 1, 3);
-    lkpPlanoConta = criar<TkxDBExtLookupComboBox>(this, "lkpPlanoConta");
+    lkpPlanoConta = Criar<TkxDBExtLookupComboBox>(this, "lkpPlanoConta");
     lbPlanoConta = rotulo(QStringLiteral("Plano de Conta"), lkpPlanoConta);
     lbPlanoConta->setObjectName(QStringLiteral("lbPlanoConta"));
     btAddPlanConta = new TznButton(QStringLiteral("+"), this);
@@ -168,7 +163,7 @@ TProgParcelaForm::TProgParcelaForm(QWidget *parent) : QDialog(parent)
     categoria->addWidget(btAddPlanConta);
     g->addWidget(lbPlanoConta, row, 0);
     g->addLayout(categoria, row++, 1, 1, 3);
-    lkpCCusto = criar<TkxDBExtLookupComboBox>(this, "lkpCCusto");
+    lkpCCusto = Criar<TkxDBExtLookupComboBox>(this, "lkpCCusto");
     lbCCusto = rotulo(QStringLiteral("Centro de Custos"), lkpCCusto);
     btAddCCusto = new TznButton(QStringLiteral("+"), this);
     btAddCCusto->setObjectName(QStringLiteral("btAddCCusto"));
@@ -178,27 +173,27 @@ TProgParcelaForm::TProgParcelaForm(QWidget *parent) : QDialog(parent)
     btRateio = new TznButton(QStringLiteral("Rateio do valor..."), this);
     btRateio->setObjectName(QStringLiteral("btRateio"));
     g->addWidget(btRateio, row++, 1);
-    edtNumParcela = criar<QLineEdit>(this, "edtNumParcela");
+    edtNumParcela = Criar<QLineEdit>(this, "edtNumParcela");
     edtNumParcela->setEnabled(false);
-    edtCompetencia = criar<QLineEdit>(this, "edtCompetencia");
+    edtCompetencia = Criar<QLineEdit>(this, "edtCompetencia");
     g->addWidget(rotulo(QStringLiteral("Núm. Parcela"), edtNumParcela), row, 0);
     g->addWidget(edtNumParcela, row, 1);
     g->addWidget(rotulo(QStringLiteral("Competência"), edtCompetencia), row, 2);
     g->addWidget(edtCompetencia, row++, 3);
-    edtEmissao = criar<QLineEdit>(this, "edtEmissao");
-    lkpTipoDoc = criar<QComboBox>(this, "lkpTipoDoc");
+    edtEmissao = Criar<QLineEdit>(this, "edtEmissao");
+    lkpTipoDoc = Criar<QComboBox>(this, "lkpTipoDoc");
     g->addWidget(rotulo(QStringLiteral("Emissão"), edtEmissao), row, 0);
     g->addWidget(edtEmissao, row, 1);
     g->addWidget(rotulo(QStringLiteral("Tipo Documento"), lkpTipoDoc), row, 2);
     g->addWidget(lkpTipoDoc, row++, 3);
-    lkpTipoPagamento = criar<QComboBox>(this, "lkpTipoPagamento");
-    lkpResponsavel = criar<QComboBox>(this, "lkpResponsavel");
+    lkpTipoPagamento = Criar<QComboBox>(this, "lkpTipoPagamento");
+    lkpResponsavel = Criar<QComboBox>(this, "lkpResponsavel");
     g->addWidget(rotulo(QStringLiteral("Meio de Pgto"), lkpTipoPagamento), row, 0);
     g->addWidget(lkpTipoPagamento, row, 1);
     g->addWidget(rotulo(QStringLiteral("Responsável"), lkpResponsavel), row, 2);
     g->addWidget(lkpResponsavel, row++, 3);
-    cedMulta = criar<QLineEdit>(this, "cedMulta");
-    cedJuros = criar<QLineEdit>(this, "cedJuros");
+    cedMulta = Criar<QLineEdit>(this, "cedMulta");
+    cedJuros = Criar<QLineEdit>(this, "cedJuros");
     g->addWidget(rotulo(QStringLiteral("Multa"), cedMulta), row, 0);
     g->addWidget(cedMulta, row, 1);
     g->addWidget(rotulo(QStringLiteral("Juros"), cedJuros), row, 2);
@@ -209,7 +204,7 @@ TProgParcelaForm::TProgParcelaForm(QWidget *parent) : QDialog(parent)
     chkBaixaAuto->setObjectName(QStringLiteral("chkBaixaAuto"));
     g->addWidget(chkCalcMensal, row, 1);
     g->addWidget(chkBaixaAuto, row++, 3);
-    mmObservacoes = criar<QPlainTextEdit>(this, "mmObservacoes");
+    mmObservacoes = Criar<QPlainTextEdit>(this, "mmObservacoes");
     mmObservacoes->setFixedHeight(56);
     g->addWidget(rotulo(QStringLiteral("Notas"), mmObservacoes), row, 0);
     g->addWidget(mmObservacoes, row++, 1, 1, 3);

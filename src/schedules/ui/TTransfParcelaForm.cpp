@@ -7,6 +7,7 @@
 #include "data/DB.Utils.h"
 #include "data/Relogio.h"
 #include "data/THIBQuery.h"
+#include "kit/CriarControle.h"
 #include "kit/DBControls.h"
 #include "kit/TznButton.h"
 #include "kit/kxControlsUtils.h"
@@ -23,19 +24,13 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+using kit::Criar;
+
 namespace {
 
 TDataSet &parcela() { return ProgramacaoData->qrParcelaTransf; }
 
 bool nuloOuZero(const TField &f) { return f.isNull() || f.asInteger() <= 0; }
-
-template <class W>
-W *criar(QWidget *parent, const char *nome)
-{
-    auto *w = new W(parent);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
 
 } // namespace
 
@@ -53,14 +48,14 @@ TTransfParcelaForm::TTransfParcelaForm(QWidget *parent) : QDialog(parent)
         l->setBuddy(buddy);
         return l;
     };
-    edtVencimento = criar<QLineEdit>(this, "edtVencimento");
-    cedValor = criar<QLineEdit>(this, "cedValor");
+    edtVencimento = Criar<QLineEdit>(this, "edtVencimento");
+    cedValor = Criar<QLineEdit>(this, "cedValor");
     g->addWidget(rotulo(QStringLiteral("Vencimento"), edtVencimento), row, 0);
     g->addWidget(edtVencimento, row, 1);
     g->addWidget(rotulo(QStringLiteral("Valor"), cedValor), row, 2);
     g->addWidget(cedValor, row++, 3);
-    lkpContaDe = criar<QComboBox>(this, "lkpContaDe");
-    lkpContaPara = criar<QComboBox>(this, "lkpContaPara");
+    lkpContaDe = Criar<QComboBox>(this, "lkpContaDe");
+    lkpContaPara = Criar<QComboBox>(this, "lkpContaPara");
     for (QComboBox *c : {lkpContaDe, lkpContaPara}) {
         // Editable only to carry the grey hint; the accounts follow the parent.
         c->setEditable(true);
@@ -70,18 +65,18 @@ TTransfParcelaForm::TTransfParcelaForm(QWidget *parent) : QDialog(parent)
     g->addWidget(lkpContaDe, row, 1);
     g->addWidget(rotulo(QStringLiteral("Para"), lkpContaPara), row, 2);
     g->addWidget(lkpContaPara, row++, 3);
-    edtDescricao = criar<QLineEdit>(this, "edtDescricao");
+    edtDescricao = Criar<QLineEdit>(this, "edtDescricao");
     edtDescricao->setMaxLength(100);
     g->addWidget(rotulo(QStringLiteral("Descrição"), edtDescricao), row, 0);
     g->addWidget(edtDescricao, row++, 1, 1, 3);
-    edtNumero = criar<QLineEdit>(this, "edtNumero");
+    edtNumero = Criar<QLineEdit>(this, "edtNumero");
     edtNumero->setMaxLength(20);
     chkBaixaAuto = new QCheckBox(QStringLiteral("Baixa automática"), this);
     chkBaixaAuto->setObjectName(QStringLiteral("chkBaixaAuto"));
     g->addWidget(rotulo(QStringLiteral("Número"), edtNumero), row, 0);
     g->addWidget(edtNumero, row, 1);
     g->addWidget(chkBaixaAuto, row++, 2, 1, 2);
-    mmObservacoes = criar<QPlainTextEdit>(this, "mmObservacoes");
+    mmObservacoes = Criar<QPlainTextEdit>(this, "mmObservacoes");
     g->addWidget(rotulo(QStringLiteral("Notas"), mmObservacoes), row, 0, Qt::AlignTop);
     g->addWidget(mmObservacoes, row++, 1, 1, 3);
     g->setColumnStretch(1, 1);
