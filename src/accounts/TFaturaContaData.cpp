@@ -754,15 +754,22 @@ bool TFaturaContaData::PagarFatura(int anIDFatura, bool Consulta, bool ComProj, 
         unidade.Confirmar();
         return false;
     }
+    ConcluirPagamento(anIDFatura, pagamento);
+    unidade.Confirmar();
+    return true;
+}
 
+void TFaturaContaData::ConcluirPagamento(int anIDFatura, const TPagamentoFatura &aPagamento)
+{
+    TransacaoUnica unidade;
     const QList<QVariantList> rows = ConsultarLinhas(SqlContaDaFatura, {{QStringLiteral("pId"), anIDFatura}});
     const int contaId = rows.isEmpty() ? -1 : rows.first().value(0).toInt();
 
     int situacao = sfPaga;
     bool transportar = false;
     Money diferenca;
-    if (pagamento.ValorPago < pagamento.ValorFatura - Money::fromInt(1)) {
-        diferenca = pagamento.ValorFatura - pagamento.ValorPago;
+    if (aPagamento.ValorPago < aPagamento.ValorFatura - Money::fromInt(1)) {
+        diferenca = aPagamento.ValorFatura - aPagamento.ValorPago;
         const int resposta = ConfirmDialogOption(
             MsgPagamentoMenor, QString(), QStringLiteral("Fechar a Fatura"), QStringLiteral("Manter a Fatura Aberta"),
             QStringLiteral("Transportar saldo de ") + diferenca.toString(2)
@@ -776,25 +783,29 @@ bool TFaturaContaData::PagarFatura(int anIDFatura, bool Consulta, bool ComProj, 
         qrFindFatura->open();
         const QDate venc = qrFindFatura->fieldByName(QStringLiteral("VENCIMENTO")).asDate();
         qrFindFatura->close();
-        LancamentoData->AdicionarSaldoFatura(diferenca, pagamento.Data, HistoricoSaldoTransportado, contaId, anIDFatura, venc);
+        LancamentoData->AdicionarSaldoFatura(diferenca, aPagamento.Data, HistoricoSaldoTransportado, contaId, anIDFatura, venc);
     }
     mudarSituacao(anIDFatura, situacao);
     unidade.Confirmar();
-    return true;
 }
 
 int TFaturaContaData::AssociarPagarFatTransf(int aFaturaId, int aContaPgtoId, const QDate &aData, Money aValor,
-                                             const QString &aNumero, const QString &aDescricao, const QString &anObs)
+                                             const QString &aNumero, const QString &aDescricao, const QString &anObs,
+                                             TPagamentoFatura *aPagamento)
 {
     if (!g_dialogos.AssociarPagFatura)
         return -1;
     TransacaoUnica unidade;
     int lancId = -1;
-    if (g_dialogos.AssociarPagFatura(aFaturaId, aContaPgtoId, aData, aValor, aNumero, aDescricao, anObs, lancId)
+    TPagamentoFatura pagamento;
+    if (g_dialogos.AssociarPagFatura(aFaturaId, aContaPgtoId, aData, aValor, aNumero, aDescricao, anObs, lancId,
+                                     pagamento)
         != kit::mrOk) {
         unidade.Confirmar();
         return -1;
     }
+    if (aPagamento)
+        *aPagamento = pagamento;
     unidade.Confirmar();
     return lancId;
 }

@@ -27,13 +27,14 @@ struct TPagamentoFatura
 // stand-ins); a missing one counts as cancelled. VerFatura shows the invoice, on the payment
 // page when Pagar, and when the user pays it writes the payment transfer inside the open
 // TransacaoUnica and returns 1 with the payment's values. AssociarPagFatura is the same
-// dialog prefilled from a scheduled item; it returns 1 and the transfer's id.
+// dialog prefilled from a scheduled item; it returns 1, the transfer's id and the payment's
+// values.
 struct TDialogosFatura
 {
     std::function<int(int aFaturaID, TPagamentoFatura &aPagamento, bool Pagar, bool ComProj, Money TotalProg)>
         VerFatura;
     std::function<int(int aFaturaID, int aContaPgtoId, const QDate &aData, Money aValor, const QString &aNumero,
-                      const QString &aDescricao, const QString &anObs, int &LancID)>
+                      const QString &aDescricao, const QString &anObs, int &LancID, TPagamentoFatura &aPagamento)>
         AssociarPagFatura;
 };
 
@@ -86,8 +87,15 @@ public:
     bool EncerrarFatura(int anIDFatura);
     bool ExcluirFatura(int FaturaId, bool Confirmar);
     bool PagarFatura(int anIDFatura, bool Consulta, bool ComProj, Money TotalProg);
+    // What a payment written by the payment dialog does to the invoice: its state (paid, or
+    // on a payment short by more than 1,00 the user's choice of paid or kept open) and the
+    // rest carried to the next invoice when asked. Inside the open TransacaoUnica.
+    void ConcluirPagamento(int anIDFatura, const TPagamentoFatura &aPagamento);
+    // The payment dialog prefilled; the payment transfer's id (-1 when cancelled), and in
+    // aPagamento, when given, the payment's values.
     int AssociarPagarFatTransf(int aFaturaId, int aContaPgtoId, const QDate &aData, Money aValor,
-                               const QString &aNumero, const QString &aDescricao, const QString &anObs);
+                               const QString &aNumero, const QString &aDescricao, const QString &anObs,
+                               TPagamentoFatura *aPagamento = nullptr);
     // The entries of an invoice for the payment dialog, every status and clearing state, in
     // a list of its own (the accounts screen's statement stays as it is behind the dialog).
     void AbrirLancFatura(int anIdConta, int anIDFatura);

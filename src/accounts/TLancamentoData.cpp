@@ -1531,13 +1531,14 @@ bool TLancamentoData::AssociarLancamentoComProgramacao(int aLancamentoId, int aT
 {
     if (!g_dialogos.AssociarProgramacao)
         return false;
+    // What the dialog settles or pays and what is done here to the transaction land together.
+    TransacaoUnica unidade;
     int historico = -1;
     int novoLanc = -1;
     if (g_dialogos.AssociarProgramacao(aTipo, aLancamentoId, historico, novoLanc) != 1)
         return false;
 
     Fechar fechar{{&qrLancamentos}};
-    TransacaoUnica unidade;
     if (novoLanc != -1) {
         // The association made a card-invoice payment of its own: the old row gives way.
         ColocarLancEmEdicao({aLancamentoId});
@@ -1631,7 +1632,8 @@ void TLancamentoData::MudarStatus(const QList<int> &anIds, int aNovoStatus, bool
         }
         qrLancamentos.post();
     }
-    Connection->ApplyUpdates(&qrLancamentos);
+    // A reversal marks the transaction in the transaction that reopened its schedule.
+    GravarDataSet(qrLancamentos);
     AtualizarListaLancamentos(anIds.first());
 }
 

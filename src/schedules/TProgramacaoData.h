@@ -318,6 +318,32 @@ public:
     // The schedules a transaction settled (its settlement records, in the order written).
     QList<int> FindHistoricoAgIds(int anIdLanc);
 
+    // Schedules made from transactions. A payable (aTipo 1) or receivable (0) in the editor
+    // with the transaction's value, date, payee, category, cost centre, account and split
+    // lines (without their descriptions), saved with its occurrences when confirmed: the new
+    // id, or -1.
+    int CriarProgramacaoFromLancamento(int aLancamentoId, int aTipo);
+    // A transfer due today between the transfer transaction's accounts, of its value, in the
+    // transfer editor; the new id, or -1.
+    int CriarTransferenciaFromLancamento(int aLancamentoId);
+    // A reversal: each settlement record of the transaction becomes an open one-off of the
+    // value and due date it settled, with the rates of the schedule it settled (0 when that
+    // is gone), and with the transaction's split lines when it settled one schedule only;
+    // written with its occurrences in one transaction (the caller's when one is open). False,
+    // with nothing written, for a transaction without settlement records.
+    bool CriarProgramacaoFromEstornoLanc(int aLancamentoId);
+    // The existing transaction settles item aProgId of kind aTipoLanc (a schedule or a
+    // scheduled transfer, through its settlement dialog): the new record's id, or -1 when
+    // nothing was settled (an error is shown, and inside the caller's transaction whatever
+    // the attempt wrote is undone). Any other kind is a card invoice, paid through the
+    // invoices module: -1.
+    int AssociarLancamento(int aLancId, int aProgId, int aTipoLanc, int aContaBaixaID);
+    // Deletes the transaction's settlement records (the schedules stay as they are), in the
+    // caller's TransacaoUnica when one is open.
+    void ApagarRefLancamento(int anId);
+    // Whether the schedule is settled (STATUS 1).
+    bool ProgBaixada(int aProgId);
+
     // The automatic settlement of this run: lists every open item marked "Baixa automática"
     // and due by today (never an installment parent), and carries out the action the user
     // chose for each, each in a transaction of its own: settled on its due date without
@@ -399,6 +425,8 @@ private:
     int GravarResiduo(int anOrigemId, bool aParcela, const QDate &aVencimento, Money aValor);
 
     int NovaProgramacao(int aTipo, int aContaId);
+    // The transaction's split lines as new lines of the schedule in qrProgramacaoDiv.
+    void CopiarRateioLancamento(int aLancamentoId, int aProgId);
     // Writes the transfer in qrTransferencia (when there is one), its installments,
     // attachments and occurrences in one transaction.
     void GravarTransferencia(bool Novo);

@@ -63,9 +63,9 @@ void InstalarDialogosContas()
     };
     fatura.AssociarPagFatura = [](int aFaturaID, int aContaPgtoId, const QDate &aData, Money aValor,
                                   const QString &aNumero, const QString &aDescricao, const QString &anObs,
-                                  int &LancID) {
+                                  int &LancID, TPagamentoFatura &aPagamento) {
         return TPagarFaturaForm::AssociarPagFatura(aFaturaID, aContaPgtoId, aData, aValor, aNumero, aDescricao, anObs,
-                                                   LancID);
+                                                   LancID, &aPagamento);
     };
     TFaturaContaData::SetDialogos(fatura);
 

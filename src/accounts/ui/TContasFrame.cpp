@@ -34,6 +34,8 @@
 #include "reports/ui/TRelatorioDataViews.h"
 #include "schedules/ui/TProximasContasDetalhe.h"
 #include "base/znMemIniFileUtils.h"
+#include "data/TransacaoUnica.h"
+#include "schedules/TProgramacaoData.h"
 #include "base/Protegido.h"
 
 #include <QAction>
@@ -750,8 +752,11 @@ void TContasFrame::ligarAcoes()
     actAgendarReceber->setProperty("Tag", 0);
     actAgendarPagar = new QAction(QStringLiteral("Agendar Conta a Pagar..."), this);
     actAgendarPagar->setProperty("Tag", 1);
+    for (QAction *a : {actAgendarReceber, actAgendarPagar})
+        kit::Ligar(a, &QAction::triggered, this,
+                   [this, a] { executar([this, a] { AgendarConta(a->property("Tag").toInt()); }); });
     actAgendarTransferencia = acao(QStringLiteral("Agendar Transferência..."), QString(), {},
-                                   nullptr);
+                                   &TContasFrame::AgendarTransferencia);
     actAssociar = acao(QStringLiteral("Associar com Programação"), QString(), QKeySequence(Qt::CTRL | Qt::Key_A),
                        &TContasFrame::AssociarComProgramacao);
     actCopiar = acao(QStringLiteral("Copiar Lançamento"), QString(), QKeySequence(Qt::CTRL | Qt::Key_C),
@@ -1750,6 +1755,8 @@ void TContasFrame::atualizarSelecao()
     kit::Habilitar(actEditarM, n == 1);
     kit::Habilitar(actCopiar, n == 1);
     kit::Habilitar(actMudarConta, n == 1);
+    for (QAction *a : {actAgendarReceber, actAgendarPagar, actAgendarTransferencia})
+        kit::Habilitar(a, n == 1);
     for (QAction *a : {actCompensado, actCancelado, actReconciliado}) {
         kit::Habilitar(a, n >= 1);
         a->setVisible(n < 2);
@@ -1908,8 +1915,11 @@ void TContasFrame::definirExistencias()
     kit::DefinirExiste(actAssociar, [dialogos] { return bool(dialogos().AssociarProgramacao); });
     kit::DefinirExiste(actImportarExtrato,
                        [] { return ImportacaoData && bool(TImportacaoData::Dialogos().AbrirArquivo); });
-    for (QAction *a : {actAgendarReceber, actAgendarPagar, actEstornar})
-        kit::DefinirExiste(a, [] { return false; });
+    for (QAction *a : {actAgendarReceber, actAgendarPagar})
+        kit::DefinirExiste(a, [] { return ProgramacaoData && bool(TProgramacaoData::Dialogos().EditorProgramacao); });
+    kit::DefinirExiste(actAgendarTransferencia,
+                       [] { return ProgramacaoData && bool(TProgramacaoData::Dialogos().EditorTransferencia); });
+    kit::DefinirExiste(actEstornar, [] { return ProgramacaoData != nullptr; });
     kit::DefinirExiste(actExportarPersonalizado, [] { return LancamentoController != nullptr; });
     for (QAction *a : {actExportarExcel, actExportarCSV})
         kit::DefinirExiste(a, [] { return ExportacaoData != nullptr; });
@@ -2126,6 +2136,22 @@ void TContasFrame::AssociarComProgramacao()
     atualizarResumo();
 }
 
+void TContasFrame::AgendarConta(int aTipo)
+{
+    const int id = LancamentoSelecionado();
+    if (id < 0 || !ProgramacaoData)
+        return;
+    ProgramacaoData->CriarProgramacaoFromLancamento(id, aTipo);
+}
+
+void TContasFrame::AgendarTransferencia()
+{
+    const int id = LancamentoSelecionado();
+    if (id < 0 || !ProgramacaoData)
+        return;
+    ProgramacaoData->CriarTransferenciaFromLancamento(id);
+}
+
 void TContasFrame::EstornarLancamento()
 {
     if (FSelCount != 1) {
@@ -2133,8 +2159,27 @@ void TContasFrame::EstornarLancamento()
                           QStringLiteral("OK"), QString());
         return;
     }
-    // The confirmation, the new scheduled item and the cancelling belong with the schedules
-    // subsystem, which is not built: the entry stays disabled.
+    const int id = LancamentoSelecionado();
+    if (id < 0 || !ProgramacaoData)
+        return;
+    if (ConfirmDialogDefaultClose(QStringLiteral("Tem certeza que quer Estonar o Lançamento selecionado?"),
+                                  QStringLiteral("Ao fazer o Estorno, o Lançamento será Cancelado e será recriado o "
+                                                 "agendamento com vencimento e valor originais."),
+                                  QStringLiteral("Estornar lançamentos"), QStringLiteral("Cancelar"), false)
+        != kit::mrYes)
+        return;
+    {
+        Guarda g(FAtualizandoLancs);
+        // The schedule made open again and the transaction cancelled land together.
+        TransacaoUnica unidade;
+        if (!ProgramacaoData->CriarProgramacaoFromEstornoLanc(id))
+            return;
+        LancamentoData->MudarStatus({id}, slCancelado, false, false, QStringLiteral("> ESTORNADO <"));
+        unidade.Confirmar();
+    }
+    AtualizarMantendoPosicao();
+    atualizarResumo();
+    SelecionarLancamentos({id});
 }
 
 void TContasFrame::Marcar(int aMarca, int aAcao)

@@ -86,6 +86,9 @@ public:
     // The statement's rows to a spreadsheet ("xls") or a ";"-separated file ("csv").
     void ExportarPara(const QString &anExtension);
     void AssociarComProgramacao();
+    // A schedule (0 receivable, 1 payable) or a scheduled transfer made from the focused entry.
+    void AgendarConta(int aTipo);
+    void AgendarTransferencia();
     void EstornarLancamento();
     void ConfigurarColunas();
     void AlternarSemClassificacao(bool aMarcado);

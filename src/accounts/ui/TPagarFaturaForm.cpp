@@ -419,7 +419,7 @@ int TPagarFaturaForm::VerFatura(int aFaturaID, Money &ValorFatura, Money &ValorP
 
 int TPagarFaturaForm::AssociarPagFatura(int aFaturaID, int aContaPgtoId, const QDate &aData, Money aValor,
                                         const QString &aNumero, const QString &aDescricao, const QString &anObs,
-                                        int &LancID)
+                                        int &LancID, TPagamentoFatura *aPagamento)
 {
     LancID = -1;
     if (!FaturaContaData || !ContaData || !LancamentoData)
@@ -435,7 +435,10 @@ int TPagarFaturaForm::AssociarPagFatura(int aFaturaID, int aContaPgtoId, const Q
     form.FObs = anObs;
     form.carregar();
     const int resultado = form.exec();
-    if (resultado == 1)
+    if (resultado == 1) {
         LancID = form.FLancId;
+        if (aPagamento)
+            *aPagamento = {form.FTotalCompras, form.FValorPago, form.FData};
+    }
     return resultado;
 }

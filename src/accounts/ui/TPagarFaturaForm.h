@@ -4,6 +4,7 @@
 // transfer (and the next invoice when the payment is credited there); what the payment does
 // to the invoice's state is the caller's.
 
+#include "accounts/TFaturaContaData.h"
 #include "data/Money.h"
 
 #include <QDate>
@@ -31,9 +32,10 @@ public:
     static int VerFatura(int aFaturaID, Money &ValorFatura, Money &ValorPago, QDate &Data, bool Pagar, bool ComProj,
                          Money TotalProg);
     // The same dialog prefilled (a scheduled item settled as the payment); LancID is the
-    // payment transfer's id on 1, else -1.
+    // payment transfer's id on 1, else -1, and aPagamento, when given, the payment's values.
     static int AssociarPagFatura(int aFaturaID, int aContaPgtoId, const QDate &aData, Money aValor,
-                                 const QString &aNumero, const QString &aDescricao, const QString &anObs, int &LancID);
+                                 const QString &aNumero, const QString &aDescricao, const QString &anObs, int &LancID,
+                                 TPagamentoFatura *aPagamento = nullptr);
 
     // "Pagar esta fatura": from the entries to the payment page.
     void MostrarPagamento();

@@ -1,8 +1,10 @@
 #include "schedules/ui/InstalarDialogosProgramacao.h"
 
 #include "accounts/TBaixaAg.h"
+#include "accounts/TLancamentoData.h"
 #include "schedules/TAgendamentosController.h"
 #include "schedules/TProgramacaoData.h"
+#include "schedules/ui/TAssociarLancProgForm.h"
 #include "schedules/ui/TBaixaAutomaticaForm.h"
 #include "schedules/ui/TConsAgendamentosForm.h"
 #include "schedules/ui/TContaPagaForm.h"
@@ -46,4 +48,11 @@ void InstalarDialogosProgramacao()
         return TRateioAgendamentosForm::EditarRateio(aGrupo, aTransacao);
     };
     TAgendamentosController::SetDialogos(a);
+
+    // The transactions module links a transaction with what it pays through this dialog.
+    TDialogosLancamento l = TLancamentoData::Dialogos();
+    l.AssociarProgramacao = [](int aTipoLanc, int aLancId, int &HistoricoProgId, int &NovoLancId) {
+        return TAssociarLancProgForm::AssociarProgramacao(aTipoLanc, aLancId, HistoricoProgId, NovoLancId);
+    };
+    TLancamentoData::SetDialogos(l);
 }
