@@ -558,6 +558,9 @@ bool TImportacaoData::ImportarProgramacaoCSV(int aTipo)
             for (const auto &[c, id] : ids)
                 if (id > 0)
                     campo(c).setAsInteger(id);
+            // A row that does not say how it repeats is due once (a new row starts weekly).
+            if (it.Frequencia <= 0)
+                campo("FREQUENCIA_ID").setAsInteger(1);
             q->post();
             GravarDataSet(*q);
         }

@@ -140,6 +140,12 @@ void GridColumn::SetGroupSummaryField(const QString &value)
     changed(true);
 }
 
+void GridColumn::SetFooterSummaryField(const QString &value)
+{
+    m_footerSummaryField = value;
+    changed(false);
+}
+
 QString GridColumn::FormatSummary(const QVariant &value, SummaryKind kind) const
 {
     if (!value.isValid() || value.isNull())
@@ -752,7 +758,9 @@ QVariant GridView::FooterValue(const GridColumn *column) const
     if (!column)
         return {};
     // Over the rows there so far: the footer is drawn again as rows arrive.
-    return GridSummary(m_source, column->SourceColumn(), m_groups->Records(QModelIndex()), column->FooterKind());
+    const int source = column->FooterSummaryField().isEmpty() ? column->SourceColumn()
+                                                              : ModelFieldColumn(m_source, column->FooterSummaryField());
+    return GridSummary(m_source, source, m_groups->Records(QModelIndex()), column->FooterKind());
 }
 
 QString GridView::FooterText(const GridColumn *column) const

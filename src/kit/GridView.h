@@ -92,6 +92,9 @@ public:
     // The field whose values the group summary takes; empty: the column's own.
     QString GroupSummaryField() const { return m_groupSummaryField; }
     void SetGroupSummaryField(const QString &value);
+    // The field whose values the footer takes; empty: the column's own.
+    QString FooterSummaryField() const { return m_footerSummaryField; }
+    void SetFooterSummaryField(const QString &value);
     // How a summary value is written; the default writes counts as whole numbers and
     // other numbers with two decimals, Brazilian style.
     using Formatter = std::function<QString(const QVariant &)>;
@@ -118,6 +121,7 @@ private:
     SummaryKind m_footerKind = SummaryKind::None;
     SummaryKind m_groupKind = SummaryKind::None;
     QString m_groupSummaryField;
+    QString m_footerSummaryField;
     Formatter m_formatter;
 };
 

@@ -18,6 +18,7 @@
 #include "data/DisplayFormat.h"
 #include "data/Relogio.h"
 #include "data/TDataSetModel.h"
+#include "import/TImportacaoData.h"
 #include "import/ui/TExportacaoDataViews.h"
 #include "kit/AcoesDisponiveis.h"
 #include "kit/GridModels.h"
@@ -33,6 +34,7 @@
 #include "reports/ui/TRelatorioDataViews.h"
 #include "schedules/TAgendamentosController.h"
 #include "schedules/TProgramacaoData.h"
+#include "schedules/ui/TContaPagaForm.h"
 
 #include <QAbstractAxis>
 #include <QAbstractSeries>
@@ -70,8 +72,6 @@ const char *const PeriodosHist[] = {"S", "30", "7", "", ""};
 const char *const DicasHist[] = {"Últimos 7 dias", "Últimos 30 dias", "Hoje", "Mês atual", "Ano atual"};
 const char *const Vencidos[] = {"Não mostrar vencidos", "Vencidos a 7 dias", "Vencidos a 15 dias",
                                 "Todos os vencidos"};
-// Several rows settled in one transaction: the schedules controller's bulk settlement.
-constexpr bool BaixaEmLote = false;
 constexpr int TagPersonalizadoProj = 6;
 constexpr int TagPersonalizadoHist = 5;
 
@@ -549,7 +549,8 @@ void TProgramacaoFrame::montarBarra(QWidget *aPai)
                              &TProgramacaoFrame::PularVencimento);
     mnAgruparAgendamentos = acao(QStringLiteral("Agrupar Agendamentos"), QStringLiteral("mnAgruparAgendamentos"),
                                  QIcon(), nullptr);
-    mnImportarCSV = acao(QStringLiteral("Importar CSV"), QStringLiteral("mnImportarCSV"), QIcon(), nullptr);
+    mnImportarCSV = acao(QStringLiteral("Importar CSV"), QStringLiteral("mnImportarCSV"), QIcon(),
+                         &TProgramacaoFrame::ImportarCSV);
     pmExportar = new QMenu(QStringLiteral("Exportar "), this);
     pmExportar->setObjectName(QStringLiteral("pmExportar"));
     mnParaExcel = pmExportar->addAction(QStringLiteral("Para Excel"));
@@ -564,9 +565,7 @@ void TProgramacaoFrame::montarBarra(QWidget *aPai)
     mnExportar = pmFerramentas->addMenu(pmExportar);
     mnExportar->setObjectName(QStringLiteral("mnExportar"));
     btFerramentas->setMenu(pmFerramentas);
-    // The CSV import of scheduled items comes with the import subsystem; the grouping of
-    // schedules is not offered on this screen.
-    kit::DefinirExiste(mnImportarCSV, [] { return false; });
+    // The grouping of schedules is not offered on this screen.
     kit::DefinirExiste(mnAgruparAgendamentos, [] { return false; });
     btConfigColunas = acao(QStringLiteral("Configurar Colunas"), QStringLiteral("btConfigColunas"),
                            IconeBarra(QStringLiteral("≡"), QColor(90, 90, 200)), &TProgramacaoFrame::ConfigurarColunas);
@@ -913,6 +912,34 @@ void TProgramacaoFrame::montarResumoProg()
             return kit::CellStyle{QColor(), CorVermelho, std::nullopt};
         return std::nullopt;
     });
+    // Group rows: overdue dates and windows in red, today's and this week's in blue, the kinds
+    // in the colours of their rows.
+    tbvResumoProg->SetGroupStyleHandler([this](int aNivel, const QVariant &aValor) -> std::optional<kit::CellStyle> {
+        if (aValor.isNull() || !aValor.isValid())
+            return std::nullopt;
+        const int g = FResAgrupamento;
+        kit::CellStyle s;
+        s.color = Qt::white;
+        if (g == 2 && aNivel == 0) {
+            if (aValor.toDate() >= hoje())
+                return std::nullopt;
+            s.textColor = CorVermelho;
+            return s;
+        }
+        if (g == 6 && aNivel == 0) {
+            const int tipo = aValor.toInt();
+            s.textColor = tipo == 1 || tipo == 2 || tipo == 4 ? CorVermelho : CorAzul;
+            return s;
+        }
+        if ((g == 1 && aNivel == 0) || (g == 4 && aNivel == 1)) {
+            const int janela = aValor.toInt();
+            s.textColor = janela == 0 ? CorVermelho
+                          : janela <= 2 ? CorAzul
+                                        : palette().color(QPalette::WindowText);
+            return s;
+        }
+        return std::nullopt;
+    });
     kit::Ligar(t, &QWidget::customContextMenuRequested, this,
                [this, t](const QPoint &p) { pmProjecao->popup(t->viewport()->mapToGlobal(p)); });
     kit::Ligar(tbvResumoProg, &kit::GridView::RecordDoubleClicked, this, [this] { executar([this] { Editar(); }); });
@@ -1102,7 +1129,12 @@ void TProgramacaoFrame::montarHistorico()
         tbvHistoricoProg->ColumnByFieldName(QString::fromLatin1(n))->SetAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (const char *n : {"LANCAMENTO_ID", "ValorSoma", "ValorRec", "ValorDesp"})
         tbvHistoricoProg->ColumnByFieldName(QString::fromLatin1(n))->SetVisibleForCustomization(false);
-    tbvHistoricoProg->ColumnByFieldName(QStringLiteral("VALOR_PAGO"))->SetFooterKind(kit::SummaryKind::Sum);
+    // The footers count what was paid: a cancelled transaction counts nothing.
+    kit::GridColumn *pago = tbvHistoricoProg->ColumnByFieldName(QStringLiteral("VALOR_PAGO"));
+    pago->SetFooterKind(kit::SummaryKind::Sum);
+    pago->SetFooterSummaryField(QStringLiteral("ValorSoma"));
+    for (const char *n : {"ValorRec", "ValorDesp"})
+        tbvHistoricoProg->ColumnByFieldName(QString::fromLatin1(n))->SetFooterKind(kit::SummaryKind::Sum);
     kit::GridColumn *soma = tbvHistoricoProg->ColumnByFieldName(QStringLiteral("ValorSoma"));
     soma->SetGroupSummaryKind(kit::SummaryKind::Sum);
     soma->SetSummaryFormatter([](const QVariant &v) {
@@ -2019,11 +2051,12 @@ void TProgramacaoFrame::ExibirHistorico(int aTipo)
     AtualizarDescricaoFiltro();
 }
 
-void TProgramacaoFrame::abrirHistorico()
+void TProgramacaoFrame::abrirHistorico(bool Manter)
 {
     if (!ProgramacaoData)
         return;
     const int tipo = FCurrListId == ItemPagas ? 1 : 0;
+    const int focado = Manter ? valorFocado(QStringLiteral("ID")).toInt() : 0;
     Guarda abrindo(FAbrindo);
     {
         GradesCongeladas congeladas({tbvHistoricoProg});
@@ -2036,8 +2069,15 @@ void TProgramacaoFrame::abrirHistorico()
     }
     tbvHistoricoProg->FullExpand();
     const QList<int> linhas = tbvHistoricoProg->RecordIndexes();
-    if (!linhas.isEmpty())
-        tbvHistoricoProg->SetFocusedRecordIndex(linhas.first());
+    int linha = linhas.isEmpty() ? -1 : linhas.first();
+    if (focado > 0)
+        for (int r : linhas)
+            if (tbvHistoricoProg->Value(r, QStringLiteral("ID")).toInt() == focado) {
+                linha = r;
+                break;
+            }
+    if (linha >= 0)
+        tbvHistoricoProg->SetFocusedRecordIndex(linha);
     const bool temLinhas = !linhas.isEmpty();
     btEditarLancamento->setEnabled(temLinhas);
     btApagar->setEnabled(temLinhas);
@@ -2267,7 +2307,7 @@ void TProgramacaoFrame::AtualizarSelecao()
     corResultado(pnSelSaldo, saldo);
     if ((tipoComum == 0 || tipoComum == 1) && !repete) {
         FBaixarVarios = true;
-        btBaixar->setEnabled(BaixaEmLote);
+        btBaixar->setEnabled(true);
         btBaixar->setText(tipoComum == 1 ? QStringLiteral("Pagar") : QStringLiteral("Receber"));
     }
     pnSelReceber->setVisible(FCurrListId == ItemProjecao || FCurrListId == ItemReceber);
@@ -2481,9 +2521,14 @@ void TProgramacaoFrame::Baixar()
             if (!AgendamentosController)
                 return;
             QList<int> ids;
-            for (int r : RegistrosSelecionados())
-                ids << tbvResumoProg->Value(r, QStringLiteral("Programacao_ID")).toInt();
-            Q_UNUSED(ids);
+            for (int r : RegistrosSelecionados()) {
+                const int id = tbvResumoProg->Value(r, QStringLiteral("Programacao_ID")).toInt();
+                if (!ids.contains(id))
+                    ids << id;
+            }
+            const TListaAgendamentos lista = AgendamentosController->AgendamentosList(ids);
+            if (!lista.empty() && AgendamentosController->BaixarAgendamentos(lista))
+                AbrirProjecao(FCurrListId, true);
             return;
         }
         const int r = linhaFocada();
@@ -2552,7 +2597,7 @@ void TProgramacaoFrame::AlterarVencimento()
                                   QStringLiteral("Alterar Vencimento"), QStringLiteral("Não alterar agora"), true)
         != kit::mrYes)
         return;
-    if (!projecao() || !ProgramacaoData)
+    if (!projecao() || !AgendamentosController)
         return;
     // Transfers and invoices keep their own dates: only schedules move.
     QList<int> ids;
@@ -2567,7 +2612,7 @@ void TProgramacaoFrame::AlterarVencimento()
     QDate data = hoje().addDays(10);
     if (TSelDataForm::GetData(data, QStringLiteral("do Vencimento")) != kit::mrOk)
         return;
-    if (!ProgramacaoData->AlterarVencimentos(ids, data))
+    if (!AgendamentosController->AlterarVencimento(ids, data))
         return;
     WarningDialog(QStringLiteral("Vencimentos alterados com sucesso!"), QString(), QStringLiteral("OK"), QString());
     AbrirProjecao(FCurrListId, true);
@@ -2605,9 +2650,26 @@ void TProgramacaoFrame::ConfigurarColunas()
     TConfigColunasForm::ConfigurarColunas(GradeAtual(), 2);
 }
 
+void TProgramacaoFrame::ImportarCSV()
+{
+    // New items take the kind of the view shown; elsewhere the file says it.
+    const int tipo = FItemAtual == ItemReceber ? 0 : FItemAtual == ItemPagar ? 1 : -1;
+    if (ImportacaoData && ImportacaoData->ImportarProgramacaoCSV(tipo))
+        Recarregar();
+}
+
 void TProgramacaoFrame::MostrarDetalhes()
 {
-    // The settlement view comes with the paid-schedule window.
+    if (!historico() || !ProgramacaoData)
+        return;
+    const int r = linhaFocada();
+    TDataSet &q = ProgramacaoData->qrListHistorico;
+    if (r < 0 || !q.active() || r >= q.loadedRecordCount())
+        return;
+    // The window shows the settlement list's current row.
+    q.moveTo(r);
+    TContaPagaForm::MostrarContaPaga();
+    abrirHistorico(true);
 }
 
 void TProgramacaoFrame::EditarLancamentoHistorico()
@@ -2616,7 +2678,7 @@ void TProgramacaoFrame::EditarLancamentoHistorico()
         return;
     const int lanc = valorFocado(QStringLiteral("LANCAMENTO_ID")).toInt();
     if (lanc > 0 && LancamentoData->EditarLancamento(lanc, false))
-        abrirHistorico();
+        abrirHistorico(true);
 }
 
 void TProgramacaoFrame::ApagarBaixa()

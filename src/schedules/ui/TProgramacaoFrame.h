@@ -96,6 +96,7 @@ public:
     void CopiarAgendamento();
     void AlterarVencimento();
     void PularVencimento();
+    void ImportarCSV();
     void ExportarPara(const QString &anExtension);
     void ConfigurarColunas();
     void MostrarDetalhes();
@@ -250,7 +251,8 @@ private:
     void atualizarContador();
     void atualizarComandosLista();
     void legendaBaixar(int aTipo);
-    void abrirHistorico();
+    // Manter: the focused settlement stays focused.
+    void abrirHistorico(bool Manter = false);
     void carregarLista();
     void totaisDaLista();
     QPoint posicaoFiltro(QWidget *aBotao, bool Centralizar) const;

@@ -1,8 +1,9 @@
 // The schedules screen (module 12) driven through the real main window on a copy of the
 // template data file, the clock fixed on 10 May 2024: the navigation, the periods and the
-// overdue windows, the groupings, the selection, the commands through the schedules
-// module, the history, the layouts and chart settings kept per user, and the print
-// preview. A picture of each view is kept when TALVORO_SHOT_DIR names a folder.
+// overdue windows, the groupings and their colours, the selection, the commands through the
+// schedules module (the bulk settlement and the CSV import among them), the history, the
+// layouts and chart settings kept per user, and the print preview. A picture of each view
+// is kept when TALVORO_SHOT_DIR names a folder.
 
 #include "DialogosTeste.h"
 #include "KitTestResponder.h"
@@ -36,6 +37,7 @@
 #include <QFrame>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPrintPreviewWidget>
 #include <QSplitter>
@@ -452,6 +454,74 @@ private slots:
         selecionar({linhaDe(pag1), linhaDe(mensal)});
         QVERIFY(!m_tela->BaixarVarios());
         QVERIFY(!m_tela->btBaixar->isEnabled());
+
+        // "Pagar" on the two: one transaction through the bulk-settlement dialog, and the
+        // projection reloads without them.
+        selecionar({linhaDe(pag1), linhaDe(pag2)});
+        QVERIFY(m_tela->btBaixar->isEnabled());
+        m_user->Ok(QStringLiteral("Baixa de agendamentos efetuada com sucesso!"));
+        QVERIFY(kittest::DriveModal([&] { m_tela->btBaixar->trigger(); }, [&](QWidget *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Lançar Contas Agendadas"));
+            QCOMPARE(kittest::Find<QLabel>(d, "lbQtde")->text(), QStringLiteral("2 agendamentos"));
+            QTest::mouseClick(kittest::Find<TznButton>(d, "btBaixar"), Qt::LeftButton);
+        }));
+        const QVariantMap ambos{{QStringLiteral("a"), pag1}, {QStringLiteral("b"), pag2}};
+        QCOMPARE(valor(QStringLiteral("select count(*) from PROGRAMACAO where STATUS = 1 and ID in (:a, :b)"), ambos).toInt(), 2);
+        QCOMPARE(valor(QStringLiteral("select count(distinct LANCAMENTO_ID) from HISTORICO_PROG where PROGRAMACAO_ID in (:a, :b)"),
+                       ambos)
+                     .toInt(),
+                 1);
+        QCOMPARE(valor(QStringLiteral("select abs(l.VALOR) from LANCAMENTOS l join HISTORICO_PROG h on h.LANCAMENTO_ID = l.ID"
+                                      " where h.PROGRAMACAO_ID = :a"),
+                       {{QStringLiteral("a"), pag1}})
+                     .toDouble(),
+                 50.0);
+        QCOMPARE(m_tela->CurrListId(), 100);
+        QVERIFY(!ids().contains(pag1) && !ids().contains(pag2));
+        QVERIFY(ids().contains(rec) && ids().contains(mensal));
+    }
+
+    // Group rows in the colours of what they hold: overdue red, today and this week blue.
+    void coresDosGrupos()
+    {
+        abrir([&] {
+            programacao(1, m_banco, Hoje.addDays(-3), 10);
+            programacao(0, m_banco, Hoje, 20);
+            programacao(1, m_banco, Hoje.addDays(25), 30);
+        });
+        const auto grupos = [this] {
+            QHash<QString, QVariant> out;
+            QAbstractItemModel *m = m_tela->tbvResumoProg->Tree()->model();
+            for (int r = 0; r < m->rowCount(); ++r) {
+                const QModelIndex i = m->index(r, 0);
+                if (i.data(kit::GridGroupModel::IsGroupRole).toBool())
+                    out.insert(i.data(kit::GridGroupModel::GroupValueRole).toString(), i.data(Qt::ForegroundRole));
+            }
+            return out;
+        };
+        const QColor vermelho(185, 0, 0), azul(0, 89, 179);
+        // By due-date window (the default).
+        auto g = grupos();
+        QCOMPARE(g.size(), 3);
+        QCOMPARE(g.value(QStringLiteral("0")).value<QColor>(), vermelho);
+        QCOMPARE(g.value(QStringLiteral("1")).value<QColor>(), azul);
+        QCOMPARE(g.value(QStringLiteral("4")).value<QColor>(), m_tela->palette().color(QPalette::WindowText));
+        QCOMPARE(m_tela->tbvResumoProg->Tree()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+                 QColor(Qt::white));
+        // By kind.
+        m_tela->mnAgruparProj.value(6)->trigger();
+        g = grupos();
+        QCOMPARE(g.value(QStringLiteral("0")).value<QColor>(), azul);
+        QCOMPARE(g.value(QStringLiteral("1")).value<QColor>(), vermelho);
+        // By date: only the dates before today.
+        m_tela->mnAgruparProj.value(2)->trigger();
+        QAbstractItemModel *m = m_tela->tbvResumoProg->Tree()->model();
+        QCOMPARE(m->rowCount(), 3);
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QModelIndex i = m->index(r, 0);
+            const bool vencido = i.data(kit::GridGroupModel::GroupValueRole).toDate() < Hoje;
+            QCOMPARE(i.data(Qt::ForegroundRole).value<QColor>() == vermelho, vencido);
+        }
     }
 
     void pularVencimento()
@@ -587,9 +657,33 @@ private slots:
         QCOMPARE(m_tela->FiltroBtHist(), 0);
         QCOMPARE(m_tela->Filtro(), QStringLiteral("Contas Pagas: últimos 7 dias, de 03/05/2024 até 31/05/2024"));
         QCOMPARE(grade()->RecordCount(), 2);
-        // The cancelled transaction counts nothing.
+        // The cancelled transaction counts nothing, in the totals and in the footers.
         QVERIFY(m_tela->pnAPagar->isVisible() && !m_tela->pnAReceber->isVisible());
         QCOMPARE(m_tela->lbAPagarCaption->text(), QStringLiteral("pago"));
+        QCOMPARE(m_tela->lbAPagar->text(), QStringLiteral(" R$(40,00)"));
+        QCOMPARE(grade()->FooterValue(grade()->ColumnByFieldName(QStringLiteral("VALOR_PAGO"))).toDouble(), 40.0);
+        QCOMPARE(grade()->FooterValue(grade()->ColumnByFieldName(QStringLiteral("ValorDesp"))).toDouble(), -40.0);
+
+        // "Mostrar Detalhes" shows the focused settlement; the history comes back on it.
+        const auto focar = [this](int aLanc) {
+            for (int r : grade()->RecordIndexes())
+                if (grade()->Value(r, QStringLiteral("LANCAMENTO_ID")).toInt() == aLanc)
+                    grade()->SetFocusedRecordIndex(r);
+        };
+        const auto focado = [this] {
+            return grade()->Value(grade()->FocusedRecordIndex(), QStringLiteral("LANCAMENTO_ID")).toInt();
+        };
+        focar(cancelado);
+        QVERIFY(m_tela->btMostrarDetalhes->isEnabled());
+        QString pago;
+        QVERIFY(kittest::DriveModal([&] { m_tela->btMostrarDetalhes->trigger(); }, [&](QWidget *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Conta Paga"));
+            pago = kittest::Find<QLineEdit>(d, "edtValorPago")->text();
+            QTest::mouseClick(kittest::Find<TznButton>(d, "btFechar"), Qt::LeftButton);
+        }));
+        QCOMPARE(pago, QStringLiteral("25,00"));
+        QCOMPARE(m_tela->CurrListId(), 200);
+        QCOMPARE(focado(), cancelado);
         QCOMPARE(m_tela->lbAPagar->text(), QStringLiteral(" R$(40,00)"));
 
         // Releasing the pressed button lists every settlement.
@@ -599,16 +693,62 @@ private slots:
         QCOMPARE(grade()->RecordCount(), 3);
 
         // "Apagar" deletes the transaction of the settlement.
-        for (int r : grade()->RecordIndexes())
-            if (grade()->Value(r, QStringLiteral("LANCAMENTO_ID")).toInt() == recente)
-                grade()->SetFocusedRecordIndex(r);
+        focar(recente);
         m_user->Yes(QStringLiteral("Ao apagar uma baixa, será excluído também o lançamento associado a baixa."));
         m_tela->btApagar->trigger();
         QCOMPARE(valor(QStringLiteral("select count(*) from LANCAMENTOS where ID = :id"), {{QStringLiteral("id"), recente}})
                      .toInt(),
                  0);
         QCOMPARE(grade()->RecordCount(), 2);
-        Q_UNUSED(cancelado);
+    }
+
+    // "Importar CSV": the kind of the view shown, or the file's own; the view reloads.
+    void importarCSV()
+    {
+        abrir();
+        const QString arquivo = m_root->filePath(QStringLiteral("agendamentos.csv"));
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("DESCRICAO;VALOR;VENCIMENTO;CONTA\nInternet;99,90;15/05/2024;Banco\n");
+        }
+        const auto contar = [] { return valor(QStringLiteral("select count(*) from PROGRAMACAO where DESCRICAO = 'Internet'")).toInt(); };
+        KitFakeFileChooser chooser;
+
+        // No kind in the file and none chosen: refused, nothing written.
+        QVERIFY(m_tela->mnImportarCSV->isVisible() && m_tela->mnImportarCSV->isEnabled());
+        chooser.Preset(arquivo);
+        m_user->Ok(QStringLiteral("O arquivo informado não possui a informação do tipo do agendamento. (Receita ou Despesa)"));
+        m_tela->mnImportarCSV->trigger();
+        QCOMPARE(chooser.Requests().size(), 1);
+        QCOMPARE(chooser.Requests().first().title, QStringLiteral("Importar Contas a Pagar e Receber"));
+        QCOMPARE(contar(), 0);
+
+        // From "Contas a Pagar": payables, shown at once.
+        item(102);
+        chooser.Preset(arquivo);
+        m_user->Ok(QStringLiteral("Importação concluída."));
+        m_tela->mnImportarCSV->trigger();
+        QCOMPARE(contar(), 1);
+        const int id = valor(QStringLiteral("select ID from PROGRAMACAO where DESCRICAO = 'Internet'")).toInt();
+        QCOMPARE(valor(QStringLiteral("select TIPO from PROGRAMACAO where ID = :id"), {{QStringLiteral("id"), id}}).toInt(), 1);
+        QCOMPARE(valor(QStringLiteral("select CONTA_ID from PROGRAMACAO where ID = :id"), {{QStringLiteral("id"), id}}).toInt(),
+                 m_banco);
+        // Without "Repetir" it is due once.
+        QCOMPARE(valor(QStringLiteral("select FREQUENCIA_ID from PROGRAMACAO where ID = :id"), {{QStringLiteral("id"), id}})
+                     .toInt(),
+                 1);
+        QCOMPARE(m_tela->CurrListId(), 102);
+        QCOMPARE(ids(), QList<int>{id});
+
+        // From "Contas a Receber": receivables.
+        item(101);
+        QVERIFY(ids().isEmpty());
+        chooser.Preset(arquivo);
+        m_user->Ok(QStringLiteral("Importação concluída."));
+        m_tela->mnImportarCSV->trigger();
+        QCOMPARE(valor(QStringLiteral("select count(*) from PROGRAMACAO where DESCRICAO = 'Internet' and TIPO = 0")).toInt(), 1);
+        QCOMPARE(ids().size(), 1);
     }
 
     void fecharGuardaPreferencias()
