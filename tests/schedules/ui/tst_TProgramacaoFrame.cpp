@@ -9,6 +9,7 @@
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
 #include "TestDataFile.h"
+#include "reports/PdfTeste.h"
 #include "app/App.Consts.h"
 #include "app/App.InitMod.h"
 #include "app/TSessao.h"
@@ -787,15 +788,20 @@ private slots:
         abrir([&] { programacao(1, m_banco, Hoje.addDays(3), 50); });
         QString titulo;
         int paginas = 0;
+        const QString pdf = m_root->filePath(QStringLiteral("projecao.pdf"));
         QVERIFY(kittest::DriveModal([&] { m_tela->btImprimir->trigger(); }, [&](QWidget *d) {
             auto *w = qobject_cast<TdxfmPreviewWdxBar *>(d);
             QVERIFY(w);
             titulo = w->Caption();
             paginas = w->Preview->pageCount();
+            QVERIFY(w->ExportarPdf(pdf));
             QTest::mouseClick(w->btCancelar, Qt::LeftButton);
         }));
         QCOMPARE(titulo, TermoProjecao);
         QVERIFY(paginas >= 1);
+        // The page carries the filter text.
+        const QString texto = pdfteste::Texto(pdf);
+        QVERIFY2(texto.contains(QStringLiteral("Contas agendadas: próximos 30 dias, até 09/06/2024")), qPrintable(texto));
     }
 
     void exportar()
