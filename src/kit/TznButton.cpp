@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -696,4 +697,23 @@ void TznButton::DrawCaption(QPainter &p, TznCustomButtonStyle *aStyle, TznCustom
         p.drawText(r, flags, caption);
     }
     p.restore();
+}
+
+TznBotoesDeLinha CriarBotoesDeLinha(QWidget *parent)
+{
+    auto *painel = new QWidget(parent);
+    auto *bl = new QHBoxLayout(painel);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->setSpacing(2);
+    auto botao = [painel, bl](const QString &aTexto, const char *aNome, const QString &aDica) {
+        auto *b = new TznButton(aTexto, painel);
+        b->setObjectName(QString::fromLatin1(aNome));
+        b->setToolTip(aDica);
+        b->setFixedSize(24, 20);
+        bl->addWidget(b);
+        return b;
+    };
+    TznButton *editar = botao(QStringLiteral("..."), "btEditarLinha", QStringLiteral("Editar"));
+    TznButton *apagar = botao(QStringLiteral("X"), "btApagarLinha", QStringLiteral("Apagar"));
+    return {painel, editar, apagar};
 }

@@ -138,3 +138,12 @@ private:
     QPointer<QWidget> m_watchedWindow;
     QMetaObject::Connection m_focusConnection;
 };
+
+// The edit ("...") and delete ("X") buttons of an editable grid row, side by side in one
+// panel for the cell; named so that tests find them.
+struct TznBotoesDeLinha {
+    QWidget *painel;
+    TznButton *editar;
+    TznButton *apagar;
+};
+TznBotoesDeLinha CriarBotoesDeLinha(QWidget *parent);

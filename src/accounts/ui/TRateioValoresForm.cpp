@@ -284,23 +284,10 @@ void TRateioValoresForm::PreencherGrade()
             it->setData(Qt::UserRole, id);
             tbvRateio->setItem(i, c, it);
         }
-        auto *botoes = new QWidget(tbvRateio);
-        auto *bl = new QHBoxLayout(botoes);
-        bl->setContentsMargins(0, 0, 0, 0);
-        bl->setSpacing(2);
-        auto *btEditar = new TznButton(QStringLiteral("..."), botoes);
-        btEditar->setObjectName(QStringLiteral("btEditarLinha"));
-        btEditar->setToolTip(QStringLiteral("Editar"));
-        btEditar->setFixedSize(24, 20);
-        auto *btApagar = new TznButton(QStringLiteral("X"), botoes);
-        btApagar->setObjectName(QStringLiteral("btApagarLinha"));
-        btApagar->setToolTip(QStringLiteral("Apagar"));
-        btApagar->setFixedSize(24, 20);
-        bl->addWidget(btEditar);
-        bl->addWidget(btApagar);
-        kit::Ligar(btEditar, &QAbstractButton::clicked, this, [this, id] { EditarLinha(id, nullptr); });
-        kit::Ligar(btApagar, &QAbstractButton::clicked, this, [this, id] { ApagarLinha(id); });
-        tbvRateio->setCellWidget(i, colBotoes, botoes);
+        const TznBotoesDeLinha linha = CriarBotoesDeLinha(tbvRateio);
+        kit::Ligar(linha.editar, &QAbstractButton::clicked, this, [this, id] { EditarLinha(id, nullptr); });
+        kit::Ligar(linha.apagar, &QAbstractButton::clicked, this, [this, id] { ApagarLinha(id); });
+        tbvRateio->setCellWidget(i, colBotoes, linha.painel);
     }
 }
 

@@ -526,23 +526,10 @@ void TRateioAgendamentosForm::PreencherGrade()
         status->setToolTip(liquidado ? QStringLiteral("Concluído") : QStringLiteral("Aberto"));
         status->setData(Qt::AccessibleTextRole, status->toolTip());
 
-        auto *botoes = new QWidget(grdRateio);
-        auto *bl = new QHBoxLayout(botoes);
-        bl->setContentsMargins(0, 0, 0, 0);
-        bl->setSpacing(2);
-        auto *btEditar = new TznButton(QStringLiteral("..."), botoes);
-        btEditar->setObjectName(QStringLiteral("btEditarLinha"));
-        btEditar->setToolTip(QStringLiteral("Editar"));
-        btEditar->setFixedSize(24, 20);
-        auto *btApagar = new TznButton(QStringLiteral("X"), botoes);
-        btApagar->setObjectName(QStringLiteral("btApagarLinha"));
-        btApagar->setToolTip(QStringLiteral("Apagar"));
-        btApagar->setFixedSize(24, 20);
-        bl->addWidget(btEditar);
-        bl->addWidget(btApagar);
-        kit::Ligar(btEditar, &QAbstractButton::clicked, this, [this, id] { Executar([this, id] { EditarLinha(id); }); });
-        kit::Ligar(btApagar, &QAbstractButton::clicked, this, [this, id] { Executar([this, id] { ApagarLinha(id); }); });
-        grdRateio->setCellWidget(i, crBotoes, botoes);
+        const TznBotoesDeLinha linha = CriarBotoesDeLinha(grdRateio);
+        kit::Ligar(linha.editar, &QAbstractButton::clicked, this, [this, id] { Executar([this, id] { EditarLinha(id); }); });
+        kit::Ligar(linha.apagar, &QAbstractButton::clicked, this, [this, id] { Executar([this, id] { ApagarLinha(id); }); });
+        grdRateio->setCellWidget(i, crBotoes, linha.painel);
     }
     if (linhas > 0)
         grdRateio->setCurrentCell(std::clamp(atual, 0, linhas - 1), crConta);
