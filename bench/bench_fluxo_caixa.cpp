@@ -3,21 +3,11 @@
 // projections, each a query of the per-day view and the periods made in memory. Target:
 // 200 ms each. Then the projection "12" by month over the same accounts.
 // Usage: bench_fluxo_caixa [--sizes 100000,...] | --size N   (N transactions)
-#include "BenchTamanhos.h"
+#include "BenchPreparo.h"
 #include "ContasDadosRealistas.h"
-#include "TestDataFile.h"
-#include "accounts/TCategoriaAux.h"
-#include "accounts/TCategoriaData.h"
-#include "accounts/TContaData.h"
-#include "accounts/TFaturaContaData.h"
-#include "accounts/TLancamentoData.h"
-#include "app/TConfigData.h"
-#include "contacts/TClienteData.h"
 #include "data/DataSet.h"
-#include "data/TConnection.h"
 #include "reports/RelatorioFormatos.h"
 #include "reports/TFluxoCaixaDados.h"
-#include "schedules/TProgramacaoData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,24 +22,15 @@ double medir(const std::function<void()> &passo) { return bench::medirMediana(Ro
 
 int umTamanho(int Lancamentos)
 {
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
+    TConnection &conn = arquivo.conn;
     const dados::Resumo r = dados::GerarDadosRealistas(conn, Lancamentos);
     std::printf("data: %d transactions in %zu accounts\n", r.lancamentos, r.contas.size());
 
-    TConfigData config;
-    TCategoriaData categorias;
-    TCategoriaAux categoriasAux;
-    TContaData contas;
-    TClienteData clientes;
-    TProgramacaoData programacao;
-    TLancamentoData lanc;
-    TFaturaContaData faturas;
+    bench::ModulosContas modulos(true);
+    TContaData &contas = modulos.contas;
     TFluxoCaixaDados fx;
 
     const QDate hoje = RelatorioFormatos::Hoje();

@@ -3,21 +3,11 @@
 // and the month-by-month table of the whole budget, together as the screen asks for them.
 // Target: 500 ms.
 // Usage: bench_orcamento [--sizes 100000,...] | --size N   (N transactions)
-#include "BenchTamanhos.h"
+#include "BenchPreparo.h"
 #include "ContasDadosRealistas.h"
-#include "TestDataFile.h"
-#include "accounts/TCategoriaAux.h"
-#include "accounts/TCategoriaData.h"
-#include "accounts/TContaData.h"
-#include "accounts/TFaturaContaData.h"
-#include "accounts/TLancamentoData.h"
-#include "app/TConfigData.h"
-#include "contacts/TClienteData.h"
 #include "data/Relogio.h"
-#include "data/TConnection.h"
 #include "data/TransacaoUnica.h"
 #include "reports/TOrcamentoData.h"
-#include "schedules/TProgramacaoData.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,24 +25,17 @@ double medir(const std::function<void()> &passo) { return bench::medirMediana(Ro
 
 int umTamanho(int Lancamentos)
 {
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
+    TConnection &conn = arquivo.conn;
     const dados::Resumo r = dados::GerarDadosRealistas(conn, Lancamentos);
     std::printf("data: %d transactions in %zu accounts\n", r.lancamentos, r.contas.size());
 
-    TConfigData config;
-    TCategoriaData categorias;
-    TCategoriaAux categoriasAux;
-    TContaData contas;
-    TClienteData clientes;
-    TProgramacaoData programacao;
-    TLancamentoData lanc;
-    TFaturaContaData faturas;
+    bench::ModulosContas modulos(true);
+    TCategoriaAux &categoriasAux = modulos.categoriasAux;
+    TContaData &contas = modulos.contas;
+    TProgramacaoData &programacao = *modulos.programacao;
     TOrcamentoData orcamento;
 
     // The budget of the current year: the roots and up to 100 items in all.

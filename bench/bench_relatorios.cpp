@@ -2,17 +2,8 @@
 // full year, on the accounts-screen data file (20 accounts, 100,000 transactions over five
 // years, about 10 % split). Targets: each tree with its detail in 250 ms.
 // Usage: bench_relatorios [--sizes 100000,...] | --size N   (N transactions)
-#include "BenchTamanhos.h"
+#include "BenchPreparo.h"
 #include "ContasDadosRealistas.h"
-#include "TestDataFile.h"
-#include "accounts/TCategoriaAux.h"
-#include "accounts/TCategoriaData.h"
-#include "accounts/TContaData.h"
-#include "accounts/TFaturaContaData.h"
-#include "accounts/TLancamentoData.h"
-#include "app/TConfigData.h"
-#include "contacts/TClienteData.h"
-#include "data/TConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,24 +18,17 @@ double medir(const std::function<void()> &passo) { return bench::medirMediana(Ro
 
 int umTamanho(int Lancamentos)
 {
-    TestDataFile file;
-    if (!file.copyTemplate()) {
-        std::fprintf(stderr, "template data file missing: %s\n", qPrintable(TestDataFile::templatePath()));
+    bench::ArquivoDados arquivo;
+    if (!arquivo.ok)
         return 1;
-    }
-    TConnection conn;
-    conn.Conectar(file.path());
+    TConnection &conn = arquivo.conn;
     const dados::Resumo r = dados::GerarDadosRealistas(conn, Lancamentos);
     std::printf("data: %d transactions, %d split lines in %zu accounts\n", r.lancamentos, r.divisoes,
                 r.contas.size());
 
-    TConfigData config;
-    TCategoriaData categorias;
-    TCategoriaAux categoriasAux;
-    TContaData contas;
-    TClienteData clientes;
-    TLancamentoData lanc;
-    TFaturaContaData faturas;
+    bench::ModulosContas modulos;
+    TCategoriaAux &categoriasAux = modulos.categoriasAux;
+    TLancamentoData &lanc = modulos.lanc;
     categoriasAux.PreparePlanContaCache(true);
 
     const QDate hoje = QDate::currentDate();

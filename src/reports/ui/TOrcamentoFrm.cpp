@@ -564,11 +564,18 @@ void TOrcamentoFrm::btEditarClick()
         return;
     }
     const bool eraAtual = ConfigData && ConfigData->PlanOrcPadraoId() == id;
+    CarregarPrimeiroOrcamento(eraAtual);
+}
+
+// After the shown budget left the list: the first one left is shown (and becomes the default
+// when the one that left was), or none.
+void TOrcamentoFrm::CarregarPrimeiroOrcamento(bool aEraPadrao)
+{
     TDataSet &lista = OrcamentoData->qrViewPlanOrc;
     if (!lista.isEmpty()) {
         lista.first();
         const int primeiro = lista.fieldByName(QStringLiteral("ID")).asInteger();
-        if (eraAtual)
+        if (aEraPadrao)
             ConfigData->ChangePlanOrcPadrao(primeiro);
         CarregarOrcamento(primeiro);
     } else {
@@ -590,18 +597,7 @@ void TOrcamentoFrm::btApagarClick()
     const bool eraAtual = ConfigData && ConfigData->PlanOrcPadraoId() == id;
     FCurrPlanOrcId = -1;
     recarregarLista();
-    TDataSet &lista = OrcamentoData->qrViewPlanOrc;
-    if (!lista.isEmpty()) {
-        lista.first();
-        const int primeiro = lista.fieldByName(QStringLiteral("ID")).asInteger();
-        if (eraAtual)
-            ConfigData->ChangePlanOrcPadrao(primeiro);
-        CarregarOrcamento(primeiro);
-    } else {
-        if (ConfigData)
-            ConfigData->ChangePlanOrcPadrao(-1);
-        CarregarOrcamento(-1);
-    }
+    CarregarPrimeiroOrcamento(eraAtual);
 }
 
 void TOrcamentoFrm::btInativosClick()

@@ -89,6 +89,7 @@ private:
     void legendasComandos();
     void marcadorAtual();
     void recarregarLista();
+    void CarregarPrimeiroOrcamento(bool aEraPadrao);
     bool folha(int aLinha) const;
 
     TDataSetModel *FModelo = nullptr;
