@@ -159,6 +159,8 @@ QString saldoAte(const QString &aContas)
 }
 
 const QString SqlSaldoConta = QStringLiteral("select %1 from RDB$DATABASE").arg(saldoAte(QStringLiteral("= :pId")));
+// Every account's balance in one statement, by the same expression as one account's.
+const QString SqlSaldosContas = QStringLiteral("select ct.ID, %1 from CONTA ct").arg(saldoAte(QStringLiteral("= ct.ID")));
 // Cards and accounts without a type add nothing to a summed balance.
 const QString SqlSaldoPorContas =
     QStringLiteral("select sum(%1) from CONTA ct join TIPOCONTA tc on tc.ID = ct.TIPOCONTA_ID"
@@ -608,6 +610,14 @@ Money TContaData::GetSaldoConta(int anIDConta, const QDate &Ate)
 {
     return Money::fromDouble(
         ConsultarValor(SqlSaldoConta, {{QStringLiteral("pId"), anIDConta}, {QStringLiteral("pAte"), Ate}}).toDouble());
+}
+
+QHash<int, Money> TContaData::GetSaldosContas(const QDate &Ate)
+{
+    QHash<int, Money> saldos;
+    for (const QVariantList &r : ConsultarLinhas(SqlSaldosContas, {{QStringLiteral("pAte"), Ate}}))
+        saldos.insert(r.value(0).toInt(), Money::fromDouble(r.value(1).toDouble()));
+    return saldos;
 }
 
 Money TContaData::GetSaldoPorContas(const QList<int> &aContasId, const QDate &Ate)

@@ -72,6 +72,8 @@ public:
     QString GetTipoContaDesc(int anId);
     bool ContaTemProgramacao(int anId);
     Money GetSaldoConta(int anIDConta, const QDate &Ate);
+    // GetSaldoConta of every account, by id, read at once.
+    QHash<int, Money> GetSaldosContas(const QDate &Ate);
     Money GetSaldoPorContas(const QList<int> &aContasId, const QDate &Ate);
     void UpdateRestoreCols(int aContaID);
 

@@ -1090,6 +1090,26 @@ QDate vencimentoNoMes(const QDate &aData, int aDia)
     return QDate(aData.year(), aData.month(), std::clamp(aDia, 1, aData.daysInMonth()));
 }
 
+// Each account's balance with all of its transactions, read for every account at once when
+// the first row needs one.
+class SaldosDasContas
+{
+public:
+    Money &operator[](int aConta)
+    {
+        if (!m_lidos) {
+            if (ContaData)
+                m_saldos = ContaData->GetSaldosContas(QDate(9999, 12, 31));
+            m_lidos = true;
+        }
+        return m_saldos[aConta];
+    }
+
+private:
+    QHash<int, Money> m_saldos;
+    bool m_lidos = false;
+};
+
 } // namespace
 
 void TProgramacaoData::CamposResumo(TDataSet &aTabela)
@@ -1146,7 +1166,7 @@ struct TProgramacaoData::ColunasResumo
         auto o = [&](const char *n) { return &q.fieldByName(QString::fromLatin1(n)); };
         auto copia = [&](std::vector<Copia> &lista, const char *dest, const char *orig) {
             if (TField *f = d(dest))
-                lista.push_back({f, q.findField(QString::fromLatin1(orig))});
+                lista.push_back(Copia::entre(f, q.findField(QString::fromLatin1(orig))));
         };
         tipo = d("Tipo");
         for (const auto &[dest, orig] :
@@ -1197,10 +1217,31 @@ struct TProgramacaoData::ColunasResumo
         qSubTipo = o("SUB_TIPO");
     }
 
+    // A column copied by its type when both ends store it alike (no QVariant per value).
     struct Copia
     {
+        enum Modo { Inteiro, Real, Texto, Variante };
         TField *dest;
         TField *orig;
+        Modo modo;
+
+        static Copia entre(TField *dest, TField *orig)
+        {
+            const auto inteiro = [](TFieldType t) { return t == ftSmallint || t == ftInteger || t == ftLargeint; };
+            const auto real = [](TFieldType t) { return t == ftFloat || t == ftCurrency; };
+            const auto texto = [](TFieldType t) { return t == ftString || t == ftMemo; };
+            Modo modo = Variante;
+            if (orig) {
+                const TFieldType a = dest->dataType(), b = orig->dataType();
+                if (inteiro(a) && inteiro(b))
+                    modo = Inteiro;
+                else if (real(a) && real(b))
+                    modo = Real;
+                else if (texto(a) && texto(b))
+                    modo = Texto;
+            }
+            return {dest, orig, modo};
+        }
     };
     static QVariant valor_(const TField *f) { return f && !f->isNull() ? f->value() : QVariant(); }
     static void definir(TField *f, const QVariant &v)
@@ -1208,16 +1249,41 @@ struct TProgramacaoData::ColunasResumo
         if (f)
             f->setValue(v);
     }
+    static void definir(TField *f, int v)
+    {
+        if (f)
+            f->setAsInteger(v);
+    }
+    static void definir(TField *f, double v)
+    {
+        if (f)
+            f->setAsFloat(v);
+    }
+    static void definir(TField *f, const QString &v)
+    {
+        if (f)
+            f->setAsString(v);
+    }
     static void copiar(const std::vector<Copia> &lista)
     {
-        for (const Copia &c : lista)
-            c.dest->setValue(valor_(c.orig));
+        for (const Copia &c : lista) {
+            if (c.modo == Copia::Variante)
+                c.dest->setValue(valor_(c.orig));
+            else if (c.orig->isNull())
+                c.dest->clear();
+            else if (c.modo == Copia::Inteiro)
+                c.dest->setAsLargeInt(c.orig->asLargeInt());
+            else if (c.modo == Copia::Real)
+                c.dest->setAsFloat(c.orig->asFloat());
+            else
+                c.dest->setAsString(c.orig->asString());
+        }
     }
 
     // The running balances as rows are added, when nothing is changed after (no card sums).
     bool saldosCorrendo() const { return contaId && valorFinal && saldo && saldoFinal; }
     bool correr = false;
-    mutable QHash<int, Money> saldoPorConta;
+    mutable SaldosDasContas saldoPorConta;
 
     QDate hoje;
     std::vector<Copia> antes, depois;
@@ -1426,14 +1492,11 @@ void TProgramacaoData::AdicionarLinhaResumo(TDataSet &aTabela, const ColunasResu
     ColunasResumo::definir(c.tipoVencimento, tipoVencimentoEm(venc, c.hoje));
     if (c.correr) {
         // As RecalcularSaldosResumo does it, row by row in table order.
-        const int conta = c.contaId->asInteger();
-        auto it = c.saldoPorConta.find(conta);
-        if (it == c.saldoPorConta.end())
-            it = c.saldoPorConta.insert(conta, ContaData ? ContaData->GetSaldoConta(conta, QDate(9999, 12, 31)) : Money());
+        Money &saldoConta = c.saldoPorConta[c.contaId->asInteger()];
         const Money v = c.valorFinal->asMoney();
         FSaldoProjetado = FSaldoProjetado + v;
-        *it = *it + v;
-        c.saldo->setAsMoney(*it);
+        saldoConta = saldoConta + v;
+        c.saldo->setAsMoney(saldoConta);
         c.saldoFinal->setAsMoney(FSaldoProjetado);
     }
     aTabela.post();
@@ -1484,21 +1547,18 @@ void TProgramacaoData::SomarCartoesNasFaturas(TDataSet &aTabela, const QDate &aH
 void TProgramacaoData::RecalcularSaldosResumo(TDataSet &aTabela)
 {
     FSaldoProjetado = FSaldoAntesProjetado;
-    QHash<int, Money> porConta;
+    SaldosDasContas porConta;
     TField &contaId = F(aTabela, "Conta_ID");
     TField &valorFinal = F(aTabela, "ValorFinal");
     TField &saldo = F(aTabela, "Saldo");
     TField &saldoFinal = F(aTabela, "SaldoFinal");
     for (aTabela.first(); !aTabela.eof(); aTabela.next()) {
-        const int conta = contaId.asInteger();
-        auto it = porConta.find(conta);
-        if (it == porConta.end())
-            it = porConta.insert(conta, ContaData ? ContaData->GetSaldoConta(conta, QDate(9999, 12, 31)) : Money());
+        Money &saldoConta = porConta[contaId.asInteger()];
         const Money v = valorFinal.asMoney();
         FSaldoProjetado = FSaldoProjetado + v;
-        *it = *it + v;
+        saldoConta = saldoConta + v;
         aTabela.edit();
-        saldo.setAsMoney(*it);
+        saldo.setAsMoney(saldoConta);
         saldoFinal.setAsMoney(FSaldoProjetado);
         aTabela.post();
     }

@@ -33,6 +33,7 @@ private slots:
     void saldoAteData();
     void totaisMantidosPeloArquivo();
     void saldoPorContas();
+    void saldosDeTodasAsContas();
     void limites_data();
     void limites();
     void contaComum();
@@ -302,6 +303,40 @@ void tst_TContaData::saldoPorContas()
     QCOMPARE(f.contas->GetSaldoPorContas({banco, cartao, semTipo, poupanca}, fim), Money::fromDouble(107.5));
     QCOMPARE(f.contas->GetSaldoPorContas({cartao}, fim), Money());
     QCOMPARE(f.contas->GetSaldoPorContas({}, fim), Money());
+}
+
+void tst_TContaData::saldosDeTodasAsContas()
+{
+    // Cancelled rows, transfers with each rule, a card, an account without a type and
+    // one without rows: every account's balance as GetSaldoConta gives it, on every date.
+    const int banco = f.conta({.nome = QStringLiteral("Banco")});
+    const int poupanca = f.conta({.nome = QStringLiteral("Poupança"), .subTipo = 3});
+    const int cartao = f.conta({.nome = QStringLiteral("Cartão"), .subTipo = 2, .limite = 1000, .diaVenc = 5,
+                                .diaFechamento = 28});
+    const int semTipo = f.conta({.nome = QStringLiteral("Sem tipo"), .subTipo = -1});
+    const int vazia = f.conta({.nome = QStringLiteral("Vazia")});
+    f.lanc({.conta = banco, .tipo = 0, .valor = 1000, .data = QDate(2024, 3, 1)});
+    f.lanc({.conta = banco, .tipo = 1, .valor = 120.35, .data = QDate(2024, 3, 5), .status = 1});
+    f.lanc({.conta = banco, .tipo = 1, .valor = 999, .data = QDate(2024, 3, 6), .status = 2});
+    f.lanc({.conta = banco, .tipo = 2, .valor = 200, .data = QDate(2024, 3, 7), .contaTransf = poupanca,
+            .transferencia = 1, .cotacao = 1.5});
+    f.lanc({.conta = poupanca, .tipo = 2, .valor = 90, .data = QDate(2024, 3, 12), .contaTransf = banco,
+            .transferencia = 0, .cotacao = 3});
+    f.lanc({.conta = banco, .tipo = 2, .valor = 500, .data = QDate(2024, 3, 8), .status = 2, .contaTransf = poupanca});
+    f.lanc({.conta = cartao, .tipo = 1, .valor = 80.1, .data = QDate(2024, 3, 9), .tipoOrigem = 0});
+    f.lanc({.conta = banco, .tipo = 2, .valor = 80.1, .data = QDate(2024, 4, 5), .contaTransf = cartao});
+    f.lanc({.conta = semTipo, .tipo = 0, .valor = 10, .data = QDate(2024, 3, 20)});
+
+    const QList<int> contas{banco, poupanca, cartao, semTipo, vazia};
+    for (const QDate &d : {QDate(2024, 2, 29), QDate(2024, 3, 7), QDate(2024, 3, 10), QDate(2024, 4, 5),
+                           QDate(9999, 12, 31)}) {
+        const QHash<int, Money> saldos = f.contas->GetSaldosContas(d);
+        for (int c : contas) {
+            QVERIFY2(saldos.contains(c), qPrintable(QStringLiteral("conta %1").arg(c)));
+            QCOMPARE(saldos.value(c), f.contas->GetSaldoConta(c, d));
+        }
+    }
+    QCOMPARE(f.contas->GetSaldosContas(QDate(9999, 12, 31)).value(banco), Money::fromDouble(1000 - 120.35 - 200 + 30 - 80.1));
 }
 
 void tst_TContaData::limites_data()
