@@ -14,7 +14,27 @@ namespace {
 
 constexpr int Rodadas = 9;
 
-double medir(const std::function<void()> &passo) { return bench::medirMediana(Rodadas, passo); }
+// Median wall clock and median CPU time of this process (the embedded engine included).
+struct Medida
+{
+    double parede, cpu;
+};
+
+Medida medir(const std::function<void()> &passo)
+{
+    std::vector<double> tempos, cpus;
+    for (int r = 0; r <= Rodadas; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const double cpu0 = bench::cpuMs();
+        passo();
+        if (r > 0) {  // the first run warms the page cache
+            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+            cpus.push_back(bench::cpuMs() - cpu0);
+        }
+    }
+    return {bench::mediana(tempos), bench::mediana(cpus)};
+}
 
 int umTamanho(int Lancamentos)
 {
@@ -34,7 +54,7 @@ int umTamanho(int Lancamentos)
     const QDate hoje = QDate::currentDate();
     const QDate de(hoje.year() - 1, 1, 1), ate(hoje.year() - 1, 12, 31);
     int nos = 0, detalhe = 0;
-    const double tPlan = medir([&] {
+    const Medida tPlan = medir([&] {
         lanc.AbrirRelLancPorPlanConta(de, ate, -1, std::nullopt, -1, std::nullopt, std::nullopt, false, true);
         nos = lanc.mdtRelPlanConta.recordCount();
         detalhe = lanc.qrLancPorPlanConta.recordCount();
@@ -44,8 +64,9 @@ int umTamanho(int Lancamentos)
                       .arg(nos)
                       .arg(detalhe)
                       .arg(Rodadas),
-                  tPlan, "ms", QStringLiteral("<= 250 ms"));
-    const double tCC = medir([&] {
+                  tPlan.parede, "ms", QStringLiteral("<= 250 ms"));
+    bench::figura("arvore_categorias_cpu", QStringLiteral("  the same, CPU time"), tPlan.cpu, "ms", QString());
+    const Medida tCC = medir([&] {
         lanc.AbrirRelLancPorCCustos(de, ate, -1, std::nullopt, -1, std::nullopt, std::nullopt, false, true, false);
         nos = lanc.mdtRelCCusto.recordCount();
         detalhe = lanc.qrLancPorCCustos.recordCount();
@@ -55,12 +76,14 @@ int umTamanho(int Lancamentos)
                       .arg(nos)
                       .arg(detalhe)
                       .arg(Rodadas),
-                  tCC, "ms", QStringLiteral("<= 250 ms"));
-    const double tArvore = medir([&] {
+                  tCC.parede, "ms", QStringLiteral("<= 250 ms"));
+    bench::figura("arvore_ccustos_cpu", QStringLiteral("  the same, CPU time"), tCC.cpu, "ms", QString());
+    const Medida tArvore = medir([&] {
         lanc.AbrirRelLancPorPlanConta(de, ate, -1, std::nullopt, -1, std::nullopt, std::nullopt, true, false);
     });
-    bench::figura("so_arvore", QStringLiteral("  category tree alone, median of %1").arg(Rodadas), tArvore, "ms",
+    bench::figura("so_arvore", QStringLiteral("  category tree alone, median of %1").arg(Rodadas), tArvore.parede, "ms",
                   QString());
+    bench::figura("so_arvore_cpu", QStringLiteral("  the same, CPU time"), tArvore.cpu, "ms", QString());
     return 0;
 }
 

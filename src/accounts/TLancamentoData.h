@@ -248,8 +248,9 @@ private:
     using TSomas = QHash<int, std::pair<Money, Money>>;
     TSomas SomasDaConsulta(THIBQuery &aSomas, const TFiltroRel &aFiltro, bool aCCusto);
     static TSomas SomasDoDetalhe(TDataSet &aDetalhe, const QString &aChave);
-    void MontarArvore(const TSomas &somas, TDataSet &aArvore, TDataSet &aCopia, bool aCCusto,
-                      const TFiltroRel &aFiltro, bool RemoverZeros);
+    // aItens: the chart or the cost centres as SqlItens* reads them, in name order.
+    void MontarArvore(const TSomas &somas, const QList<QVariantList> &aItens, TDataSet &aArvore, TDataSet &aCopia,
+                      bool aCCusto, const TFiltroRel &aFiltro, bool RemoverZeros);
 
     int AdicionarLancamento(int aTipo, int aContaId, int aFaturaId, int aTipoOrigem, int anIdOrigem, Money aValor,
                             const QString &aDescricao, int aContaTransfId, int aPlanContaId, int aCCustoId);

@@ -19,7 +19,10 @@
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <numeric>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -126,7 +129,9 @@ const QString ValorLinha =
     QStringLiteral("abs(ld.VALOR) * coalesce(lanc.COTACAO, 1) as VALOR, abs(ld.VALOR) as VALOR_LANC");
 
 // The rows the category tree counts: a transaction row (TIPOREG 0) or a split-line row
-// (TIPOREG 1, DIV_ID the line), each with its category and its effective type.
+// (TIPOREG 1, DIV_ID the line), each with its category and its effective type. They come
+// unsorted: ordenarDetalhe puts them in chart order, which costs the engine a third of the
+// query when it sorts the wide rows.
 QString sqlDetalhePlanConta()
 {
     const QString cat = QStringLiteral("pc.ID as PLANCONTA_ID, pc.PLANCONTA_ID as PLANCONTA_PCID, pc.PLANCONTA,"
@@ -138,8 +143,7 @@ QString sqlDetalhePlanConta()
             + ColunasLanc + QStringLiteral(", ld.CCUSTO_ID, ") + ValorLinha,
         QStringLiteral("left join PLAN_CONTA pc on pc.ID = lanc.PLANCONTA_ID\n") + JuntarNomes,
         QStringLiteral("left join PLAN_CONTA pc on pc.ID = ld.PLANCONTA_ID\n") + JuntarNomes);
-    return QStringLiteral("select r.* from (\n") + uniao(s)
-        + QStringLiteral(") r\norder by r.PLANCONTA collate PT_BR, r.PLANCONTA_ID, r.DATA, r.TIPO, r.ID, r.DIV_ID");
+    return uniao(s);
 }
 
 QString sqlDetalheCCusto()
@@ -152,8 +156,7 @@ QString sqlDetalheCCusto()
             + QStringLiteral(", ld.PLANCONTA_ID, ") + ValorLinha,
         QStringLiteral("left join CENTRO_CUSTO cc on cc.ID = lanc.CCUSTO_ID\n") + JuntarNomes,
         QStringLiteral("left join CENTRO_CUSTO cc on cc.ID = ld.CCUSTO_ID\n") + JuntarNomes);
-    return QStringLiteral("select r.* from (\n") + uniao(s)
-        + QStringLiteral(") r\norder by r.CCUSTO collate PT_BR, r.CCUSTO_ID, r.TIPO, r.DATA, r.ID, r.DIV_ID");
+    return uniao(s);
 }
 
 // By payee: incomes by date, expenses by date or, on an invoice, by the invoice.
@@ -344,6 +347,49 @@ void camposDaCopia(TDataSet &t, const QString &aPai)
     t.addField(QStringLiteral("Nivel"), ftInteger);
     t.addField(QStringLiteral("Receita"), ftCurrency);
     t.addField(QStringLiteral("Despesa"), ftCurrency);
+}
+
+// The detail in the order the screens show it: by item in chart order (aItens, by name with
+// the engine's collation, then id; rows of an unknown item first), then by date and type
+// (aTipoPrimeiro: type first), then transaction and split line, a missing value first.
+void ordenarDetalhe(TDataSet &aDetalhe, const QList<QVariantList> &aItens, const QString &aChave, bool aTipoPrimeiro)
+{
+    QHash<int, int> posicao;
+    posicao.reserve(aItens.size());
+    for (int i = 0; i < aItens.size(); ++i)
+        posicao.insert(aItens[i].value(0).toInt(), i);
+    const int iChave = aDetalhe.fieldByName(aChave).index();
+    const int iData = aDetalhe.fieldByName(QStringLiteral("DATA")).index();
+    const int iTipo = aDetalhe.fieldByName(QStringLiteral("TIPO")).index();
+    const int iId = aDetalhe.fieldByName(QStringLiteral("ID")).index();
+    const int iDiv = aDetalhe.fieldByName(QStringLiteral("DIV_ID")).index();
+    auto numero = [&](int r, int c) {
+        const QVariant v = aDetalhe.valueAt(r, c);
+        return v.isNull() ? std::numeric_limits<qint64>::min() : v.toLongLong();
+    };
+    struct Chave
+    {
+        int item;
+        qint64 data, tipo, id, div;
+    };
+    const int n = aDetalhe.recordCount();
+    std::vector<Chave> chaves;
+    chaves.reserve(size_t(n));
+    for (int r = 0; r < n; ++r) {
+        const QVariant item = aDetalhe.valueAt(r, iChave);
+        const QDate data = aDetalhe.valueAt(r, iData).toDate();
+        chaves.push_back({item.isNull() ? -1 : posicao.value(item.toInt(), -1),
+                          data.isValid() ? data.toJulianDay() : std::numeric_limits<qint64>::min(), numero(r, iTipo),
+                          numero(r, iId), numero(r, iDiv)});
+    }
+    std::vector<int> ordem(static_cast<size_t>(n));
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+        const Chave &x = chaves[size_t(a)], &y = chaves[size_t(b)];
+        return aTipoPrimeiro ? std::tie(x.item, x.tipo, x.data, x.id, x.div) < std::tie(y.item, y.tipo, y.data, y.id, y.div)
+                             : std::tie(x.item, x.data, x.tipo, x.id, x.div) < std::tie(y.item, y.data, y.tipo, y.id, y.div);
+    });
+    aDetalhe.reorderRows(ordem);
 }
 
 // Closes and refills a dataset with its views told once, at the end.
@@ -548,7 +594,7 @@ TLancamentoData::TSomas TLancamentoData::SomasDoDetalhe(TDataSet &aDetalhe, cons
     return somas;
 }
 
-void TLancamentoData::MontarArvore(const TSomas &somas, TDataSet &aArvore,
+void TLancamentoData::MontarArvore(const TSomas &somas, const QList<QVariantList> &aItens, TDataSet &aArvore,
                                    TDataSet &aCopia, bool aCCusto, const TFiltroRel &aFiltro, bool RemoverZeros)
 {
     struct Item
@@ -561,7 +607,7 @@ void TLancamentoData::MontarArvore(const TSomas &somas, TDataSet &aArvore,
         Money receita, despesa;
     };
     std::vector<Item> itens;
-    for (const QVariantList &r : ConsultarLinhas(aCCusto ? SqlItensCCusto : SqlItensPlanConta)) {
+    for (const QVariantList &r : aItens) {
         const int id = r.value(0).toInt();
         const auto s = somas.value(id);
         itens.push_back({id, r.value(1).toString(), r.value(2), r.value(3).toInt(), r.value(4).toInt() != 0, s.first,
@@ -673,11 +719,13 @@ void TLancamentoData::AbrirRelLancPorPlanConta(const QDate &De, const QDate &Ate
                                                bool RemoveZeros, bool Analitico)
 {
     const TFiltroRel filtro{De, Ate, aTipo, aContasId, aClienteId, aPlanContasId, aCCustosId};
+    const QList<QVariantList> itens = ConsultarLinhas(SqlItensPlanConta);
     semControles(qrLancPorPlanConta, [&] {
         qrLancPorPlanConta.close();
         if (Analitico) {
             DefinirCondicoes(qrLancPorPlanConta, filtro, false);
             qrLancPorPlanConta.open();
+            ordenarDetalhe(qrLancPorPlanConta, itens, QStringLiteral("PLANCONTA_ID"), false);
         }
     });
     const auto somas = Analitico ? SomasDoDetalhe(qrLancPorPlanConta, QStringLiteral("PLANCONTA_ID"))
@@ -685,7 +733,7 @@ void TLancamentoData::AbrirRelLancPorPlanConta(const QDate &De, const QDate &Ate
     semControles(mdtRelPlanConta, [&] {
         mdtRelPlanConta.close();
         mdtRelPlanConta.open();
-        MontarArvore(somas, mdtRelPlanConta, mdtPlanContaTree, false, filtro, RemoveZeros);
+        MontarArvore(somas, itens, mdtRelPlanConta, mdtPlanContaTree, false, filtro, RemoveZeros);
     });
 }
 
@@ -695,11 +743,13 @@ void TLancamentoData::AbrirRelLancPorCCustos(const QDate &De, const QDate &Ate, 
                                              bool /*UsarRetiradas*/)
 {
     const TFiltroRel filtro{De, Ate, aTipo, aContasId, aClienteId, aPlanContasId, aCCustosId};
+    const QList<QVariantList> itens = ConsultarLinhas(SqlItensCCusto);
     semControles(qrLancPorCCustos, [&] {
         qrLancPorCCustos.close();
         if (Analitico) {
             DefinirCondicoes(qrLancPorCCustos, filtro, true);
             qrLancPorCCustos.open();
+            ordenarDetalhe(qrLancPorCCustos, itens, QStringLiteral("CCUSTO_ID"), true);
         }
     });
     const auto somas = Analitico ? SomasDoDetalhe(qrLancPorCCustos, QStringLiteral("CCUSTO_ID"))
@@ -707,7 +757,7 @@ void TLancamentoData::AbrirRelLancPorCCustos(const QDate &De, const QDate &Ate, 
     semControles(mdtRelCCusto, [&] {
         mdtRelCCusto.close();
         mdtRelCCusto.open();
-        MontarArvore(somas, mdtRelCCusto, mdtCCustoTree, true, filtro, RemoverZeros);
+        MontarArvore(somas, itens, mdtRelCCusto, mdtCCustoTree, true, filtro, RemoverZeros);
     });
 }
 

@@ -1285,6 +1285,37 @@ void TDataSet::refilter()
     doScroll();
 }
 
+void TDataSet::reorderRows(const std::vector<int> &order)
+{
+    checkActive();
+    checkBrowseMode();
+    completeFetch();
+    if (m_filtered && m_filter)
+        throw fb::Error(QStringLiteral("Não é possível reordenar um conjunto de dados filtrado."));
+    if (updatesPending())
+        throw fb::Error(QStringLiteral("Não é possível reordenar um conjunto de dados com alterações pendentes."));
+    const size_t n = m_all.size();
+    if (order.size() != n)
+        throw fb::Error(QStringLiteral("A nova ordem não corresponde aos registros."));
+    std::vector<int> all(n);
+    std::vector<bool> seen(n, false);
+    for (size_t k = 0; k < n; ++k) {
+        const int from = order[k];
+        if (from < 0 || size_t(from) >= n || seen[size_t(from)])
+            throw fb::Error(QStringLiteral("A nova ordem não corresponde aos registros."));
+        seen[size_t(from)] = true;
+        all[k] = m_all[size_t(from)];
+    }
+    beginReset();
+    m_all = std::move(all);
+    rebuildView();
+    m_cur = m_view.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_view.empty();
+    endReset();
+    doScroll();
+}
+
 void TDataSet::disableControls() { ++m_disableCount; }
 
 void TDataSet::enableControls()

@@ -183,6 +183,11 @@ public:
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
+    // Puts every row in the given order: order[k] is the current position of the row that
+    // goes to position k (a permutation of 0 .. recordCount() - 1). For rows a query reads
+    // faster unsorted; not with a filter on or edits pending. Moves to the first row.
+    void reorderRows(const std::vector<int> &order);
+
     // Reads a visible row without moving to it (the table model's path).
     QVariant valueAt(int row, int fieldIndex) const;
     QString displayTextAt(int row, int fieldIndex) const;
