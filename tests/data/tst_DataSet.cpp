@@ -77,6 +77,7 @@ private slots:
     void eventsRunInOrderAndRefuse();
     void requiredFieldRefusesPost();
     void locateAndFilter();
+    void reorderRowsPermutesAndRefuses();
     void cachedEditsKeepOriginalsAndCancel();
     void typedValuesRoundTrip_data();
     void typedValuesRoundTrip();
@@ -292,6 +293,27 @@ void tst_DataSet::locateAndFilter()
     QCOMPARE(ids(mdt), (QList<int>{3, 4, 5}));
     mdt.setFiltered(false);
     QCOMPARE(ids(mdt), (QList<int>{1, 2, 3, 4, 5, 6}));
+}
+
+void tst_DataSet::reorderRowsPermutesAndRefuses()
+{
+    TDataSet mdt;
+    defineMemory(mdt);
+    mdt.open();
+    addRow(mdt, 1, QStringLiteral("a"), 10);
+    addRow(mdt, 2, QStringLiteral("b"), -20);
+    addRow(mdt, 3, QStringLiteral("c"), 30);
+    mdt.last();
+    mdt.reorderRows({2, 0, 1});
+    QCOMPARE(mdt.currentRow(), 0);
+    QCOMPARE(mdt.fieldByName(QStringLiteral("ID")).asInteger(), 3);
+    QCOMPARE(ids(mdt), (QList<int>{3, 1, 2}));
+    QVERIFY_THROWS_EXCEPTION(fb::Error, mdt.reorderRows({0, 0, 1}));
+    QVERIFY_THROWS_EXCEPTION(fb::Error, mdt.reorderRows({0, 1}));
+    QCOMPARE(ids(mdt), (QList<int>{3, 1, 2}));
+    mdt.setFilter([](TDataSet &ds) { return ds.fieldByName(QStringLiteral("VALOR")).asFloat() > 0; });
+    mdt.setFiltered(true);
+    QVERIFY_THROWS_EXCEPTION(fb::Error, mdt.reorderRows({1, 0}));
 }
 
 void tst_DataSet::cachedEditsKeepOriginalsAndCancel()
