@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <cstdio>
 #include <vector>
 
@@ -45,6 +46,12 @@ int umTamanho(int Lancamentos)
     const dados::Resumo r = dados::GerarDadosRealistas(conn, Lancamentos);
     std::printf("data: %d transactions, %d split lines in %zu accounts\n", r.lancamentos, r.divisoes,
                 r.contas.size());
+    // BENCH_KEEP=path keeps a copy of the filled file for looking at plans in isql.
+    if (const QString copia = qEnvironmentVariable("BENCH_KEEP"); !copia.isEmpty()) {
+        conn.Desconectar();
+        QFile::copy(arquivo.file.path(), copia);
+        conn.Conectar(arquivo.file.path());
+    }
 
     bench::ModulosContas modulos;
     TCategoriaAux &categoriasAux = modulos.categoriasAux;

@@ -46,23 +46,31 @@ QString emUnidades(const QString &aValor)
 // split lines. Each reads its table once; an item on an invoice is judged by the invoice
 // conditions (ConditionVenc, ConditionDVenc) when it is an expense, by the date conditions
 // otherwise. aJuntar* add the joins the columns need.
+//
+// %Faixa repeats, outside the OR, what both branches require of a transaction's account and
+// date, so that the engine reads the span through LANCAMENTOS_CONTA_DATA_IDX instead of every
+// transaction. The split lines stay read whole, each with its transaction: probing every
+// transaction of the span for lines costs more. %JuntarFatura is the invoice join, only when
+// a condition reads the invoice.
 struct Selecoes
 {
     QString transacoes, linhas;
 };
 
 const QString DeTransacoes = QStringLiteral("from LANCAMENTOS lanc\n"
-                                            "left join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID\n");
+                                            "%JuntarFatura\n");
 const QString DeLinhas = QStringLiteral("from LANCAMENTOS_DIV ld\n"
                                         "left join LANCAMENTOS lanc on lanc.ID = ld.LANCAMENTO_ID\n"
-                                        "left join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID\n");
+                                        "%JuntarFatura\n");
+const QString JuntarFatura = QStringLiteral("left join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID");
 // A transaction by its type, on its own category or cost centre.
 QString ondeTransacoes(const QString &aColuna)
 {
     return QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO in (0, 1) and ") + aColuna
         + QStringLiteral(" is not null\n"
                          "  and ( ( (lanc.TIPO = 0 or lanc.FATURA_ID is null) and %Condition1 )\n"
-                         "     or ( lanc.TIPO = 1 and lanc.FATURA_ID is not null and %ConditionVenc ) )\n");
+                         "     or ( lanc.TIPO = 1 and lanc.FATURA_ID is not null and %ConditionVenc ) )\n"
+                         "  and %Faixa \n");
 }
 // A split line of effective type aTipo, on the line's category or cost centre.
 QString ondeLinhas(const QString &aColuna, const QString &aTipo)
@@ -210,6 +218,41 @@ QString periodo(const QString &aColuna, const QDate &De, const QDate &Ate)
 
 bool usarVencimento() { return ConfigData && ConfigData->UsarVencFatResDesp(); }
 bool soFaturasFechadas() { return ConfigData && ConfigData->UsarFatFechadaRel(); }
+
+// Every account id the transactions carry (those of deleted accounts too), each found by one
+// step along LANCAMENTOS_CONTA_DATA_IDX; at most MaxContasFaixa of them.
+constexpr int MaxContasFaixa = 200;
+const QString SqlContasDosLancamentos = QStringLiteral(
+    "with recursive c (ID, N) as (\n"
+    "  select min(CONTA_ID), 1 from LANCAMENTOS\n"
+    "  union all\n"
+    "  select (select min(l.CONTA_ID) from LANCAMENTOS l where l.CONTA_ID >= c.ID + 1), c.N + 1 from c\n"
+    "  where c.ID is not null and c.N <= %1)\n"
+    "select ID from c where ID is not null")
+                                                .arg(MaxContasFaixa);
+
+// The %Faixa of a report: the accounts (the filter's, or every account and none) and, when
+// both branches date an item by the transaction's date, the period. Without the period a
+// reading by account would cover every transaction, so only an account filter is kept.
+QString faixa(const TLancamentoData::TListaIds &aContas, const QDate &De, const QDate &Ate)
+{
+    if (aContas) {
+        QString s = QStringLiteral("lanc.CONTA_ID in (") + ListaIdsParaSQL(*aContas) + QStringLiteral(")");
+        if (!usarVencimento())
+            s += QStringLiteral(" and ") + periodo(QStringLiteral("lanc.DATA"), De, Ate);
+        return s;
+    }
+    if (usarVencimento())
+        return QStringLiteral("0=0");
+    QList<int> contas;
+    for (const QVariantList &r : ConsultarLinhas(SqlContasDosLancamentos))
+        contas << r.value(0).toInt();
+    const QString periodoLanc = periodo(QStringLiteral("lanc.DATA"), De, Ate);
+    if (contas.size() > MaxContasFaixa)
+        return periodoLanc;
+    return QStringLiteral("(lanc.CONTA_ID in (") + ListaIdsParaSQL(contas)
+        + QStringLiteral(") or lanc.CONTA_ID is null) and ") + periodoLanc;
+}
 
 // The category and cost-centre lists, on the split line's columns or the transaction's.
 QString listas(const TLancamentoData::TListaIds &aPlanContas, const TLancamentoData::TListaIds &aCCustos, bool aDiv)
@@ -521,6 +564,8 @@ QString TLancamentoData::CondicaoCCustoVenc(const TFiltroRel &aFiltro, bool aDiv
 void TLancamentoData::DefinirCondicoes(THIBQuery &aQuery, const TFiltroRel &aFiltro, bool aCCusto)
 {
     auto macro = [&](const char *n, const QString &v) { aQuery.MacroByName(QString::fromLatin1(n)).setValue(v); };
+    macro("Faixa", faixa(aFiltro.Contas, aFiltro.De, aFiltro.Ate));
+    macro("JuntarFatura", usarVencimento() || soFaturasFechadas() ? JuntarFatura : QString());
     if (aCCusto) {
         macro("Condition1", CondicaoCCustoData(aFiltro, false));
         macro("ConditionDiv", CondicaoCCustoData(aFiltro, true));

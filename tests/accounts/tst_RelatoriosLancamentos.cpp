@@ -54,6 +54,8 @@ private slots:
     void faturas();
     void filtros_data();
     void filtros();
+    void contaEBordasDoPeriodo_data();
+    void contaEBordasDoPeriodo();
     void porFavorecido();
     void favorecidoStr_data();
     void favorecidoStr();
@@ -524,6 +526,51 @@ void tst_RelatoriosLancamentos::filtros()
         QCOMPARE(c.at(ccCasa).despesa, 160.0);
         QCOMPARE(c.at(ccLoja).receita, 0.0);
     }
+}
+
+// Every transaction of the period counts, on whatever account: none, or one deleted since
+// (LANCAMENTOS keeps the id); on the first and last day and not a day outside.
+void tst_RelatoriosLancamentos::contaEBordasDoPeriodo_data()
+{
+    QTest::addColumn<int>("conta");  // 0: none, -1: an id no account has, 1: contaA
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<bool>("entra");
+    QTest::newRow("sem conta") << 0 << QDate(2024, 3, 15) << true;
+    QTest::newRow("conta excluida") << -1 << QDate(2024, 3, 15) << true;
+    QTest::newRow("primeiro dia") << 1 << De << true;
+    QTest::newRow("ultimo dia") << 1 << Ate << true;
+    QTest::newRow("dia antes") << 1 << De.addDays(-1) << false;
+    QTest::newRow("dia depois, sem conta") << 0 << Ate.addDays(1) << false;
+}
+
+void tst_RelatoriosLancamentos::contaEBordasDoPeriodo()
+{
+    FGasto = true;
+    QFETCH(int, conta);
+    QFETCH(QDate, data);
+    QFETCH(bool, entra);
+    const int contaId = conta == 1 ? contaA : conta == -1 ? 987654 : 0;
+    const int e = lanc({.conta = contaId, .data = data, .valor = 7, .planConta = agua, .cCusto = ccReforma});
+    const int s = lanc({.conta = contaId, .data = data, .valor = 9});
+    const int ls = linha(s, agua, ccReforma, 9);
+    const double mais = entra ? 16 : 0;
+
+    abrirCategorias(false, false);
+    auto t = arvore(d->lanc->mdtRelPlanConta, QStringLiteral("PlanConta_Id"), QStringLiteral("PlanContaStr"));
+    QCOMPARE(t.at(agua).despesa, 40 + mais);
+    abrirCategorias();
+    t = arvore(d->lanc->mdtRelPlanConta, QStringLiteral("PlanConta_Id"), QStringLiteral("PlanContaStr"));
+    QCOMPARE(t.at(agua).despesa, 40 + mais);
+    TDataSet &q = d->lanc->qrLancPorPlanConta;
+    QCOMPARE(q.locate(QStringLiteral("ID"), e), entra);
+    QCOMPARE(q.locate(QStringLiteral("DIV_ID"), ls), entra);
+    for (const bool analitico : {false, true}) {
+        d->lanc->AbrirRelLancPorCCustos(De, Ate, -1, std::nullopt, -1, std::nullopt, std::nullopt, false, analitico,
+                                        false);
+        auto c = arvore(d->lanc->mdtRelCCusto, QStringLiteral("CCusto_Id"), QStringLiteral("CCustoStr"));
+        QCOMPARE(c.at(ccReforma).despesa, 40 + mais);
+    }
+    QCOMPARE(d->lanc->qrLancPorCCustos.locate(QStringLiteral("DIV_ID"), ls), entra);
 }
 
 void tst_RelatoriosLancamentos::porFavorecido()
