@@ -26,6 +26,7 @@ TDataSetModel::TDataSetModel(TDataSet *dataSet, QObject *parent) : QAbstractTabl
 void TDataSetModel::rebuildColumns()
 {
     m_columns.clear();
+    m_columnOf.clear();
     if (!m_ds)
         return;
     for (int i = 0; i < m_ds->fieldCount(); ++i)
@@ -42,8 +43,14 @@ int TDataSetModel::columnOf(const QString &fieldName) const
 {
     if (!m_ds)
         return -1;
+    // Views ask for the same few names for every cell they draw.
+    const auto known = m_columnOf.constFind(fieldName);
+    if (known != m_columnOf.constEnd())
+        return *known;
     const TField *f = m_ds->findField(fieldName);
-    return f ? int(m_columns.indexOf(f->index())) : -1;
+    const int column = f ? int(m_columns.indexOf(f->index())) : -1;
+    m_columnOf.insert(fieldName, column);
+    return column;
 }
 
 int TDataSetModel::rowCount(const QModelIndex &parent) const

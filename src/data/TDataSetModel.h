@@ -5,6 +5,7 @@
 // end asks for the next chunk (canFetchMore/fetchMore).
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 
 class TDataSet;
@@ -39,5 +40,6 @@ private:
 
     QPointer<TDataSet> m_ds;
     QList<int> m_columns;
+    mutable QHash<QString, int> m_columnOf;  // by the name asked, as it was asked
     QString m_lastError;
 };

@@ -187,7 +187,31 @@ GridGroupModel::~GridGroupModel() = default;
 
 void GridGroupModel::onRowsInserted(const QModelIndex &parent, int first, int last)
 {
-    if (!parent.isValid() && appendRecords(first, last))
+    if (parent.isValid()) {
+        m_held = 0;
+        Rebuild();
+        return;
+    }
+    const int laid = int(m_root->records.size());
+    if (first == laid + m_held && m_view->appendedRowsOutOfSight()) {
+        m_held += last - first + 1;
+        if (m_held < std::max(laid, 256) || m_sinceLaidOut.elapsed() < 100)
+            return;
+    }
+    layOutUpTo(last);
+}
+
+void GridGroupModel::LayOutHeldRows()
+{
+    if (m_held > 0)
+        layOutUpTo(m_view->FilterProxy()->rowCount() - 1);
+}
+
+void GridGroupModel::layOutUpTo(int last)
+{
+    m_held = 0;
+    m_sinceLaidOut.start();
+    if (appendRecords(int(m_root->records.size()), last))
         return;
     Rebuild();
     // Rows that arrive out of the groups' order need the whole list: it is read now, in
@@ -224,11 +248,13 @@ bool GridGroupModel::appendRecords(int first, int last)
     }
     // The group values of each new row; every row's groups must come at or after the
     // groups before it, level by level.
+    QList<int> groupedColumns;
+    for (const GridColumn *c : std::as_const(m_grouped))
+        groupedColumns.append(c->SourceColumn());
     std::vector<QVariantList> values(size_t(records.size()));
     for (qsizetype i = 0; i < records.size(); ++i)
-        for (const GridColumn *c : std::as_const(m_grouped))
-            values[size_t(i)].append(c->SourceColumn() >= 0 ? src->index(records[i], c->SourceColumn()).data(Qt::EditRole)
-                                                             : QVariant());
+        for (const int col : std::as_const(groupedColumns))
+            values[size_t(i)].append(col >= 0 ? src->index(records[i], col).data(Qt::EditRole) : QVariant());
     QVariantList previous;
     for (const Node *n = m_root.get(); !n->children.empty() && n->children.back()->sourceRow < 0;)
         previous.append((n = n->children.back().get())->value);
@@ -347,6 +373,8 @@ void GridGroupModel::onSourceDataChanged(const QModelIndex &topLeft, const QMode
 
 void GridGroupModel::Rebuild()
 {
+    m_held = 0;
+    m_sinceLaidOut.start();
     m_view->beforeGroupsRebuilt();
     beginResetModel();
     m_root = std::make_unique<Node>();

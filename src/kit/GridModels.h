@@ -4,6 +4,7 @@
 // only the visible columns, in their order.
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QSortFilterProxyModel>
 
 #include <memory>
@@ -72,6 +73,14 @@ public:
     bool HasGroupSummaries() const;
     QList<GridColumn *> ShownColumns() const { return m_columns; }
 
+    // Rows read on demand that arrive below a full visible area wait, and are laid out in
+    // batches at least as large as the rows already shown and a tenth of a second apart:
+    // the tree lays itself out and repaints once per batch instead of once per chunk read,
+    // and the scrollbar grows as the batches come. Rows arriving where they would be seen
+    // are laid out at once.
+    bool HasHeldRows() const { return m_held > 0; }
+    void LayOutHeldRows();
+
 private:
     struct Node;
     Node *nodeOf(const QModelIndex &index) const;
@@ -82,6 +91,9 @@ private:
     // Rows added at the end whose groups come at or after the last ones are laid out in
     // place; false when only a full layout can place them.
     bool appendRecords(int first, int last);
+    // Lays out the rows after those shown up to the proxy's row last, in place when they
+    // can be, else with the rest again.
+    void layOutUpTo(int last);
     void appendUnder(Node *parent, int level, const QList<int> &records, const std::vector<QVariantList> &values,
                      qsizetype from, qsizetype to, QList<QModelIndex> &newGroups);
     QModelIndex indexOfNode(Node *node) const;
@@ -91,6 +103,8 @@ private:
     QList<GridColumn *> m_columns;   // shown columns in order
     QList<GridColumn *> m_grouped;   // grouped columns, outermost first
     std::vector<Node *> m_recordNodes; // by source row (null when filtered out)
+    int m_held = 0;                    // proxy rows after the last one laid out, waiting
+    QElapsedTimer m_sinceLaidOut;
 };
 
 // Order of two cell values: nulls first, texts in Portuguese order ignoring case.

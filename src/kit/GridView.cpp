@@ -326,10 +326,13 @@ GridView::GridView(QWidget *parent) : QWidget(parent)
     connect(m_tree->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     // Scrolled to the end of rows a source reads on demand: the next chunk now, not when
     // the background gets to it. (The tree's own fetching would read while it lays out.)
+    // Rows waiting below are laid out first.
     connect(m_tree->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-        if (value == m_tree->verticalScrollBar()->maximum() && FetchPending())
+        if (value == m_tree->verticalScrollBar()->maximum() && (FetchPending() || m_groups->HasHeldRows()))
             QMetaObject::invokeMethod(this, [this] {
-                if (m_source && FetchPending())
+                if (m_groups->HasHeldRows())
+                    m_groups->LayOutHeldRows();
+                else if (m_source && FetchPending())
                     m_source->fetchMore(QModelIndex());
             }, Qt::QueuedConnection);
     });
@@ -411,11 +414,14 @@ void GridView::SetModel(QAbstractItemModel *source)
     // Over a dataset the focused row and the dataset's current row follow each other.
     auto *dataSetModel = qobject_cast<TDataSetModel *>(source);
     m_dataSet = dataSetModel ? dataSetModel->dataSet() : nullptr;
-    if (m_dataSet)
+    if (m_dataSet) {
         connect(m_dataSet, &TDataSet::currentRowChanged, this, [this](int row) {
             if (!m_followingDataSet && row != FocusedRecordIndex())
                 SetFocusedRecordIndex(row);
         });
+        // A last chunk that adds no row still ends the wait of those held.
+        connect(m_dataSet, &TDataSet::fetchFinished, this, [this] { m_groups->LayOutHeldRows(); });
+    }
     relayout();
     if (m_dataSet && m_dataSet->currentRow() >= 0)
         SetFocusedRecordIndex(m_dataSet->currentRow());
@@ -626,6 +632,19 @@ void GridView::groupsAppended(const QList<QModelIndex> &groups, const QList<int>
     refreshFooter();
 }
 
+// Rows appended after the last one laid out are out of sight while the visible area is full
+// to its bottom and not scrolled to the end; only rows still to come from a dataset wait.
+bool GridView::appendedRowsOutOfSight() const
+{
+    if (!m_dataSet || !m_dataSet->fetchPending() || !m_tree->isVisible() || !m_collapsed.isEmpty())
+        return false;
+    // Asked first: it lays out what is pending, which brings the scrollbar up to date.
+    if (!m_tree->indexAt(QPoint(0, m_tree->viewport()->height() - 1)).isValid())
+        return false;
+    const QScrollBar *bar = m_tree->verticalScrollBar();
+    return bar->value() < bar->maximum();
+}
+
 bool GridView::FetchPending() const
 {
     return m_dataSet ? m_dataSet->fetchPending() : (m_source && m_source->canFetchMore(QModelIndex()));
@@ -633,12 +652,12 @@ bool GridView::FetchPending() const
 
 void GridView::CompleteFetch()
 {
-    if (m_dataSet) {
+    if (m_dataSet)
         m_dataSet->fetchAll();
-        return;
-    }
-    while (m_source && m_source->canFetchMore(QModelIndex()))
-        m_source->fetchMore(QModelIndex());
+    else
+        while (m_source && m_source->canFetchMore(QModelIndex()))
+            m_source->fetchMore(QModelIndex());
+    m_groups->LayOutHeldRows();
 }
 
 int GridView::LoadedRecordCount() const
@@ -745,7 +764,11 @@ int GridView::FocusedRecordIndex() const
 
 void GridView::SetFocusedRecordIndex(int recordIndex)
 {
-    const QModelIndex i = m_groups->IndexOfRecord(recordIndex);
+    QModelIndex i = m_groups->IndexOfRecord(recordIndex);
+    if (!i.isValid() && m_groups->HasHeldRows()) {
+        m_groups->LayOutHeldRows();
+        i = m_groups->IndexOfRecord(recordIndex);
+    }
     if (!i.isValid())
         return;
     for (QModelIndex p = i.parent(); p.isValid(); p = p.parent())

@@ -250,6 +250,7 @@ private:
     void afterGroupsRebuilt();
     void focusedRecordMoved(int recordIndex);
     void groupsAppended(const QList<QModelIndex> &groups, const QList<int> &records);
+    bool appendedRowsOutOfSight() const;
 
     QAbstractItemModel *m_source = nullptr;
     QPointer<TDataSet> m_dataSet;

@@ -12,6 +12,7 @@
 #include "kit/GridView.h"
 
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -49,10 +50,19 @@ private slots:
     void operationsNeedingEveryRow();
     void backgroundReadOnTheEventLoop();
     void gridGroupsRowsAsTheyArrive();
+    void gridFilledInTheBackgroundAsAtOnce_data();
+    void gridFilledInTheBackgroundAsAtOnce();
+    void gridRowsBelowTheViewWhenNeeded_data();
+    void gridRowsBelowTheViewWhenNeeded();
     void gridOperationsNeedingEveryRow_data();
     void gridOperationsNeedingEveryRow();
 
 private:
+    // A grid of DATA, ID and VALOR grouped by month, shown; with sums, group rows do not
+    // span the row.
+    static void setUpGrid(GridView &grid, bool sums);
+    // The tree's rows from top to bottom as (group value or record, span, expanded).
+    static QList<QVariantList> treeRows(GridView &grid);
     // A query of account 1 with a running balance (calculated in row order) and its month.
     std::unique_ptr<THIBQuery> query(int firstRows, bool merged);
     static QList<QVariantList> rowsOf(TDataSet &ds);
@@ -300,6 +310,108 @@ void tst_OnDemandRows::gridGroupsRowsAsTheyArrive()
     }
     QCOMPARE(groups->IndexOfRecord(grid.LoadedRecordCount() - 1).data(GridGroupModel::RecordRole).toInt(),
              grid.LoadedRecordCount() - 1);
+}
+
+void tst_OnDemandRows::setUpGrid(GridView &grid, bool sums)
+{
+    grid.AddColumn(QStringLiteral("DATA"));
+    grid.AddColumn(QStringLiteral("ID"));
+    GridColumn *valor = grid.AddColumn(QStringLiteral("VALOR"));
+    if (sums)
+        valor->SetGroupSummaryKind(SummaryKind::Sum);
+    grid.AddColumn(QStringLiteral("Mes"))->SetGroupIndex(0);
+    grid.resize(500, 300);
+    grid.show();
+}
+
+QList<QVariantList> tst_OnDemandRows::treeRows(GridView &grid)
+{
+    QList<QVariantList> out;
+    QTreeView *tree = grid.Tree();
+    for (QModelIndex i = grid.GroupModel()->index(0, 0); i.isValid(); i = tree->indexBelow(i)) {
+        const bool group = grid.GroupModel()->IsGroup(i);
+        out.append({group ? i.data(GridGroupModel::GroupValueRole) : i.data(GridGroupModel::RecordRole),
+                    tree->isFirstColumnSpanned(i.row(), i.parent()), group && tree->isExpanded(i),
+                    group ? i.siblingAtColumn(2).data() : QVariant()});
+    }
+    return out;
+}
+
+void tst_OnDemandRows::gridFilledInTheBackgroundAsAtOnce_data()
+{
+    QTest::addColumn<bool>("sums");
+    QTest::newRow("group rows across") << false;
+    QTest::newRow("group sums under the columns") << true;
+}
+
+void tst_OnDemandRows::gridFilledInTheBackgroundAsAtOnce()
+{
+    // Rows that arrive below a full view are laid out later, in batches: in the end the
+    // tree shows the same rows, groups, spans and sums as one filled at once, and the
+    // focus set while rows were still coming stays on its record.
+    QFETCH(bool, sums);
+    auto whole = query(0, true);
+    TDataSetModel wholeModel(whole.get());
+    GridView wholeGrid;
+    setUpGrid(wholeGrid, sums);
+    whole->open();
+    wholeGrid.SetModel(&wholeModel);
+
+    auto q = query(30, true);
+    q->setBackgroundFetchMs(2);
+    TDataSetModel model(q.get());
+    GridView grid;
+    setUpGrid(grid, sums);
+    q->open();
+    grid.SetModel(&model);
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(grid.FetchPending());
+    QTRY_VERIFY(q->loadedRecordCount() > 300);
+    const int focused = q->loadedRecordCount() - 1;
+    grid.SetFocusedRecordIndex(focused);
+    QCOMPARE(grid.FocusedRecordIndex(), focused);
+    QTRY_VERIFY(!grid.FetchPending());
+    QVERIFY(!grid.GroupModel()->HasHeldRows());
+    QCOMPARE(grid.FocusedRecordIndex(), focused);
+    QCOMPARE(grid.GroupModel()->Records(QModelIndex()), wholeGrid.GroupModel()->Records(QModelIndex()));
+    const QList<QVariantList> rows = treeRows(grid);
+    QCOMPARE(rows.size(), whole->recordCount() + wholeGrid.GroupModel()->rowCount());
+    QCOMPARE(rows, treeRows(wholeGrid));
+}
+
+void tst_OnDemandRows::gridRowsBelowTheViewWhenNeeded_data()
+{
+    QTest::addColumn<QString>("need");
+    for (const char *need : {"scrolled to the end", "rows in order", "focus on a late row"})
+        QTest::newRow(need) << QString::fromLatin1(need);
+}
+
+void tst_OnDemandRows::gridRowsBelowTheViewWhenNeeded()
+{
+    // Rows read but not yet laid out are there as soon as something needs them.
+    QFETCH(QString, need);
+    auto q = query(30, true);
+    TDataSetModel model(q.get());
+    GridView grid;
+    setUpGrid(grid, false);
+    q->open();
+    grid.SetModel(&model);
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    for (int i = 0; i < 4; ++i)
+        q->fetchMore(300);
+    QVERIFY(grid.FetchPending());
+    const int loaded = q->loadedRecordCount();
+    if (need == u"scrolled to the end") {
+        QScrollBar *bar = grid.Tree()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(grid.GroupModel()->Records(QModelIndex()).size() >= loaded);
+    } else if (need == u"rows in order") {
+        QCOMPARE(grid.RecordIndexes().size(), q->recordCount());
+    } else {
+        grid.SetFocusedRecordIndex(loaded - 1);
+        QCOMPARE(grid.FocusedRecordIndex(), loaded - 1);
+    }
+    QCOMPARE(grid.GroupModel()->IndexOfRecord(loaded - 1).data(GridGroupModel::RecordRole).toInt(), loaded - 1);
 }
 
 void tst_OnDemandRows::gridOperationsNeedingEveryRow_data()
