@@ -7,6 +7,7 @@
 #include "base/znDateUtils.h"
 #include "base/Protegido.h"
 
+#include <QAction>
 #include <QLayout>
 
 TModelFrame::TModelFrame(QWidget *AnOwner) : QFrame(nullptr), FOwner(AnOwner)
@@ -30,6 +31,23 @@ TModelFrame::TModelFrame(QWidget *AnOwner, QWidget *AParent, IznFrameAction *aFr
 }
 
 TModelFrame::~TModelFrame() = default;
+
+void TModelFrame::ExecutarOperacao(const std::function<void()> &anOperacao)
+{
+    if (!CanExecOperation())
+        return;
+    kit::Protegido(anOperacao);
+}
+
+QAction *TModelFrame::CriarAcao(const QString &aTexto, const QString &aNome, const QIcon &anIcone,
+                                const std::function<void()> &aComando)
+{
+    auto *a = new QAction(anIcone, aTexto, this);
+    a->setObjectName(aNome);
+    if (aComando)
+        kit::Ligar(a, &QAction::triggered, this, [this, aComando] { ExecutarOperacao(aComando); });
+    return a;
+}
 
 void TModelFrame::initDefaults()
 {

@@ -7,9 +7,12 @@
 #include <QDateTime>
 #include <QFrame>
 #include <QPointer>
+#include <functional>
 
 #include "kit/TznButton.h"
 
+class QAction;
+class QIcon;
 class QScrollArea;
 namespace kit { class GridView; }
 
@@ -107,6 +110,20 @@ public:
     void SetHoje(const QDate &aHoje) { FHoje = aHoje; }
 
 protected:
+    // Runs a command of the screen's own controls: nothing while the screen's operations are
+    // held off (CanExecOperation), and an error is shown to the user, not raised.
+    void ExecutarOperacao(const std::function<void()> &anOperacao);
+    // A toolbar or menu action of the screen; with a command, triggering it runs the command
+    // through ExecutarOperacao.
+    QAction *CriarAcao(const QString &aTexto, const QString &aNome, const QIcon &anIcone,
+                       const std::function<void()> &aComando = {});
+    template <class Tela>
+    QAction *CriarAcao(const QString &aTexto, const QString &aNome, const QIcon &anIcone, void (Tela::*aSlot)())
+    {
+        auto *tela = static_cast<Tela *>(this);
+        return CriarAcao(aTexto, aNome, anIcone, std::function<void()>([tela, aSlot] { (tela->*aSlot)(); }));
+    }
+
     void setDataFiltro(const QDateTime &aDe, const QDateTime &aAte) { FDataDe = aDe; FDataAte = aAte; }
 
     bool FOpening = false;

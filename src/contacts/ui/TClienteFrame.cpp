@@ -134,23 +134,6 @@ TClienteFrame::~TClienteFrame()
         tbvClientes->SetModel(nullptr);
 }
 
-QAction *TClienteFrame::acao(const QString &aTexto, const QString &aNome, const QIcon &anIcone,
-                             void (TClienteFrame::*aSlot)())
-{
-    auto *a = new QAction(anIcone, aTexto, this);
-    a->setObjectName(aNome);
-    if (aSlot)
-        kit::Ligar(a, &QAction::triggered, this, [this, aSlot] { executar([this, aSlot] { (this->*aSlot)(); }); });
-    return a;
-}
-
-void TClienteFrame::executar(const std::function<void()> &anAcao)
-{
-    if (!CanExecOperation())
-        return;
-    kit::Protegido(anAcao);
-}
-
 void TClienteFrame::montarNavegacao(QWidget *aPai)
 {
     nvbClientes = new QFrame(aPai);
@@ -193,7 +176,7 @@ void TClienteFrame::montarNavegacao(QWidget *aPai)
         bt->setCursor(Qt::PointingHandCursor);
         kit::Ligar(bt, &QToolButton::clicked, this, [this, bt, tag] {
             bt->setChecked(tag == FItemAtual);
-            executar([this, tag] { AbrirLista(tag, false); });
+            ExecutarOperacao([this, tag] { AbrirLista(tag, false); });
         });
         nbiItens.insert(tag, bt);
         itens->addWidget(bt);
@@ -221,17 +204,17 @@ void TClienteFrame::montarConteudo(QWidget *aPai)
                                               " padding: 3px; background: #fafafa; }"));
     using categorias::IconeBarra;
     const QIcon iconeNovo = IconeBarra(QStringLiteral("+"), QColor(46, 160, 67));
-    btNovo = acao(QStringLiteral("Novo"), QStringLiteral("btNovo"), iconeNovo, nullptr);
-    btNovoCliente = acao(QStringLiteral("Cliente"), QStringLiteral("btNovoCliente"), iconeNovo,
-                         &TClienteFrame::btNovoClienteClick);
-    btNovoFornecedor = acao(QStringLiteral("Fornecedor"), QStringLiteral("btNovoFornecedor"), iconeNovo,
-                            &TClienteFrame::btNovoFornecedorClick);
-    btNovoRepresentante = acao(QStringLiteral("Representante"), QStringLiteral("btNovoRepresentante"), iconeNovo,
-                               &TClienteFrame::btNovoRepresentanteClick);
-    btNovoColaborador = acao(QStringLiteral("Colaborador"), QStringLiteral("btNovoColaborador"), iconeNovo,
-                             &TClienteFrame::btNovoColaboradorClick);
-    btNovoTransportadora = acao(QStringLiteral("Transportadora"), QStringLiteral("btNovoTransportadora"), iconeNovo,
-                                &TClienteFrame::btNovoTransportadoraClick);
+    btNovo = CriarAcao(QStringLiteral("Novo"), QStringLiteral("btNovo"), iconeNovo, nullptr);
+    btNovoCliente = CriarAcao(QStringLiteral("Cliente"), QStringLiteral("btNovoCliente"), iconeNovo,
+                              &TClienteFrame::btNovoClienteClick);
+    btNovoFornecedor = CriarAcao(QStringLiteral("Fornecedor"), QStringLiteral("btNovoFornecedor"), iconeNovo,
+                                 &TClienteFrame::btNovoFornecedorClick);
+    btNovoRepresentante = CriarAcao(QStringLiteral("Representante"), QStringLiteral("btNovoRepresentante"), iconeNovo,
+                                    &TClienteFrame::btNovoRepresentanteClick);
+    btNovoColaborador = CriarAcao(QStringLiteral("Colaborador"), QStringLiteral("btNovoColaborador"), iconeNovo,
+                                  &TClienteFrame::btNovoColaboradorClick);
+    btNovoTransportadora = CriarAcao(QStringLiteral("Transportadora"), QStringLiteral("btNovoTransportadora"), iconeNovo,
+                                     &TClienteFrame::btNovoTransportadoraClick);
     btNovoTransportadora->setVisible(false);
     FBotoesTipo = {btNovoCliente, btNovoFornecedor, btNovoRepresentante, btNovoColaborador};
     // "Novo" does what the one kind button it stands for does.
@@ -239,26 +222,26 @@ void TClienteFrame::montarConteudo(QWidget *aPai)
         if (auto *unico = qobject_cast<QAction *>(btNovo->property("Unico").value<QObject *>()))
             unico->trigger();
     });
-    btEditar = acao(QStringLiteral("Editar"), QStringLiteral("btEditar"), IconeBarra(QStringLiteral("E"), CorSelecao),
-                    &TClienteFrame::btEditarClick);
-    btApagar = acao(QStringLiteral("Apagar"), QStringLiteral("btApagar"),
-                    IconeBarra(QStringLiteral("×"), QColor(200, 45, 45)), &TClienteFrame::btApagarClick);
-    btAtualizar = acao(QStringLiteral("Atualizar"), QStringLiteral("btAtualizar"),
-                       IconeBarra(QStringLiteral("↻"), QColor(20, 150, 140)), &TClienteFrame::btAtualizarClick);
-    btImportarCSV = acao(QStringLiteral("Importar CSV"), QStringLiteral("btImportarCSV"),
-                         IconeBarra(QStringLiteral("↓"), QColor(120, 90, 170)), &TClienteFrame::btImportarCSVClick);
-    btFerramentas = acao(QStringLiteral("Ferramentas"), QStringLiteral("btFerramentas"),
-                         IconeBarra(QStringLiteral("F"), QColor(110, 110, 110)), nullptr);
+    btEditar = CriarAcao(QStringLiteral("Editar"), QStringLiteral("btEditar"), IconeBarra(QStringLiteral("E"), CorSelecao),
+                         &TClienteFrame::btEditarClick);
+    btApagar = CriarAcao(QStringLiteral("Apagar"), QStringLiteral("btApagar"),
+                         IconeBarra(QStringLiteral("×"), QColor(200, 45, 45)), &TClienteFrame::btApagarClick);
+    btAtualizar = CriarAcao(QStringLiteral("Atualizar"), QStringLiteral("btAtualizar"),
+                            IconeBarra(QStringLiteral("↻"), QColor(20, 150, 140)), &TClienteFrame::btAtualizarClick);
+    btImportarCSV = CriarAcao(QStringLiteral("Importar CSV"), QStringLiteral("btImportarCSV"),
+                              IconeBarra(QStringLiteral("↓"), QColor(120, 90, 170)), &TClienteFrame::btImportarCSVClick);
+    btFerramentas = CriarAcao(QStringLiteral("Ferramentas"), QStringLiteral("btFerramentas"),
+                              IconeBarra(QStringLiteral("F"), QColor(110, 110, 110)), nullptr);
     pmFerramentas = new QMenu(this);
     pmFerramentas->setObjectName(QStringLiteral("pmFerramentas"));
     mnImportar = pmFerramentas->addAction(QStringLiteral("Importar"));
     mnImportar->setObjectName(QStringLiteral("mnImportar"));
-    kit::Ligar(mnImportar, &QAction::triggered, this, [this] { executar([this] { mnImportarClick(); }); });
+    kit::Ligar(mnImportar, &QAction::triggered, this, [this] { ExecutarOperacao([this] { mnImportarClick(); }); });
     mnSocios = pmFerramentas->addAction(QStringLiteral("Sócios..."));
     mnSocios->setObjectName(QStringLiteral("mnSocios"));
     btFerramentas->setMenu(pmFerramentas);
-    btExportar = acao(QStringLiteral("Exportar"), QStringLiteral("btExportar"),
-                      IconeBarra(QStringLiteral("↑"), QColor(46, 120, 200)), nullptr);
+    btExportar = CriarAcao(QStringLiteral("Exportar"), QStringLiteral("btExportar"),
+                           IconeBarra(QStringLiteral("↑"), QColor(46, 120, 200)), nullptr);
     pmExportar = new QMenu(this);
     pmExportar->setObjectName(QStringLiteral("pmExportar"));
     mnParaExcel = pmExportar->addAction(QStringLiteral("Para Excel"));
@@ -266,12 +249,12 @@ void TClienteFrame::montarConteudo(QWidget *aPai)
     mnParaCSV = pmExportar->addAction(QStringLiteral("Para CSV"));
     mnParaCSV->setObjectName(QStringLiteral("mnParaCSV"));
     btExportar->setMenu(pmExportar);
-    btImprimir = acao(QStringLiteral("Imprimir"), QStringLiteral("btImprimir"),
-                      IconeBarra(QStringLiteral("P"), QColor(110, 110, 110)), &TClienteFrame::btImprimirClick);
-    btConfigColunas = acao(QStringLiteral("Configurar Colunas"), QStringLiteral("btConfigColunas"),
-                           IconeBarra(QStringLiteral("≡"), QColor(90, 90, 200)), &TClienteFrame::btConfigColunasClick);
-    kit::Ligar(mnParaExcel, &QAction::triggered, this, [this] { executar([this] { ExportarPara(QStringLiteral("xls")); }); });
-    kit::Ligar(mnParaCSV, &QAction::triggered, this, [this] { executar([this] { ExportarPara(QStringLiteral("csv")); }); });
+    btImprimir = CriarAcao(QStringLiteral("Imprimir"), QStringLiteral("btImprimir"),
+                           IconeBarra(QStringLiteral("P"), QColor(110, 110, 110)), &TClienteFrame::btImprimirClick);
+    btConfigColunas = CriarAcao(QStringLiteral("Configurar Colunas"), QStringLiteral("btConfigColunas"),
+                                IconeBarra(QStringLiteral("≡"), QColor(90, 90, 200)), &TClienteFrame::btConfigColunasClick);
+    kit::Ligar(mnParaExcel, &QAction::triggered, this, [this] { ExecutarOperacao([this] { ExportarPara(QStringLiteral("xls")); }); });
+    kit::Ligar(mnParaCSV, &QAction::triggered, this, [this] { ExecutarOperacao([this] { ExportarPara(QStringLiteral("csv")); }); });
     for (QAction *a : {btNovo, btNovoCliente, btNovoFornecedor, btNovoRepresentante, btNovoColaborador,
                        btNovoTransportadora})
         BarClientes->addAction(a);
@@ -311,7 +294,7 @@ void TClienteFrame::montarConteudo(QWidget *aPai)
         a->setObjectName(QStringLiteral("mnAgrupar%1").arg(tag));
         a->setCheckable(true);
         a->setProperty("Tag", tag);
-        kit::Ligar(a, &QAction::triggered, this, [this, tag] { executar([this, tag] { Agrupar(tag); }); });
+        kit::Ligar(a, &QAction::triggered, this, [this, tag] { ExecutarOperacao([this, tag] { Agrupar(tag); }); });
         mnAgrupar.insert(tag, a);
     }
     btAgrupar->setMenu(pmAgrupar);
@@ -347,7 +330,7 @@ void TClienteFrame::montarConteudo(QWidget *aPai)
         bt->setCursor(Qt::PointingHandCursor);
         kit::Ligar(bt, &QToolButton::clicked, this, [this, bt, tag] {
             bt->setChecked(tag == FLetra);
-            executar([this, tag] { PressionarLetra(tag); });
+            ExecutarOperacao([this, tag] { PressionarLetra(tag); });
         });
         btLetras << bt;
     }
@@ -418,7 +401,7 @@ void TClienteFrame::montarGrade()
                [this, t](const QPoint &p) { pmClientes->popup(t->viewport()->mapToGlobal(p)); });
     kit::Ligar(tbvClientes, &kit::GridView::RecordDoubleClicked, this, [this] {
         if (btEditar->isVisible())
-            executar([this] { btEditarClick(); });
+            ExecutarOperacao([this] { btEditarClick(); });
     });
     kit::Ligar(tbvClientes, &kit::GridView::FocusedRecordChanged, this, [this] { atualizarAcoes(); });
     // The module refreshes the list after every change: the counter follows it.

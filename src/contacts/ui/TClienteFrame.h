@@ -104,7 +104,6 @@ private:
     void montarNavegacao(QWidget *aPai);
     void montarConteudo(QWidget *aPai);
     void montarGrade();
-    QAction *acao(const QString &aTexto, const QString &aNome, const QIcon &anIcone, void (TClienteFrame::*aSlot)());
     void ajustarEdicao();
     // Shows the four kind buttons, or the one "Novo" button doing what aUnico does.
     void exibirBotoesNovo(QAction *aUnico);
@@ -116,7 +115,6 @@ private:
     void atualizarAcoes();
     int idFocado() const;
     QString legendaItem(int anItem) const;
-    void executar(const std::function<void()> &anAcao);
 
     int FItemAtual = -1;
     int FLetra = -1;

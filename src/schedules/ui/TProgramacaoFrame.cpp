@@ -414,23 +414,6 @@ TProgramacaoFrame::~TProgramacaoFrame()
             g->SetModel(nullptr);
 }
 
-QAction *TProgramacaoFrame::acao(const QString &aTexto, const QString &aNome, const QIcon &anIcone,
-                                 void (TProgramacaoFrame::*aSlot)())
-{
-    auto *a = new QAction(anIcone, aTexto, this);
-    a->setObjectName(aNome);
-    if (aSlot)
-        kit::Ligar(a, &QAction::triggered, this, [this, aSlot] { executar([this, aSlot] { (this->*aSlot)(); }); });
-    return a;
-}
-
-void TProgramacaoFrame::executar(const std::function<void()> &anAcao)
-{
-    if (!CanExecOperation())
-        return;
-    kit::Protegido(anAcao);
-}
-
 void TProgramacaoFrame::montarNavegacao()
 {
     nvbProgramacao = new QFrame(this);
@@ -490,7 +473,7 @@ void TProgramacaoFrame::montarNavegacao()
         const int item = e.item;
         kit::Ligar(bt, &QToolButton::clicked, this, [this, bt, item] {
             bt->setChecked(item == FItemAtual);
-            executar([this, item] { SelecionarItem(item); });
+            ExecutarOperacao([this, item] { SelecionarItem(item); });
         });
         nbiItens.insert(item, bt);
         itens->addWidget(bt);
@@ -510,55 +493,55 @@ void TProgramacaoFrame::montarBarra(QWidget *aPai)
     BarProgramacao->setStyleSheet(QStringLiteral("QToolBar { border-bottom: 1px solid #dcdcdc; spacing: 4px;"
                                                  " padding: 3px; background: #fafafa; }"));
     using categorias::IconeBarra;
-    btContaReceber = acao(QStringLiteral("Conta a Receber"), QStringLiteral("btContaReceber"),
-                          IconeBarra(QStringLiteral("+"), QColor(46, 160, 67)), &TProgramacaoFrame::NovaContaReceber);
-    btContaPagar = acao(QStringLiteral("Conta a Pagar"), QStringLiteral("btContaPagar"),
-                        IconeBarra(QStringLiteral("-"), QColor(200, 45, 45)), &TProgramacaoFrame::NovaContaPagar);
-    btTransferencia = acao(QStringLiteral("Transferência"), QStringLiteral("btTransferencia"),
-                           IconeBarra(QStringLiteral("T"), CorBotaoAtivo), &TProgramacaoFrame::NovaTransferencia);
-    btNova = acao(QStringLiteral("Nova"), QStringLiteral("btNova"), QIcon(), nullptr);
+    btContaReceber = CriarAcao(QStringLiteral("Conta a Receber"), QStringLiteral("btContaReceber"),
+                               IconeBarra(QStringLiteral("+"), QColor(46, 160, 67)), &TProgramacaoFrame::NovaContaReceber);
+    btContaPagar = CriarAcao(QStringLiteral("Conta a Pagar"), QStringLiteral("btContaPagar"),
+                             IconeBarra(QStringLiteral("-"), QColor(200, 45, 45)), &TProgramacaoFrame::NovaContaPagar);
+    btTransferencia = CriarAcao(QStringLiteral("Transferência"), QStringLiteral("btTransferencia"),
+                                IconeBarra(QStringLiteral("T"), CorBotaoAtivo), &TProgramacaoFrame::NovaTransferencia);
+    btNova = CriarAcao(QStringLiteral("Nova"), QStringLiteral("btNova"), QIcon(), nullptr);
     // "Nova" does what the one new-item command it stands for does.
     kit::Ligar(btNova, &QAction::triggered, this, [this] {
         if (auto *unico = qobject_cast<QAction *>(btNova->property("Unico").value<QObject *>()))
             unico->trigger();
     });
-    btMostrarDetalhes = acao(QStringLiteral("Mostrar Detalhes"), QStringLiteral("btMostrarDetalhes"),
-                             IconeBarra(QStringLiteral("D"), CorBotaoAtivo), &TProgramacaoFrame::MostrarDetalhes);
-    btEditarLancamento = acao(QStringLiteral("Editar Lançamento"), QStringLiteral("btEditarLancamento"),
-                              IconeBarra(QStringLiteral("E"), CorBotaoAtivo), &TProgramacaoFrame::EditarLancamentoHistorico);
-    btEditar = acao(QStringLiteral("Editar"), QStringLiteral("btEditar"), IconeBarra(QStringLiteral("E"), CorBotaoAtivo),
-                    &TProgramacaoFrame::Editar);
-    btApagar = acao(QStringLiteral("Apagar"), QStringLiteral("btApagar"),
-                    IconeBarra(QStringLiteral("×"), QColor(200, 45, 45)), nullptr);
+    btMostrarDetalhes = CriarAcao(QStringLiteral("Mostrar Detalhes"), QStringLiteral("btMostrarDetalhes"),
+                                  IconeBarra(QStringLiteral("D"), CorBotaoAtivo), &TProgramacaoFrame::MostrarDetalhes);
+    btEditarLancamento = CriarAcao(QStringLiteral("Editar Lançamento"), QStringLiteral("btEditarLancamento"),
+                                   IconeBarra(QStringLiteral("E"), CorBotaoAtivo), &TProgramacaoFrame::EditarLancamentoHistorico);
+    btEditar = CriarAcao(QStringLiteral("Editar"), QStringLiteral("btEditar"), IconeBarra(QStringLiteral("E"), CorBotaoAtivo),
+                         &TProgramacaoFrame::Editar);
+    btApagar = CriarAcao(QStringLiteral("Apagar"), QStringLiteral("btApagar"),
+                         IconeBarra(QStringLiteral("×"), QColor(200, 45, 45)), nullptr);
     kit::Ligar(btApagar, &QAction::triggered, this, [this] {
-        executar([this] { historico() ? ApagarBaixa() : Apagar(); });
+        ExecutarOperacao([this] { historico() ? ApagarBaixa() : Apagar(); });
     });
-    btImprimir = acao(QStringLiteral("Imprimir"), QStringLiteral("btImprimir"),
-                      IconeBarra(QStringLiteral("P"), QColor(110, 110, 110)), &TProgramacaoFrame::Imprimir);
-    btBaixar = acao(QStringLiteral("Baixar"), QStringLiteral("btBaixar"),
-                    IconeBarra(QStringLiteral("$"), QColor(46, 160, 67)), &TProgramacaoFrame::Baixar);
-    btFerramentas = acao(QStringLiteral("Ferramentas"), QStringLiteral("btFerramentas"),
-                         IconeBarra(QStringLiteral("F"), QColor(110, 110, 110)), nullptr);
+    btImprimir = CriarAcao(QStringLiteral("Imprimir"), QStringLiteral("btImprimir"),
+                           IconeBarra(QStringLiteral("P"), QColor(110, 110, 110)), &TProgramacaoFrame::Imprimir);
+    btBaixar = CriarAcao(QStringLiteral("Baixar"), QStringLiteral("btBaixar"),
+                         IconeBarra(QStringLiteral("$"), QColor(46, 160, 67)), &TProgramacaoFrame::Baixar);
+    btFerramentas = CriarAcao(QStringLiteral("Ferramentas"), QStringLiteral("btFerramentas"),
+                              IconeBarra(QStringLiteral("F"), QColor(110, 110, 110)), nullptr);
     pmFerramentas = new QMenu(this);
     pmFerramentas->setObjectName(QStringLiteral("pmFerramentas"));
-    mnCopiarAgendamento = acao(QStringLiteral("Copiar Agendamento"), QStringLiteral("mnCopiarAgendamento"), QIcon(),
-                               &TProgramacaoFrame::CopiarAgendamento);
-    mnAlterarVencimento = acao(QStringLiteral("Alterar Vencimento"), QStringLiteral("mnAlterarVencimento"), QIcon(),
-                               &TProgramacaoFrame::AlterarVencimento);
-    mnPularVencimento = acao(QStringLiteral("Pular Vencimento"), QStringLiteral("mnPularVencimento"), QIcon(),
-                             &TProgramacaoFrame::PularVencimento);
-    mnAgruparAgendamentos = acao(QStringLiteral("Agrupar Agendamentos"), QStringLiteral("mnAgruparAgendamentos"),
-                                 QIcon(), nullptr);
-    mnImportarCSV = acao(QStringLiteral("Importar CSV"), QStringLiteral("mnImportarCSV"), QIcon(),
-                         &TProgramacaoFrame::ImportarCSV);
+    mnCopiarAgendamento = CriarAcao(QStringLiteral("Copiar Agendamento"), QStringLiteral("mnCopiarAgendamento"), QIcon(),
+                                    &TProgramacaoFrame::CopiarAgendamento);
+    mnAlterarVencimento = CriarAcao(QStringLiteral("Alterar Vencimento"), QStringLiteral("mnAlterarVencimento"), QIcon(),
+                                    &TProgramacaoFrame::AlterarVencimento);
+    mnPularVencimento = CriarAcao(QStringLiteral("Pular Vencimento"), QStringLiteral("mnPularVencimento"), QIcon(),
+                                  &TProgramacaoFrame::PularVencimento);
+    mnAgruparAgendamentos = CriarAcao(QStringLiteral("Agrupar Agendamentos"), QStringLiteral("mnAgruparAgendamentos"),
+                                      QIcon(), nullptr);
+    mnImportarCSV = CriarAcao(QStringLiteral("Importar CSV"), QStringLiteral("mnImportarCSV"), QIcon(),
+                              &TProgramacaoFrame::ImportarCSV);
     pmExportar = new QMenu(QStringLiteral("Exportar "), this);
     pmExportar->setObjectName(QStringLiteral("pmExportar"));
     mnParaExcel = pmExportar->addAction(QStringLiteral("Para Excel"));
     mnParaExcel->setObjectName(QStringLiteral("mnParaExcel"));
     mnParaCSV = pmExportar->addAction(QStringLiteral("Para CSV"));
     mnParaCSV->setObjectName(QStringLiteral("mnParaCSV"));
-    kit::Ligar(mnParaExcel, &QAction::triggered, this, [this] { executar([this] { ExportarPara(QStringLiteral("xls")); }); });
-    kit::Ligar(mnParaCSV, &QAction::triggered, this, [this] { executar([this] { ExportarPara(QStringLiteral("csv")); }); });
+    kit::Ligar(mnParaExcel, &QAction::triggered, this, [this] { ExecutarOperacao([this] { ExportarPara(QStringLiteral("xls")); }); });
+    kit::Ligar(mnParaCSV, &QAction::triggered, this, [this] { ExecutarOperacao([this] { ExportarPara(QStringLiteral("csv")); }); });
     for (QAction *a : {mnCopiarAgendamento, mnAlterarVencimento, mnPularVencimento, mnAgruparAgendamentos,
                        mnImportarCSV})
         pmFerramentas->addAction(a);
@@ -567,8 +550,8 @@ void TProgramacaoFrame::montarBarra(QWidget *aPai)
     btFerramentas->setMenu(pmFerramentas);
     // The grouping of schedules is not offered on this screen.
     kit::DefinirExiste(mnAgruparAgendamentos, [] { return false; });
-    btConfigColunas = acao(QStringLiteral("Configurar Colunas"), QStringLiteral("btConfigColunas"),
-                           IconeBarra(QStringLiteral("≡"), QColor(90, 90, 200)), &TProgramacaoFrame::ConfigurarColunas);
+    btConfigColunas = CriarAcao(QStringLiteral("Configurar Colunas"), QStringLiteral("btConfigColunas"),
+                                IconeBarra(QStringLiteral("≡"), QColor(90, 90, 200)), &TProgramacaoFrame::ConfigurarColunas);
 
     for (QAction *a : {btContaReceber, btContaPagar, btTransferencia, btNova, btMostrarDetalhes, btEditarLancamento,
                        btEditar, btApagar, btImprimir, btBaixar, btFerramentas, btConfigColunas})
@@ -623,7 +606,7 @@ void TProgramacaoFrame::montarFiltros(QWidget *aPai)
     lbFiltroExtra = rotulo(pnFiltroExtra, QString(), QStringLiteral("lbFiltroExtra"));
     btRemoverFiltro = botaoFiltro(pnFiltroExtra, QStringLiteral("X"), QStringLiteral("Remover filtro"), 0,
                                   QStringLiteral("btRemoverFiltro"));
-    kit::Ligar(btRemoverFiltro, &QAbstractButton::clicked, this, [this] { executar([this] { RemoverFiltro(); }); });
+    kit::Ligar(btRemoverFiltro, &QAbstractButton::clicked, this, [this] { ExecutarOperacao([this] { RemoverFiltro(); }); });
     extra->addWidget(lbFiltroExtra);
     extra->addWidget(btRemoverFiltro);
     extra->addStretch();
@@ -644,13 +627,13 @@ void TProgramacaoFrame::montarFiltros(QWidget *aPai)
                                     tag, QStringLiteral("btPeriodoProj%1").arg(tag));
         btPeriodosProj << bt;
         pp->addWidget(bt);
-        kit::Ligar(bt, &QAbstractButton::clicked, this, [this, tag] { executar([this, tag] { ClicarPeriodoProjecao(tag); }); });
+        kit::Ligar(bt, &QAbstractButton::clicked, this, [this, tag] { ExecutarOperacao([this, tag] { ClicarPeriodoProjecao(tag); }); });
     }
     btPersonalizadoProj = botaoFiltro(pnPeriodoProj, QStringLiteral("..."), QStringLiteral("Personalizado..."),
                                       TagPersonalizadoProj, QStringLiteral("btPersonalizadoProj"));
     pp->addWidget(btPersonalizadoProj);
     kit::Ligar(btPersonalizadoProj, &QAbstractButton::clicked, this,
-               [this] { executar([this] { ClicarPersonalizadoProjecao(); }); });
+               [this] { ExecutarOperacao([this] { ClicarPersonalizadoProjecao(); }); });
     btVencidos = botaoFiltro(pnPeriodoProj, QStringLiteral("Vencidos"), QStringLiteral("Vencidos"), 0,
                              QStringLiteral("btVencidos"));
     pmVencidos = new QMenu(this);
@@ -660,7 +643,7 @@ void TProgramacaoFrame::montarFiltros(QWidget *aPai)
         a->setObjectName(QStringLiteral("mnVencidos%1").arg(tag));
         a->setCheckable(true);
         a->setProperty("Tag", tag);
-        kit::Ligar(a, &QAction::triggered, this, [this, tag] { executar([this, tag] { EscolherVencidos(tag); }); });
+        kit::Ligar(a, &QAction::triggered, this, [this, tag] { ExecutarOperacao([this, tag] { EscolherVencidos(tag); }); });
         mnVencidos << a;
     }
     kit::Ligar(btVencidos, &QAbstractButton::clicked, this, [this] {
@@ -681,43 +664,43 @@ void TProgramacaoFrame::montarFiltros(QWidget *aPai)
                                     tag, QStringLiteral("btPeriodoHist%1").arg(tag));
         btPeriodosHist << bt;
         ph->addWidget(bt);
-        kit::Ligar(bt, &QAbstractButton::clicked, this, [this, tag] { executar([this, tag] { ClicarPeriodoHistorico(tag); }); });
+        kit::Ligar(bt, &QAbstractButton::clicked, this, [this, tag] { ExecutarOperacao([this, tag] { ClicarPeriodoHistorico(tag); }); });
     }
     btPersonalizadoHist = botaoFiltro(pnPeriodoHist, QStringLiteral("..."), QStringLiteral("Personalizado..."),
                                       TagPersonalizadoHist, QStringLiteral("btPersonalizadoHist"));
     ph->addWidget(btPersonalizadoHist);
     kit::Ligar(btPersonalizadoHist, &QAbstractButton::clicked, this,
-               [this] { executar([this] { ClicarPersonalizadoHistorico(); }); });
+               [this] { ExecutarOperacao([this] { ClicarPersonalizadoHistorico(); }); });
     linha->addWidget(pnPeriodoHist);
     linha->addSpacing(10);
 
     // Accounts, payee, responsible, categories, document type, card totals.
     btContas = botaoFiltro(pnFiltros, QStringLiteral("Contas"), QStringLiteral("Escolher Contas"), 0,
                            QStringLiteral("btContas"));
-    kit::Ligar(btContas, &QAbstractButton::clicked, this, [this] { executar([this] { FiltrarContas(); }); });
+    kit::Ligar(btContas, &QAbstractButton::clicked, this, [this] { ExecutarOperacao([this] { FiltrarContas(); }); });
     btFavorecido = botaoFiltro(pnFiltros, TermoFavorecido, TermoFavorecido, 0, QStringLiteral("btFavorecido"));
-    kit::Ligar(btFavorecido, &QAbstractButton::clicked, this, [this] { executar([this] { FiltrarFavorecido(); }); });
+    kit::Ligar(btFavorecido, &QAbstractButton::clicked, this, [this] { ExecutarOperacao([this] { FiltrarFavorecido(); }); });
     btResponsavel = botaoFiltro(pnFiltros, QStringLiteral("Responsável"), QStringLiteral("Responsável"), 0,
                                 QStringLiteral("btResponsavel"));
     btCategorias = botaoFiltro(pnFiltros, TermoCategorias, QStringLiteral("Planos de Contas"), 0,
                                QStringLiteral("btCategorias"));
-    kit::Ligar(btCategorias, &QAbstractButton::clicked, this, [this] { executar([this] { FiltrarCategorias(); }); });
+    kit::Ligar(btCategorias, &QAbstractButton::clicked, this, [this] { ExecutarOperacao([this] { FiltrarCategorias(); }); });
     lkpTipoDoc = new QComboBox(pnFiltros);
     lkpTipoDoc->setObjectName(QStringLiteral("lkpTipoDoc"));
     lkpTipoDoc->setToolTip(QStringLiteral("Tipo de Documento"));
     lkpTipoDoc->setMinimumWidth(140);
     kit::Ligar(lkpTipoDoc, &QComboBox::currentIndexChanged, this, [this](int) {
         if (!FAjustandoTipoDoc)
-            executar([this] { FiltrarTipoDoc(tipoDocSelecionado()); });
+            ExecutarOperacao([this] { FiltrarTipoDoc(tipoDocSelecionado()); });
     });
     btSomarCCFat = botaoFiltro(pnFiltros, QStringLiteral("Somar CC Fat"),
                                QStringLiteral("Somar agendamentos de Cartão de Crédito na Fatura"), 0,
                                QStringLiteral("btSomarCCFat"));
-    kit::Ligar(btSomarCCFat, &QAbstractButton::clicked, this, [this] { executar([this] { AlternarSomarCCFat(); }); });
+    kit::Ligar(btSomarCCFat, &QAbstractButton::clicked, this, [this] { ExecutarOperacao([this] { AlternarSomarCCFat(); }); });
     chkExibirParcelas = new QCheckBox(QStringLiteral("Exibir Parcelas"), pnFiltros);
     chkExibirParcelas->setObjectName(QStringLiteral("chkExibirParcelas"));
     kit::Ligar(chkExibirParcelas, &QCheckBox::toggled, this,
-               [this](bool v) { executar([this, v] { AlternarParcelas(v); }); });
+               [this](bool v) { ExecutarOperacao([this, v] { AlternarParcelas(v); }); });
     for (QWidget *w : std::initializer_list<QWidget *>{btContas, btFavorecido, btResponsavel, btCategorias, lkpTipoDoc,
                                                        btSomarCCFat, chkExibirParcelas})
         linha->addWidget(w);
@@ -735,7 +718,7 @@ void TProgramacaoFrame::montarFiltros(QWidget *aPai)
             a->setCheckable(true);
             a->setProperty("Tag", tag);
             kit::Ligar(a, &QAction::triggered, this, [this, tag, aProjecao] {
-                executar([this, tag, aProjecao] {
+                ExecutarOperacao([this, tag, aProjecao] {
                     if (!aProjecao) {
                         AgruparLista(tag);
                         return;
@@ -764,7 +747,7 @@ void TProgramacaoFrame::montarFiltros(QWidget *aPai)
     edtPesquisa->setFixedWidth(280);
     btGrafico = botaoFiltro(pnFiltros, QStringLiteral("Gráfico"), QStringLiteral("Exibir Gráfico"), 0,
                             QStringLiteral("btGrafico"));
-    kit::Ligar(btGrafico, &QAbstractButton::clicked, this, [this] { executar([this] { AlternarGrafico(); }); });
+    kit::Ligar(btGrafico, &QAbstractButton::clicked, this, [this] { ExecutarOperacao([this] { AlternarGrafico(); }); });
     auto *linha2 = new QHBoxLayout;
     linha2->setContentsMargins(0, 0, 0, 0);
     linha2->setSpacing(6);
@@ -942,7 +925,7 @@ void TProgramacaoFrame::montarResumoProg()
     });
     kit::Ligar(t, &QWidget::customContextMenuRequested, this,
                [this, t](const QPoint &p) { pmProjecao->popup(t->viewport()->mapToGlobal(p)); });
-    kit::Ligar(tbvResumoProg, &kit::GridView::RecordDoubleClicked, this, [this] { executar([this] { Editar(); }); });
+    kit::Ligar(tbvResumoProg, &kit::GridView::RecordDoubleClicked, this, [this] { ExecutarOperacao([this] { Editar(); }); });
     kit::Ligar(t->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!FAbrindo)
             AtualizarSelecao();
@@ -1056,7 +1039,7 @@ void TProgramacaoFrame::montarListaProg()
     tbvParcelas->EndUpdate();
     tbvParcelas->hide();
     kit::Ligar(tbvParcelas, &kit::GridView::RecordDoubleClicked, this, [this](int aRecord) {
-        executar([this, aRecord] {
+        ExecutarOperacao([this, aRecord] {
             if (!ProgramacaoData)
                 return;
             const int id = tbvParcelas->Value(aRecord, QStringLiteral("ID")).toInt();
@@ -1073,7 +1056,7 @@ void TProgramacaoFrame::montarListaProg()
 
     kit::Ligar(t, &QWidget::customContextMenuRequested, this,
                [this, t](const QPoint &p) { pmLista->popup(t->viewport()->mapToGlobal(p)); });
-    kit::Ligar(tbvProgramacao, &kit::GridView::RecordDoubleClicked, this, [this] { executar([this] { Editar(); }); });
+    kit::Ligar(tbvProgramacao, &kit::GridView::RecordDoubleClicked, this, [this] { ExecutarOperacao([this] { Editar(); }); });
     kit::Ligar(tbvProgramacao, &kit::GridView::FocusedRecordChanged, this, [this] {
         if (!FAbrindo)
             atualizarComandosLista();
@@ -1159,7 +1142,7 @@ void TProgramacaoFrame::montarHistorico()
     kit::Ligar(t, &QWidget::customContextMenuRequested, this,
                [this, t](const QPoint &p) { pmHistorico->popup(t->viewport()->mapToGlobal(p)); });
     kit::Ligar(tbvHistoricoProg, &kit::GridView::RecordDoubleClicked, this,
-               [this] { executar([this] { MostrarDetalhes(); }); });
+               [this] { ExecutarOperacao([this] { MostrarDetalhes(); }); });
 }
 
 void TProgramacaoFrame::montarTotais(QWidget *aPai)

@@ -232,8 +232,6 @@ private:
     void montarResumoProg();
     void montarListaProg();
     void montarHistorico();
-    QAction *acao(const QString &aTexto, const QString &aNome, const QIcon &anIcone, void (TProgramacaoFrame::*aSlot)());
-    void executar(const std::function<void()> &anAcao);
 
     bool projecao() const { return FCurrListId >= ItemProjecao && FCurrListId <= ItemTransferencias; }
     bool historico() const { return FCurrListId == ItemPagas || FCurrListId == ItemRecebidas; }

@@ -1,10 +1,12 @@
 #include "app/ui/TModelFrame.h"
 #include "app/TSettings.h"
+#include "KitTestResponder.h"
 
 #include "kit/GridView.h"
 #include "kit/TznButton.h"
 #include "base/znMemIniFileUtils.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -36,6 +38,16 @@ public:
         TModelFrame::CloseFrame();
     }
     void FiltroDataAlterado() override { ++filterChanges; }
+
+    using TModelFrame::CriarAcao;
+    using TModelFrame::ExecutarOperacao;
+    int commands = 0;
+    void Command()
+    {
+        ++commands;
+        if (commands == 3)
+            throw std::runtime_error("Não foi possível gravar.");
+    }
 };
 
 class tst_TModelFrame : public QObject
@@ -54,6 +66,7 @@ private slots:
     void greeting();
     void detailsPanel();
     void gridLayoutInTheScreensSection();
+    void screenCommands();
 
 private:
     std::unique_ptr<QTemporaryDir> m_root;
@@ -350,6 +363,39 @@ void tst_TModelFrame::gridLayoutInTheScreensSection()
     QVERIFY(!frame->grid->ColumnByFieldName("ID")->Visible());
     QCOMPARE(frame->grid->Column(0)->FieldName(), QString("VALOR"));
     delete frame;
+}
+
+void tst_TModelFrame::screenCommands()
+{
+    // An action's command runs only while the screen may run operations, and its error is
+    // shown to the user instead of leaving into the event loop.
+    KitTestResponder user;
+    QWidget owner;
+    TTesteFrame frame(&owner, &owner);
+    QAction *gravar = frame.CriarAcao(QStringLiteral("Gravar"), QStringLiteral("btGravar"), QIcon(),
+                                      &TTesteFrame::Command);
+    QAction *menu = frame.CriarAcao(QStringLiteral("Ferramentas"), QStringLiteral("btFerramentas"), QIcon());
+    QCOMPARE(gravar->objectName(), QStringLiteral("btGravar"));
+    QCOMPARE(gravar->text(), QStringLiteral("Gravar"));
+    QCOMPARE(gravar->parent(), &frame);
+    QCOMPARE(menu->objectName(), QStringLiteral("btFerramentas"));
+    menu->trigger();
+
+    gravar->trigger();
+    QCOMPARE(frame.commands, 1);
+    frame.SetCanExecOperation(false);
+    gravar->trigger();
+    frame.ExecutarOperacao([&] { frame.Command(); });
+    QCOMPARE(frame.commands, 1);
+    frame.SetCanExecOperation(true);
+    frame.ExecutarOperacao([&] { frame.Command(); });
+    QCOMPARE(frame.commands, 2);
+    QCOMPARE(user.Requests().size(), 0);
+    user.Ok(QStringLiteral("Não foi possível gravar."));
+    gravar->trigger();
+    QCOMPARE(frame.commands, 3);
+    QCOMPARE(user.Requests().size(), 1);
+    QCOMPARE(user.Pending(), 0);
 }
 
 QTEST_MAIN(tst_TModelFrame)
