@@ -126,11 +126,14 @@ const QString SqlItensPlanConta = QStringLiteral(
 const QString SqlItensCCusto = QStringLiteral(
     "select ID, CCUSTO, CCUSTO_ID, -1, coalesce(INATIVO, 0) from CENTRO_CUSTO order by CCUSTO collate PT_BR, ID");
 
+// The account's and payee's names (CONTA_ORIGEM, CLI_NOMEFANTASIA, CLI_RAZAOSOCIAL) are
+// calculated columns of the detail, read once for the accounts and payees its rows carry: two
+// joins for every row cost the engine a fifth of the query.
 const QString ColunasLanc = QStringLiteral(
-    "lanc.ID, lanc.DATA, lanc.DESCRICAO, lanc.NUMERO, lanc.STATUS, lanc.CONTA_ID, ct.NOME as CONTA_ORIGEM,\n"
-    "  lanc.CLIENTE_ID, cli.NOME as CLI_NOMEFANTASIA, cli.RAZAO_SOCIAL as CLI_RAZAOSOCIAL, lanc.FATURA_ID, lanc.COTACAO");
-const QString JuntarNomes = QStringLiteral("left join CONTA ct on ct.ID = lanc.CONTA_ID\n"
-                                           "left join CLIENTE cli on cli.ID = lanc.CLIENTE_ID\n");
+    "lanc.ID, lanc.DATA, lanc.DESCRICAO, lanc.NUMERO, lanc.STATUS, lanc.CONTA_ID,\n"
+    "  lanc.CLIENTE_ID, lanc.FATURA_ID, lanc.COTACAO");
+const QString SqlNomesContas = QStringLiteral("select ID, NOME from CONTA where ID in (%1)");
+const QString SqlNomesClientes = QStringLiteral("select ID, NOME, RAZAO_SOCIAL from CLIENTE where ID in (%1)");
 // The converted value, and the stored one (VALOR_LANC) that the tree adds up.
 const QString ValorTransacao = QStringLiteral("lanc.VALOR * coalesce(lanc.COTACAO, 1) as VALOR, lanc.VALOR as VALOR_LANC");
 const QString ValorLinha =
@@ -149,8 +152,8 @@ QString sqlDetalhePlanConta()
             + ColunasLanc + QStringLiteral(", lanc.CCUSTO_ID, ") + ValorTransacao,
         cat + QStringLiteral("cast(1 as smallint) as TIPOREG, ld.ID as DIV_ID, ") + TipoDaLinha + QStringLiteral(" as TIPO, ")
             + ColunasLanc + QStringLiteral(", ld.CCUSTO_ID, ") + ValorLinha,
-        QStringLiteral("left join PLAN_CONTA pc on pc.ID = lanc.PLANCONTA_ID\n") + JuntarNomes,
-        QStringLiteral("left join PLAN_CONTA pc on pc.ID = ld.PLANCONTA_ID\n") + JuntarNomes);
+        QStringLiteral("left join PLAN_CONTA pc on pc.ID = lanc.PLANCONTA_ID\n"),
+        QStringLiteral("left join PLAN_CONTA pc on pc.ID = ld.PLANCONTA_ID\n"));
     return uniao(s);
 }
 
@@ -162,8 +165,8 @@ QString sqlDetalheCCusto()
             + ColunasLanc + QStringLiteral(", lanc.PLANCONTA_ID, ") + ValorTransacao,
         cc + QStringLiteral("cast(1 as smallint) as TIPOREG, ld.ID as DIV_ID, lpc.TIPO, ") + ColunasLanc
             + QStringLiteral(", ld.PLANCONTA_ID, ") + ValorLinha,
-        QStringLiteral("left join CENTRO_CUSTO cc on cc.ID = lanc.CCUSTO_ID\n") + JuntarNomes,
-        QStringLiteral("left join CENTRO_CUSTO cc on cc.ID = ld.CCUSTO_ID\n") + JuntarNomes);
+        QStringLiteral("left join CENTRO_CUSTO cc on cc.ID = lanc.CCUSTO_ID\n"),
+        QStringLiteral("left join CENTRO_CUSTO cc on cc.ID = ld.CCUSTO_ID\n"));
     return uniao(s);
 }
 
@@ -268,14 +271,56 @@ QString listas(const TLancamentoData::TListaIds &aPlanContas, const TLancamentoD
     return s;
 }
 
+// The names of the accounts and payees some rows carry, by id (a null name as read).
+struct NomesContaCliente
+{
+    QHash<int, QVariant> contas;
+    QHash<int, std::pair<QVariant, QVariant>> clientes;
+
+    // Reads the names for rows aPrimeira .. aPrimeira + aQtde - 1 of aDados, read from the source
+    // (the first rows of an opening start afresh).
+    void ler(TDataSet &aDados, int aPrimeira, int aQtde)
+    {
+        if (aPrimeira == 0) {
+            contas.clear();
+            clientes.clear();
+        }
+        const int iConta = aDados.fieldByName(QStringLiteral("CONTA_ID")).index();
+        const int iCliente = aDados.fieldByName(QStringLiteral("CLIENTE_ID")).index();
+        QSet<int> novasContas, novosClientes;
+        for (int r = aPrimeira; r < aPrimeira + aQtde; ++r) {
+            const QVariant c = aDados.loadedValue(r, iConta);
+            if (!c.isNull() && !contas.contains(c.toInt()))
+                novasContas.insert(c.toInt());
+            const QVariant f = aDados.loadedValue(r, iCliente);
+            if (!f.isNull() && !clientes.contains(f.toInt()))
+                novosClientes.insert(f.toInt());
+        }
+        porPartes(novasContas, SqlNomesContas, [&](const QVariantList &l) { contas.insert(l.value(0).toInt(), l.value(1)); });
+        porPartes(novosClientes, SqlNomesClientes,
+                  [&](const QVariantList &l) { clientes.insert(l.value(0).toInt(), {l.value(1), l.value(2)}); });
+    }
+
+    // The rows of aSql for the ids, a thousand ids a statement (the engine takes 1,500 at most).
+    static void porPartes(const QSet<int> &aIds, const QString &aSql, const std::function<void(const QVariantList &)> &aLinha)
+    {
+        const QList<int> ids(aIds.begin(), aIds.end());
+        for (qsizetype i = 0; i < ids.size(); i += 1000)
+            for (const QVariantList &l : ConsultarLinhas(aSql.arg(ListaIdsParaSQL(ids.mid(i, 1000)))))
+                aLinha(l);
+    }
+};
+
 // The calculated columns of the report queries, each filled when the query has it. Fields
-// are found once per opening: by name for every row costs more than the rest.
+// are found once per opening: by name for every row costs more than the rest. With nomes, the
+// account's and payee's names are calculated too.
 struct CamposRel
 {
     bool lidos = false;
+    std::shared_ptr<NomesContaCliente> nomes;
     TField *tipo{}, *valor{}, *nome{}, *razao{}, *planConta{}, *cCusto{}, *tipoReg{}, *pcTipo{}, *pcRoot{};
     TField *valorReal{}, *receita{}, *despesa{}, *favorecido{}, *planContaStr{}, *cCustoStr{}, *tipoRegStr{},
-        *tipoImg{}, *valorDisplay{};
+        *tipoImg{}, *valorDisplay{}, *contaId{}, *clienteId{}, *contaOrigem{};
 
     void ler(TDataSet &ds)
     {
@@ -298,6 +343,9 @@ struct CamposRel
         tipoRegStr = f("TipoRegStr");
         tipoImg = f("TipoImg");
         valorDisplay = f("ValorDisplay");
+        contaId = f("CONTA_ID");
+        clienteId = f("CLIENTE_ID");
+        contaOrigem = f("CONTA_ORIGEM");
         lidos = true;
     }
 
@@ -316,9 +364,21 @@ struct CamposRel
             despesa->setAsMoney(-v);
         if (valorDisplay)
             valorDisplay->setAsMoney(t == 1 ? -v : v);
-        if (favorecido)
+        if (nomes) {
+            if (!contaId->isNull())
+                if (const QVariant c = nomes->contas.value(contaId->asInteger()); !c.isNull())
+                    contaOrigem->setAsString(c.toString());
+            const auto cli = clienteId->isNull() ? std::pair<QVariant, QVariant>()
+                                                 : nomes->clientes.value(clienteId->asInteger());
+            if (!cli.first.isNull())
+                nome->setAsString(cli.first.toString());
+            if (!cli.second.isNull())
+                razao->setAsString(cli.second.toString());
+            favorecido->setAsString(TLancamentoData::FavorecidoStr(cli.first.toString(), cli.second.toString()));
+        } else if (favorecido) {
             favorecido->setAsString(
                 TLancamentoData::FavorecidoStr(nome ? nome->asString() : QString(), razao ? razao->asString() : QString()));
+        }
         if (planContaStr && planConta && !planConta->isNull() && CategoriaAux)
             planContaStr->setAsString(CategoriaAux->GetPlanContaStr(planConta->asInteger()));
         if (cCustoStr && cCusto && !cCusto->isNull() && CategoriaAux)
@@ -330,7 +390,10 @@ struct CamposRel
     }
 };
 
-void comCalculados(TDataSet &ds, const QStringList &aMoeda, const QStringList &aTexto, const QStringList &aInteiros = {})
+// aNomes: the query reads CONTA_ID and CLIENTE_ID, and the names are calculated (FavorecidoStr
+// among aTexto).
+void comCalculados(TDataSet &ds, const QStringList &aMoeda, const QStringList &aTexto, const QStringList &aInteiros = {},
+                   bool aNomes = false)
 {
     for (const QString &n : aMoeda)
         ds.addCalcField(n, ftFloat).setDisplayFormat(FmtDetalhe);
@@ -339,6 +402,14 @@ void comCalculados(TDataSet &ds, const QStringList &aMoeda, const QStringList &a
     for (const QString &n : aInteiros)
         ds.addCalcField(n, ftInteger);
     auto campos = std::make_shared<CamposRel>();
+    if (aNomes) {
+        for (const char *n : {"CONTA_ORIGEM", "CLI_NOMEFANTASIA", "CLI_RAZAOSOCIAL"})
+            ds.addCalcField(QString::fromLatin1(n), ftString, 100);
+        campos->nomes = std::make_shared<NomesContaCliente>();
+        ds.beforeCalcLoaded = [nomes = campos->nomes](TDataSet &d, int primeira, int qtde) {
+            nomes->ler(d, primeira, qtde);
+        };
+    }
     ds.beforeOpen = [campos](TDataSet &) { campos->lidos = false; };
     ds.onCalcFields = [campos](TDataSet &d) { campos->calcular(d); };
 }
@@ -470,14 +541,15 @@ void TLancamentoData::PrepararRelatorios()
     qrLancPorPlanConta.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(FmtDetalhe);
     comCalculados(qrLancPorPlanConta,
                   {QStringLiteral("ValorReal"), QStringLiteral("Receita"), QStringLiteral("Despesa")},
-                  {QStringLiteral("FavorecidoStr")}, {QStringLiteral("TipoImg")});
+                  {QStringLiteral("FavorecidoStr")}, {QStringLiteral("TipoImg")}, true);
 
     qrLancPorCCustos.setObjectName(QStringLiteral("qrLancPorCCustos"));
     qrLancPorCCustos.setHSQL(sqlDetalheCCusto());
     qrLancPorCCustos.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(FmtDetalhe);
     comCalculados(qrLancPorCCustos,
                   {QStringLiteral("ValorReal"), QStringLiteral("Receita"), QStringLiteral("Despesa")},
-                  {QStringLiteral("FavorecidoStr"), QStringLiteral("PlanContaStr"), QStringLiteral("TipoRegStr")});
+                  {QStringLiteral("FavorecidoStr"), QStringLiteral("PlanContaStr"), QStringLiteral("TipoRegStr")}, {},
+                  true);
 
     qrResLancamentos.setObjectName(QStringLiteral("qrResLancamentos"));
     qrResLancamentos.setHSQL(SqlResLancamentos);

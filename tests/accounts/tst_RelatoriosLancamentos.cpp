@@ -292,10 +292,16 @@ void tst_RelatoriosLancamentos::detalheDeCategorias()
     QCOMPARE(got, esperado);
     QVERIFY(q.locate(QStringLiteral("ID"), t2));
     QCOMPARE(q.fieldByName(QStringLiteral("FavorecidoStr")).asString(), QStringLiteral("Paula"));
+    QCOMPARE(q.fieldByName(QStringLiteral("CLI_NOMEFANTASIA")).asString(), QStringLiteral("Paula"));
+    QVERIFY(q.fieldByName(QStringLiteral("CLI_RAZAOSOCIAL")).isNull());
+    QCOMPARE(q.fieldByName(QStringLiteral("CONTA_ORIGEM")).asString(), QStringLiteral("Banco A"));
     QCOMPARE(q.fieldByName(QStringLiteral("Despesa")).displayText(), QStringLiteral("(100,00)"));
     QCOMPARE(q.fieldByName(QStringLiteral("ValorReal")).asFloat(), -100.0);
     QVERIFY(q.locate(QStringLiteral("ID"), t3));
     QCOMPARE(q.fieldByName(QStringLiteral("FavorecidoStr")).asString(), QStringLiteral("(Não informado)"));
+    QVERIFY(q.fieldByName(QStringLiteral("CLI_NOMEFANTASIA")).isNull());
+    QVERIFY(q.locate(QStringLiteral("ID"), t8));
+    QCOMPARE(q.fieldByName(QStringLiteral("CONTA_ORIGEM")).asString(), QStringLiteral("Conta Dólar"));
 
     // Without Analitico the detail is closed again.
     abrirCategorias(false, false);
@@ -570,7 +576,14 @@ void tst_RelatoriosLancamentos::contaEBordasDoPeriodo()
         auto c = arvore(d->lanc->mdtRelCCusto, QStringLiteral("CCusto_Id"), QStringLiteral("CCustoStr"));
         QCOMPARE(c.at(ccReforma).despesa, 40 + mais);
     }
-    QCOMPARE(d->lanc->qrLancPorCCustos.locate(QStringLiteral("DIV_ID"), ls), entra);
+    TDataSet &cc = d->lanc->qrLancPorCCustos;
+    QCOMPARE(cc.locate(QStringLiteral("DIV_ID"), ls), entra);
+    if (entra) {
+        // The account's name, none for a transaction without one or on a deleted one.
+        const TField &nome = cc.fieldByName(QStringLiteral("CONTA_ORIGEM"));
+        QCOMPARE(nome.isNull(), conta != 1);
+        QCOMPARE(nome.asString(), conta == 1 ? QStringLiteral("Banco A") : QString());
+    }
 }
 
 void tst_RelatoriosLancamentos::porFavorecido()
