@@ -49,9 +49,10 @@ QString emUnidades(const QString &aValor)
 //
 // %Faixa repeats, outside the OR, what both branches require of a transaction's account and
 // date, so that the engine reads the span through LANCAMENTOS_CONTA_DATA_IDX instead of every
-// transaction. The split lines stay read whole, each with its transaction: probing every
-// transaction of the span for lines costs more. %JuntarFatura is the invoice join, only when
-// a condition reads the invoice.
+// transaction. Split lines of categories (nearly every line has one) are reached from the
+// transactions of that span (%DeLinhas); without a period in %Faixa, and for cost centres
+// (few lines have one), every line is read with its transaction. %JuntarFatura is the invoice
+// join, only when a condition reads the invoice.
 struct Selecoes
 {
     QString transacoes, linhas;
@@ -60,8 +61,11 @@ struct Selecoes
 const QString DeTransacoes = QStringLiteral("from LANCAMENTOS lanc\n"
                                             "%JuntarFatura\n");
 const QString DeLinhas = QStringLiteral("from LANCAMENTOS_DIV ld\n"
-                                        "left join LANCAMENTOS lanc on lanc.ID = ld.LANCAMENTO_ID\n"
-                                        "%JuntarFatura\n");
+                                        "left join LANCAMENTOS lanc on lanc.ID = ld.LANCAMENTO_ID");
+// The left join keeps the transactions first; the conditions on the line drop the rows
+// without one.
+const QString DeLinhasPorLancamento = QStringLiteral("from LANCAMENTOS lanc\n"
+                                                     "left join LANCAMENTOS_DIV ld on ld.LANCAMENTO_ID = lanc.ID");
 const QString JuntarFatura = QStringLiteral("left join FATURA_CONTA ft on ft.ID = lanc.FATURA_ID");
 // A transaction by its type, on its own category or cost centre.
 QString ondeTransacoes(const QString &aColuna)
@@ -72,13 +76,15 @@ QString ondeTransacoes(const QString &aColuna)
                          "     or ( lanc.TIPO = 1 and lanc.FATURA_ID is not null and %ConditionVenc ) )\n"
                          "  and %Faixa \n");
 }
-// A split line of effective type aTipo, on the line's category or cost centre.
-QString ondeLinhas(const QString &aColuna, const QString &aTipo)
+// A split line of effective type aTipo, on the line's category or cost centre; aFaixa adds
+// %Faixa.
+QString ondeLinhas(const QString &aColuna, const QString &aTipo, bool aFaixa)
 {
     return QStringLiteral("where lanc.STATUS <> 2 and lanc.TIPO in (0, 1) and ") + aColuna
         + QStringLiteral(" is not null and ") + aTipo + QStringLiteral(" in (0, 1)\n  and ( ( (") + aTipo
         + QStringLiteral(" = 0 or lanc.FATURA_ID is null) and %ConditionDiv )\n     or ( ") + aTipo
-        + QStringLiteral(" = 1 and lanc.FATURA_ID is not null and %ConditionDVenc ) )\n");
+        + QStringLiteral(" = 1 and lanc.FATURA_ID is not null and %ConditionDVenc ) )\n")
+        + (aFaixa ? QStringLiteral("  and %Faixa \n") : QString());
 }
 
 Selecoes selecoesPlanConta(const QString &aColTransacao, const QString &aColLinha, const QString &aJuntarTransacao,
@@ -86,8 +92,8 @@ Selecoes selecoesPlanConta(const QString &aColTransacao, const QString &aColLinh
 {
     return {QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + DeTransacoes + aJuntarTransacao
                 + ondeTransacoes(QStringLiteral("lanc.PLANCONTA_ID")),
-            QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + DeLinhas + aJuntarLinha
-                + ondeLinhas(QStringLiteral("ld.PLANCONTA_ID"), TipoDaLinha)};
+            QStringLiteral("select ") + aColLinha + QStringLiteral("\n%DeLinhas\n%JuntarFatura\n") + aJuntarLinha
+                + ondeLinhas(QStringLiteral("ld.PLANCONTA_ID"), TipoDaLinha, true)};
 }
 
 // Cost centres: a split line is income or expense by its category's type.
@@ -96,9 +102,9 @@ Selecoes selecoesCCusto(const QString &aColTransacao, const QString &aColLinha, 
 {
     return {QStringLiteral("select ") + aColTransacao + QStringLiteral("\n") + DeTransacoes + aJuntarTransacao
                 + ondeTransacoes(QStringLiteral("lanc.CCUSTO_ID")),
-            QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + DeLinhas
+            QStringLiteral("select ") + aColLinha + QStringLiteral("\n") + DeLinhas + QStringLiteral("\n%JuntarFatura\n")
                 + QStringLiteral("left join PLAN_CONTA lpc on lpc.ID = ld.PLANCONTA_ID\n") + aJuntarLinha
-                + ondeLinhas(QStringLiteral("ld.CCUSTO_ID"), QStringLiteral("lpc.TIPO"))};
+                + ondeLinhas(QStringLiteral("ld.CCUSTO_ID"), QStringLiteral("lpc.TIPO"), false)};
 }
 
 QString uniao(const Selecoes &s) { return s.transacoes + QStringLiteral("union all\n") + s.linhas; }
@@ -638,6 +644,8 @@ void TLancamentoData::DefinirCondicoes(THIBQuery &aQuery, const TFiltroRel &aFil
     auto macro = [&](const char *n, const QString &v) { aQuery.MacroByName(QString::fromLatin1(n)).setValue(v); };
     macro("Faixa", faixa(aFiltro.Contas, aFiltro.De, aFiltro.Ate));
     macro("JuntarFatura", usarVencimento() || soFaturasFechadas() ? JuntarFatura : QString());
+    if (!aCCusto)
+        macro("DeLinhas", usarVencimento() ? DeLinhas : DeLinhasPorLancamento);
     if (aCCusto) {
         macro("Condition1", CondicaoCCustoData(aFiltro, false));
         macro("ConditionDiv", CondicaoCCustoData(aFiltro, true));
