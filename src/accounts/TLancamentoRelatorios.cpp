@@ -140,6 +140,7 @@ const QString ColunasLanc = QStringLiteral(
     "  lanc.CLIENTE_ID, lanc.FATURA_ID, lanc.COTACAO");
 const QString SqlNomesContas = QStringLiteral("select ID, NOME from CONTA where ID in (%1)");
 const QString SqlNomesClientes = QStringLiteral("select ID, NOME, RAZAO_SOCIAL from CLIENTE where ID in (%1)");
+const QString SqlCategoriasDoDetalhe = QStringLiteral("select ID, PLANCONTA_ID, PLANCONTA, TIPO, ROOT from PLAN_CONTA");
 // The converted value, and the stored one (VALOR_LANC) that the tree adds up.
 const QString ValorTransacao = QStringLiteral("lanc.VALOR * coalesce(lanc.COTACAO, 1) as VALOR, lanc.VALOR as VALOR_LANC");
 const QString ValorLinha =
@@ -149,18 +150,30 @@ const QString ValorLinha =
 // (TIPOREG 1, DIV_ID the line), each with its category and its effective type. They come
 // unsorted: ordenarDetalhe puts them in chart order, which costs the engine a third of the
 // query when it sorts the wide rows.
+//
+// PLANCONTA_ID is the category when the chart has it, else null. The category's columns
+// (PLANCONTA_PCID, PLANCONTA, PLANCONTA_TIPO, PLANCONTA_ROOT) are calculated from the chart, read
+// once: a join for every row costs the engine a fifth of the query. %PlanContaLanc and
+// %PlanContaLinha read the row's category id as it stands, and the chart is asked only when a
+// row's category is missing from it (see planContasNoPlano).
 QString sqlDetalhePlanConta()
 {
-    const QString cat = QStringLiteral("pc.ID as PLANCONTA_ID, pc.PLANCONTA_ID as PLANCONTA_PCID, pc.PLANCONTA,"
-                                       " pc.TIPO as PLANCONTA_TIPO, pc.ROOT as PLANCONTA_ROOT,\n  ");
     const Selecoes s = selecoesPlanConta(
-        cat + QStringLiteral("cast(0 as smallint) as TIPOREG, cast(null as integer) as DIV_ID, lanc.TIPO, ")
+        QStringLiteral("%PlanContaLanc as PLANCONTA_ID,\n  cast(0 as smallint) as TIPOREG, cast(null as integer) as DIV_ID,"
+                       " lanc.TIPO, ")
             + ColunasLanc + QStringLiteral(", lanc.CCUSTO_ID, ") + ValorTransacao,
-        cat + QStringLiteral("cast(1 as smallint) as TIPOREG, ld.ID as DIV_ID, ") + TipoDaLinha + QStringLiteral(" as TIPO, ")
-            + ColunasLanc + QStringLiteral(", ld.CCUSTO_ID, ") + ValorLinha,
-        QStringLiteral("left join PLAN_CONTA pc on pc.ID = lanc.PLANCONTA_ID\n"),
-        QStringLiteral("left join PLAN_CONTA pc on pc.ID = ld.PLANCONTA_ID\n"));
+        QStringLiteral("%PlanContaLinha as PLANCONTA_ID,\n  cast(1 as smallint) as TIPOREG, ld.ID as DIV_ID, ") + TipoDaLinha
+            + QStringLiteral(" as TIPO, ") + ColunasLanc + QStringLiteral(", ld.CCUSTO_ID, ") + ValorLinha,
+        QString(), QString());
     return uniao(s);
+}
+
+// The category id of a detail row: as it stands, or looked up in the chart (null when the
+// chart has no such category).
+QString planContaDoDetalhe(const QString &aColuna, bool aNoPlano)
+{
+    return aNoPlano ? QStringLiteral("(select p.ID from PLAN_CONTA p where p.ID = ") + aColuna + QStringLiteral(")")
+                    : aColuna;
 }
 
 QString sqlDetalheCCusto()
@@ -317,6 +330,25 @@ struct NomesContaCliente
     }
 };
 
+// The chart's columns the category detail shows, by category id (values as read).
+struct PlanoDoDetalhe
+{
+    struct Categoria
+    {
+        QVariant pai, nome, tipo, root;
+    };
+    QHash<int, Categoria> categorias;
+
+    void ler(int aPrimeira)
+    {
+        if (aPrimeira != 0)
+            return;
+        categorias.clear();
+        for (const QVariantList &l : ConsultarLinhas(SqlCategoriasDoDetalhe))
+            categorias.insert(l.value(0).toInt(), {l.value(1), l.value(2), l.value(3), l.value(4)});
+    }
+};
+
 // The calculated columns of the report queries, each filled when the query has it. Fields
 // are found once per opening: by name for every row costs more than the rest. With nomes, the
 // account's and payee's names are calculated too.
@@ -324,9 +356,10 @@ struct CamposRel
 {
     bool lidos = false;
     std::shared_ptr<NomesContaCliente> nomes;
+    std::shared_ptr<PlanoDoDetalhe> plano;
     TField *tipo{}, *valor{}, *nome{}, *razao{}, *planConta{}, *cCusto{}, *tipoReg{}, *pcTipo{}, *pcRoot{};
     TField *valorReal{}, *receita{}, *despesa{}, *favorecido{}, *planContaStr{}, *cCustoStr{}, *tipoRegStr{},
-        *tipoImg{}, *valorDisplay{}, *contaId{}, *clienteId{}, *contaOrigem{};
+        *tipoImg{}, *valorDisplay{}, *contaId{}, *clienteId{}, *contaOrigem{}, *pcPai{}, *pcNome{};
 
     void ler(TDataSet &ds)
     {
@@ -352,6 +385,8 @@ struct CamposRel
         contaId = f("CONTA_ID");
         clienteId = f("CLIENTE_ID");
         contaOrigem = f("CONTA_ORIGEM");
+        pcPai = f("PLANCONTA_PCID");
+        pcNome = f("PLANCONTA");
         lidos = true;
     }
 
@@ -391,15 +426,29 @@ struct CamposRel
             cCustoStr->setAsString(CategoriaAux->GetCCustoStr(cCusto->asInteger()));
         if (tipoRegStr && tipoReg)
             tipoRegStr->setAsString(tipoReg->asInteger() == 1 ? QStringLiteral("R") : QStringLiteral("L"));
-        if (tipoImg && pcTipo)
+        if (plano) {
+            const auto c = planConta->isNull() ? PlanoDoDetalhe::Categoria()
+                                               : plano->categorias.value(planConta->asInteger());
+            auto escrever = [](TField *f, const QVariant &v) {
+                if (!v.isNull())
+                    f->setValue(v);
+            };
+            escrever(pcPai, c.pai);
+            escrever(pcNome, c.nome);
+            escrever(pcTipo, c.tipo);
+            escrever(pcRoot, c.root);
+            if (tipoImg)
+                tipoImg->setAsInteger(c.tipo.toInt() + (c.root.toInt() == 1 ? 2 : 0));
+        } else if (tipoImg && pcTipo) {
             tipoImg->setAsInteger(pcTipo->asInteger() + (pcRoot && pcRoot->asInteger() == 1 ? 2 : 0));
+        }
     }
 };
 
 // aNomes: the query reads CONTA_ID and CLIENTE_ID, and the names are calculated (FavorecidoStr
-// among aTexto).
+// among aTexto). aPlano: the query reads PLANCONTA_ID, and the category's columns are calculated.
 void comCalculados(TDataSet &ds, const QStringList &aMoeda, const QStringList &aTexto, const QStringList &aInteiros = {},
-                   bool aNomes = false)
+                   bool aNomes = false, bool aPlano = false)
 {
     for (const QString &n : aMoeda)
         ds.addCalcField(n, ftFloat).setDisplayFormat(FmtDetalhe);
@@ -412,10 +461,21 @@ void comCalculados(TDataSet &ds, const QStringList &aMoeda, const QStringList &a
         for (const char *n : {"CONTA_ORIGEM", "CLI_NOMEFANTASIA", "CLI_RAZAOSOCIAL"})
             ds.addCalcField(QString::fromLatin1(n), ftString, 100);
         campos->nomes = std::make_shared<NomesContaCliente>();
-        ds.beforeCalcLoaded = [nomes = campos->nomes](TDataSet &d, int primeira, int qtde) {
-            nomes->ler(d, primeira, qtde);
-        };
     }
+    if (aPlano) {
+        ds.addCalcField(QStringLiteral("PLANCONTA_PCID"), ftInteger);
+        ds.addCalcField(QStringLiteral("PLANCONTA"), ftString, 100);
+        ds.addCalcField(QStringLiteral("PLANCONTA_TIPO"), ftSmallint);
+        ds.addCalcField(QStringLiteral("PLANCONTA_ROOT"), ftSmallint);
+        campos->plano = std::make_shared<PlanoDoDetalhe>();
+    }
+    if (aNomes || aPlano)
+        ds.beforeCalcLoaded = [campos](TDataSet &d, int primeira, int qtde) {
+            if (campos->nomes)
+                campos->nomes->ler(d, primeira, qtde);
+            if (campos->plano)
+                campos->plano->ler(primeira);
+        };
     ds.beforeOpen = [campos](TDataSet &) { campos->lidos = false; };
     ds.onCalcFields = [campos](TDataSet &d) { campos->calcular(d); };
 }
@@ -512,6 +572,21 @@ void ordenarDetalhe(TDataSet &aDetalhe, const QList<QVariantList> &aItens, const
     aDetalhe.reorderRows(ordem);
 }
 
+// Whether every row's category (PLANCONTA_ID) is in the chart (aItens), or none.
+bool planContasNoPlano(TDataSet &aDetalhe, const QList<QVariantList> &aItens)
+{
+    QSet<int> ids;
+    ids.reserve(aItens.size());
+    for (const QVariantList &i : aItens)
+        ids.insert(i.value(0).toInt());
+    const int c = aDetalhe.fieldByName(QStringLiteral("PLANCONTA_ID")).index();
+    const int n = aDetalhe.recordCount();
+    for (int r = 0; r < n; ++r)
+        if (const QVariant v = aDetalhe.valueAt(r, c); !v.isNull() && !ids.contains(v.toInt()))
+            return false;
+    return true;
+}
+
 // Closes and refills a dataset with its views told once, at the end.
 template <typename F>
 void semControles(TDataSet &ds, F &&f)
@@ -547,7 +622,7 @@ void TLancamentoData::PrepararRelatorios()
     qrLancPorPlanConta.addField(QStringLiteral("VALOR"), ftFloat).setDisplayFormat(FmtDetalhe);
     comCalculados(qrLancPorPlanConta,
                   {QStringLiteral("ValorReal"), QStringLiteral("Receita"), QStringLiteral("Despesa")},
-                  {QStringLiteral("FavorecidoStr")}, {QStringLiteral("TipoImg")}, true);
+                  {QStringLiteral("FavorecidoStr")}, {QStringLiteral("TipoImg")}, true, true);
 
     qrLancPorCCustos.setObjectName(QStringLiteral("qrLancPorCCustos"));
     qrLancPorCCustos.setHSQL(sqlDetalheCCusto());
@@ -849,7 +924,20 @@ void TLancamentoData::AbrirRelLancPorPlanConta(const QDate &De, const QDate &Ate
         qrLancPorPlanConta.close();
         if (Analitico) {
             DefinirCondicoes(qrLancPorPlanConta, filtro, false);
+            auto noPlano = [&](bool sim) {
+                qrLancPorPlanConta.MacroByName(QStringLiteral("PlanContaLanc"))
+                    .setValue(planContaDoDetalhe(QStringLiteral("lanc.PLANCONTA_ID"), sim));
+                qrLancPorPlanConta.MacroByName(QStringLiteral("PlanContaLinha"))
+                    .setValue(planContaDoDetalhe(QStringLiteral("ld.PLANCONTA_ID"), sim));
+            };
+            noPlano(false);
             qrLancPorPlanConta.open();
+            if (!planContasNoPlano(qrLancPorPlanConta, itens)) {
+                // A category no longer in the chart shows as none, as the chart says.
+                qrLancPorPlanConta.close();
+                noPlano(true);
+                qrLancPorPlanConta.open();
+            }
             ordenarDetalhe(qrLancPorPlanConta, itens, QStringLiteral("PLANCONTA_ID"), false);
         }
     });

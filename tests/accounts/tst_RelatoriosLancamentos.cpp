@@ -56,6 +56,7 @@ private slots:
     void filtros();
     void contaEBordasDoPeriodo_data();
     void contaEBordasDoPeriodo();
+    void categoriaForaDoPlano();
     void porFavorecido();
     void favorecidoStr_data();
     void favorecidoStr();
@@ -584,6 +585,37 @@ void tst_RelatoriosLancamentos::contaEBordasDoPeriodo()
         QCOMPARE(nome.isNull(), conta != 1);
         QCOMPARE(nome.asString(), conta == 1 ? QStringLiteral("Banco A") : QString());
     }
+}
+
+// Transactions whose category the chart no longer has (split lines keep theirs by a foreign
+// key): listed first in the detail with no category, counted in no node.
+void tst_RelatoriosLancamentos::categoriaForaDoPlano()
+{
+    FGasto = true;
+    const int semCategoria = 987655;
+    const int e = lanc({.conta = contaA, .data = QDate(2024, 3, 8), .valor = 11, .planConta = semCategoria});
+    const int f = lanc({.conta = contaA, .data = QDate(2024, 3, 7), .valor = 13, .planConta = semCategoria + 1});
+    abrirCategorias();
+    QCOMPARE(totaisDasRaizes(), qMakePair(1070.0, 350.0));
+    TDataSet &q = d->lanc->qrLancPorPlanConta;
+    QList<QVariantList> primeiras;
+    q.first();
+    for (int i = 0; i < 2 && !q.eof(); ++i, q.next()) {
+        const TField &div = q.fieldByName(QStringLiteral("DIV_ID"));
+        primeiras << QVariantList{q.fieldByName(QStringLiteral("ID")).asInteger(), div.isNull() ? 0 : div.asInteger(),
+                                  q.fieldByName(QStringLiteral("PLANCONTA_ID")).isNull(),
+                                  q.fieldByName(QStringLiteral("PLANCONTA")).isNull(),
+                                  q.fieldByName(QStringLiteral("TipoImg")).asInteger()};
+    }
+    QCOMPARE(primeiras, (QList<QVariantList>{{f, 0, true, true, 0}, {e, 0, true, true, 0}}));
+    // The others keep theirs.
+    QVERIFY(q.locate(QStringLiteral("ID"), t4));
+    QCOMPARE(q.fieldByName(QStringLiteral("PLANCONTA")).asString(), QStringLiteral("Despesa"));
+    QCOMPARE(q.fieldByName(QStringLiteral("PLANCONTA_ROOT")).asInteger(), 1);
+    QVERIFY(q.fieldByName(QStringLiteral("PLANCONTA_PCID")).isNull());
+    QVERIFY(q.locate(QStringLiteral("ID"), t2));
+    QCOMPARE(q.fieldByName(QStringLiteral("PLANCONTA_PCID")).asInteger(), casa);
+    QCOMPARE(q.fieldByName(QStringLiteral("PLANCONTA_TIPO")).asInteger(), 1);
 }
 
 void tst_RelatoriosLancamentos::porFavorecido()
