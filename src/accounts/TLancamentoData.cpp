@@ -76,7 +76,11 @@ const QString SqlTotaisRecebidas = QStringLiteral(
     "        l.COTACAO, l.TRANSFERENCIA, l.RECONCILIADO, l.PLANCONTA_ID, l.CCUSTO_ID, l.FATURA_ID, l.FATURA_TRANSF_ID\n"
     "      from LANCAMENTOS l\n"
     "      where l.TIPO = 2 and l.CONTA_TRANSF_ID = %Conta and l.CONTA_ID is distinct from %Conta ) lanc\n"
-    "where %Condition1");
+    "where ( %Condition1 )");
+// Only the rows after one (the list's order: date, id), walked from its date along the index;
+// the id is kept off the primary key, which the engine would otherwise scan whole.
+const QString SqlDepoisDaLinha =
+    QStringLiteral(" and lanc.DATA >= :pData and (lanc.DATA > :pData or lanc.ID + 0 > :pId)");
 const QString SqlListaDaConta = QStringLiteral(
     "select first 1 1 from LANCAMENTOS where ID = :pId and (CONTA_ID = :pConta or (TIPO = 2 and CONTA_TRANSF_ID = :pConta))");
 // The first screen's rows at the open; the rest come in the background.
@@ -626,13 +630,51 @@ TLancamentoData::TTotaisLista TLancamentoData::TotaisLista()
     TTotaisLista t;
     if (!qrListLancamentos.active())
         return t;
-    const QList<QVariantList> proprios = ConsultarLinhas(qrListLancamentos.ExpandSQL(QStringList{SqlTotaisProprios}));
-    if (!proprios.isEmpty()) {
-        t.Quantidade = proprios.first().value(0).toInt();
-        t.Creditos = Money::fromRaw(proprios.first().value(1).toLongLong());
-        t.Debitos = -Money::fromRaw(proprios.first().value(2).toLongLong());
+    // The rows read so far are added up here, by the same rules as the queries below; the
+    // queries read only the rows after the last of them. (While rows are still coming they
+    // are the list's first rows, in its order.)
+    QString depois;
+    QVariantMap params;
+    const THIBQuery &q = qrListLancamentos;
+    const int lidas = q.fetchPending() ? q.loadedRecordCount() : 0;
+    const int fData = lidas > 0 ? q.fieldByName(QStringLiteral("DATA")).index() : -1;
+    if (lidas > 0 && !q.valueAt(lidas - 1, fData).isNull()) {
+        const auto indice = [&q](const char *nome) { return q.fieldByName(QString::fromLatin1(nome)).index(); };
+        const int fId = indice("ID"), fTipo = indice("TIPO"), fStatus = indice("STATUS"), fValor = indice("VALOR"),
+                  fResFatura = indice("RES_FATURA"), fCotacao = indice("COTACAO"),
+                  fTransferencia = indice("TRANSFERENCIA"), fConta = indice("CONTA_ID"),
+                  fOrigem = indice("CONTA_ORIGEM_ID");
+        for (int r = 0; r < lidas; ++r) {
+            ++t.Quantidade;
+            if (q.valueAt(r, fStatus).toInt() == slCancelado)
+                continue;
+            const Money valor = Money::fromDouble(q.valueAt(r, fValor).toDouble());
+            const QVariant origem = q.valueAt(r, fOrigem);
+            if (origem.isNull() || origem.toInt() != q.valueAt(r, fConta).toInt()) {
+                // A transfer received from another account.
+                t.Creditos += ConversaoMoeda::Recebido(valor, Money::fromDouble(q.valueAt(r, fCotacao).toDouble()),
+                                                       q.valueAt(r, fTransferencia));
+                continue;
+            }
+            const int tipo = q.valueAt(r, fTipo).toInt();
+            if (tipo == tlReceita && q.valueAt(r, fResFatura).toInt() != 1)
+                t.Creditos += valor;
+            else if (tipo == tlDespesa || tipo == tlTransferencia)
+                t.Debitos -= valor;
+        }
+        depois = SqlDepoisDaLinha;
+        params = {{QStringLiteral("pData"), q.valueAt(lidas - 1, fData)},
+                  {QStringLiteral("pId"), q.valueAt(lidas - 1, fId)}};
     }
-    for (const QVariantList &r : ConsultarLinhas(qrListLancamentos.ExpandSQL(QStringList{SqlTotaisRecebidas}))) {
+    const QList<QVariantList> proprios =
+        ConsultarLinhas(qrListLancamentos.ExpandSQL(QStringList{SqlTotaisProprios}) + depois, params);
+    if (!proprios.isEmpty()) {
+        t.Quantidade += proprios.first().value(0).toInt();
+        t.Creditos += Money::fromRaw(proprios.first().value(1).toLongLong());
+        t.Debitos -= Money::fromRaw(proprios.first().value(2).toLongLong());
+    }
+    for (const QVariantList &r :
+         ConsultarLinhas(qrListLancamentos.ExpandSQL(QStringList{SqlTotaisRecebidas}) + depois, params)) {
         ++t.Quantidade;
         if (r.value(0).toInt() != slCancelado)
             t.Creditos += ConversaoMoeda::Recebido(Money::fromDouble(r.value(1).toDouble()),

@@ -330,8 +330,14 @@ void tst_TLancamentoData::listaSobDemandaComoLeituraInteira()
     abrir();
     QVERIFY(q.fetchPending());
     QCOMPARE(q.loadedRecordCount(), 3);
-    const TLancamentoData::TTotaisLista totais = d->lanc->TotaisLista();
+    // Asked again as rows arrive (those read are added up apart from the rest, cut inside
+    // a day too), and once all are there.
+    QList<TLancamentoData::TTotaisLista> totais{d->lanc->TotaisLista()};
+    for (int passo : {1, 7, 40})
+        if (q.fetchMore(passo))
+            totais << d->lanc->TotaisLista();
     const QList<QVariantList> sobDemanda = todasAsLinhas(q);
+    totais << d->lanc->TotaisLista();
     const QStringList campos = q.fieldNames();
     q.close();
 
@@ -374,9 +380,12 @@ void tst_TLancamentoData::listaSobDemandaComoLeituraInteira()
         else
             debitos += Money::fromDouble(l.at(fDespesa).toDouble());
     }
-    QCOMPARE(totais.Quantidade, int(inteira.size()));
-    QCOMPARE(totais.Creditos, creditos);
-    QCOMPARE(totais.Debitos, debitos);
+    QVERIFY(totais.size() >= 3);
+    for (const TLancamentoData::TTotaisLista &t : std::as_const(totais)) {
+        QCOMPARE(t.Quantidade, int(inteira.size()));
+        QCOMPARE(t.Creditos, creditos);
+        QCOMPARE(t.Debitos, debitos);
+    }
 }
 
 void tst_TLancamentoData::dataMesTexto_data()

@@ -63,6 +63,8 @@ const QString SecaoContas = QStringLiteral("Contas");
 // The account list's width when nothing usable is stored, and the least that shows names.
 constexpr int LarguraContasPadrao = 285;
 constexpr int LarguraContasMinima = 200;
+// Milliseconds after a statement's first screen before its totals are asked for the rows not yet read.
+constexpr int EsperaTotais = 200;
 const QString NomeVisaoLanc = QStringLiteral("tbvListLancamentos");
 
 const QColor CorAzul(0, 128, 192);
@@ -1586,9 +1588,10 @@ void TContasFrame::aposAbrirLista()
     FTotaisLidos = false;
     const int carga = ++FCargaExtrato;
     if (LancamentoData->qrListLancamentos.fetchPending())
-        // After the first screen is painted: paint requests go before timers, but a 0 ms
-        // single shot is a posted call, which goes before the paint.
-        QTimer::singleShot(1, this, [this, carga] {
+        // A statement whose rows are not all there a moment after its first screen shows
+        // its count and totals from the rows read plus a query over the rest: most
+        // statements end before, and add their own rows up with no query at all.
+        QTimer::singleShot(EsperaTotais, this, [this, carga] {
             if (carga != FCargaExtrato || !LancamentoData || !LancamentoData->qrListLancamentos.fetchPending())
                 return;
             executar([this] {
