@@ -6,6 +6,7 @@
 #include "DialogosTeste.h"
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
+#include "ProgramaDeTeste.h"
 #include "TestDataFile.h"
 #include "app/App.InitMod.h"
 #include "app/TSessao.h"
@@ -110,16 +111,9 @@ private:
     void iniciar(const std::function<void()> &dados = {})
     {
         m_root = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir().mkpath(m_root->filePath("App")));
-        QVERIFY(TestDataFile::copyTemplateSetUp(m_root->filePath("App/talvoro-fin.zndb")));
-        QFile(m_root->filePath("App/talvoro-fin.zndb")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        qputenv("TALVORO_FOLDERS_ROOT", m_root->path().toLocal8Bit());
-        qputenv("TALVORO_APP_DIR", m_root->filePath("App").toLocal8Bit());
+        QVERIFY(programa::PrepararPastas(*m_root));
         m_user = std::make_unique<KitTestResponder>();
-        DefinirModulosDados(ModulosDoPrograma());
-        LigarJanelaPrincipal();
-        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
-        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        QVERIFY(programa::Iniciar());
         executar(QStringLiteral("delete from CLIENTE"));
         if (dados)
             dados();
@@ -172,18 +166,11 @@ private slots:
     {
         m_dialogos.reset();
         const int pendentes = m_user ? m_user->Pending() : 0;
-        FinalizarPrograma();
-        LigacoesPrincipal() = TLigacoesPrincipal();
-        if (Sessao) {
-            Sessao->EdicaoIdAtual = 0;
-            Sessao->ModuloIdAtual = 0;
-        }
+        programa::Encerrar();
         m_tela = nullptr;
         m_janela = nullptr;
         m_user.reset();
         m_root.reset();
-        qunsetenv("TALVORO_FOLDERS_ROOT");
-        qunsetenv("TALVORO_APP_DIR");
         QCOMPARE(pendentes, 0);
     }
 

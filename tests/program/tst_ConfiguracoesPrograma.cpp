@@ -3,6 +3,7 @@
 
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
+#include "ProgramaDeTeste.h"
 #include "TestDataFile.h"
 #include "app/App.InitMod.h"
 #include "app/TSettings.h"
@@ -28,15 +29,10 @@ private slots:
         if (!TestDataFile::templateExists())
             QSKIP("the template data file is not built");
         QTemporaryDir root;
-        QVERIFY(QDir().mkpath(root.filePath("App")));
-        QVERIFY(TestDataFile::copyTemplateSetUp(root.filePath("App/talvoro-fin.zndb")));
-        qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
-        qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
+        QVERIFY(programa::PrepararPastas(root));
         KitTestResponder user;
 
-        DefinirModulosDados(ModulosDoPrograma());
-        LigarJanelaPrincipal();
-        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
+        QVERIFY(programa::Iniciar());
         auto *form = qobject_cast<TTalvoroMainForm *>(MainForm());
         QVERIFY(form);
         auto *config = form->pmnConfig->findChild<QAction *>("mnConfiguracoes");
@@ -52,10 +48,7 @@ private slots:
         QCOMPARE(form->BotaoModulo(11)->Style()->Color(), QColor(4, 101, 181));
         QCOMPARE(user.Requests().size(), 0);
 
-        FinalizarPrograma();
-        LigacoesPrincipal() = TLigacoesPrincipal();
-        qunsetenv("TALVORO_FOLDERS_ROOT");
-        qunsetenv("TALVORO_APP_DIR");
+        programa::Encerrar();
     }
 };
 

@@ -10,6 +10,7 @@
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
 #include "app/ui/ModulosDoPrograma.h"
+#include "ProgramaDeTeste.h"
 #include "TestDataFile.h"
 #include "accounts/ui/TContasFrame.h"
 #include "accounts/TLancamentoData.h"
@@ -85,15 +86,9 @@ void tst_ContasNovoUsuario::primeiroCaminho()
     if (!TestDataFile::templateExists())
         QSKIP("the template data file is not built");
     QTemporaryDir root;
-    QVERIFY(QDir().mkpath(root.filePath("App")));
-    QVERIFY(TestDataFile::copyTemplateSetUp(root.filePath("App/talvoro-fin.zndb")));
-    qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
-    qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
+    QVERIFY(programa::PrepararPastas(root));
     KitTestResponder user;
-    DefinirModulosDados(ModulosDoPrograma());
-    LigarJanelaPrincipal();
-    QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
-    Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+    QVERIFY(programa::Iniciar());
     auto *janela = qobject_cast<TTalvoroMainForm *>(MainForm());
     QVERIFY(janela);
     janela->resize(1366, 768);
@@ -207,10 +202,7 @@ void tst_ContasNovoUsuario::primeiroCaminho()
     QCOMPARE(valor("select count(*) from LANCAMENTOS").toInt(), 3);
     QCOMPARE(user.Requests().size(), 0);
 
-    FinalizarPrograma();
-    LigacoesPrincipal() = TLigacoesPrincipal();
-    qunsetenv("TALVORO_FOLDERS_ROOT");
-    qunsetenv("TALVORO_APP_DIR");
+    programa::Encerrar();
 }
 
 QTEST_MAIN(tst_ContasNovoUsuario)

@@ -5,6 +5,7 @@
 // amounts fit their boxes. A picture is kept when TALVORO_SHOT_DIR names a folder.
 
 #include "KitTestResponder.h"
+#include "ProgramaDeTeste.h"
 #include "TestDataFile.h"
 #include "accounts/ui/TContasFrame.h"
 #include "app/App.InitMod.h"
@@ -89,15 +90,9 @@ private:
     void abrir(int larguraGuardada, const std::function<void()> &dados = {})
     {
         m_root = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir().mkpath(m_root->filePath("App")));
-        QVERIFY(TestDataFile::copyTemplateSetUp(m_root->filePath("App/talvoro-fin.zndb")));
-        qputenv("TALVORO_FOLDERS_ROOT", m_root->path().toLocal8Bit());
-        qputenv("TALVORO_APP_DIR", m_root->filePath("App").toLocal8Bit());
+        QVERIFY(programa::PrepararPastas(*m_root));
         m_user = std::make_unique<KitTestResponder>();
-        DefinirModulosDados(ModulosDoPrograma());
-        LigarJanelaPrincipal();
-        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
-        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        QVERIFY(programa::Iniciar());
         if (larguraGuardada > 0)
             Settings->StoreIntUserProp("Contas", "ListWidth", larguraGuardada);
 
@@ -221,17 +216,9 @@ private slots:
     }
     void cleanup()
     {
-        FinalizarPrograma();
-        LigacoesPrincipal() = TLigacoesPrincipal();
-        // The session outlives the window: the next start must not think its module is shown.
-        if (Sessao) {
-            Sessao->EdicaoIdAtual = 0;
-            Sessao->ModuloIdAtual = 0;
-        }
+        programa::Encerrar();
         m_user.reset();
         m_root.reset();
-        qunsetenv("TALVORO_FOLDERS_ROOT");
-        qunsetenv("TALVORO_APP_DIR");
     }
 
     void larguraPadraoDaJanela()

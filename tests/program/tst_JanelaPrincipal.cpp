@@ -8,6 +8,7 @@
 #include "accounts/ui/TContasFrame.h"
 #include "KitTestResponder.h"
 #include "app/ui/ModulosDoPrograma.h"
+#include "ProgramaDeTeste.h"
 #include "TestDataFile.h"
 #include "app/App.InitMod.h"
 #include "app/ui/App.Startup.h"
@@ -46,16 +47,10 @@ private slots:
         if (!TestDataFile::templateExists())
             QSKIP("the template data file is not built");
         QTemporaryDir root;
-        QVERIFY(QDir().mkpath(root.filePath("App")));
-        QVERIFY(TestDataFile::copyTemplateSetUp(root.filePath("App/talvoro-fin.zndb")));
-        qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
-        qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
+        QVERIFY(programa::PrepararPastas(root));
         KitTestResponder user;
 
-        DefinirModulosDados(ModulosDoPrograma());
-        LigarJanelaPrincipal();
-        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
-        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        QVERIFY(programa::Iniciar());
         auto *form = qobject_cast<TTalvoroMainForm *>(MainForm());
         QVERIFY(form);
         QCOMPARE(kit::DesktopGateway::MainForm(), form);
@@ -94,12 +89,9 @@ private slots:
         QCOMPARE(tarefas->tbvTarefas->RecordCount(), 1);
         QCOMPARE(user.Requests().size(), 0);
 
-        FinalizarPrograma();
+        programa::Encerrar();
         QVERIFY(!MainForm());
         QVERIFY(!Connection);
-        LigacoesPrincipal() = TLigacoesPrincipal();
-        qunsetenv("TALVORO_FOLDERS_ROOT");
-        qunsetenv("TALVORO_APP_DIR");
     }
 
     // Every entry is enabled exactly when what it runs exists: in this program there is no
@@ -109,16 +101,10 @@ private slots:
         if (!TestDataFile::templateExists())
             QSKIP("the template data file is not built");
         QTemporaryDir root;
-        QVERIFY(QDir().mkpath(root.filePath("App")));
-        QVERIFY(TestDataFile::copyTemplateSetUp(root.filePath("App/talvoro-fin.zndb")));
-        qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
-        qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
+        QVERIFY(programa::PrepararPastas(root));
         KitTestResponder user;
 
-        DefinirModulosDados(ModulosDoPrograma());
-        LigarJanelaPrincipal();
-        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
-        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        QVERIFY(programa::Iniciar());
         auto *form = qobject_cast<TTalvoroMainForm *>(MainForm());
         QVERIFY(form);
         form->show();
@@ -230,12 +216,9 @@ private slots:
         QVERIFY(qobject_cast<TContasFrame *>(form->Frame()));
         QCOMPARE(user.Requests().size(), 0);
 
-        FinalizarPrograma();
+        programa::Encerrar();
         QVERIFY(!MainForm());
         QVERIFY(!Connection);
-        LigacoesPrincipal() = TLigacoesPrincipal();
-        qunsetenv("TALVORO_FOLDERS_ROOT");
-        qunsetenv("TALVORO_APP_DIR");
     }
 
     // A bill marked for automatic settlement and due: its window comes once, after the summary
@@ -247,16 +230,10 @@ private slots:
         if (!TestDataFile::templateExists())
             QSKIP("the template data file is not built");
         QTemporaryDir root;
-        QVERIFY(QDir().mkpath(root.filePath("App")));
-        QVERIFY(TestDataFile::copyTemplateSetUp(root.filePath("App/talvoro-fin.zndb")));
-        qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
-        qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
+        QVERIFY(programa::PrepararPastas(root));
         KitTestResponder user;
 
-        DefinirModulosDados(ModulosDoPrograma());
-        LigarJanelaPrincipal();
-        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
-        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        QVERIFY(programa::Iniciar());
         auto *form = qobject_cast<TTalvoroMainForm *>(MainForm());
         QVERIFY(form);
         QVERIFY(!form->findChild<QTimer *>(QStringLiteral("tmBaixaAutomatica")));
@@ -313,10 +290,7 @@ private slots:
         QCOMPARE(pagos(), 1);
         QCOMPARE(user.Requests().size(), 0);
 
-        FinalizarPrograma();
-        LigacoesPrincipal() = TLigacoesPrincipal();
-        qunsetenv("TALVORO_FOLDERS_ROOT");
-        qunsetenv("TALVORO_APP_DIR");
+        programa::Encerrar();
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include "KitTestResponder.h"
 #include "app/ui/ModulosDoPrograma.h"
+#include "ProgramaDeTeste.h"
 #include "TestDataFile.h"
 #include "app/App.InitMod.h"
 #include "app/ui/App.Startup.h"
@@ -41,10 +42,7 @@ private slots:
         if (!TestDataFile::templateExists())
             QSKIP("the template data file is not built");
         QTemporaryDir root;
-        QVERIFY(QDir().mkpath(root.filePath("App")));
-        QVERIFY(TestDataFile::copyTemplateSetUp(root.filePath("App/talvoro-fin.zndb")));
-        qputenv("TALVORO_FOLDERS_ROOT", root.path().toLocal8Bit());
-        qputenv("TALVORO_APP_DIR", root.filePath("App").toLocal8Bit());
+        QVERIFY(programa::PrepararPastas(root));
         KitTestResponder user;
 
         DefinirModulosDados(ModulosDoPrograma());

@@ -4,6 +4,7 @@
 
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
+#include "ProgramaDeTeste.h"
 #include "TestDataFile.h"
 #include "app/App.InitMod.h"
 #include "app/TConfigData.h"
@@ -53,35 +54,21 @@ private slots:
     void cleanup()
     {
         const int pendentes = m_user ? m_user->Pending() : 0;
-        FinalizarPrograma();
-        LigacoesPrincipal() = TLigacoesPrincipal();
-        if (Sessao) {
-            Sessao->EdicaoIdAtual = 0;
-            Sessao->ModuloIdAtual = 0;
-        }
+        programa::Encerrar();
         m_janela = nullptr;
         m_user.reset();
         m_root.reset();
         Relogio::Soltar();
-        qunsetenv("TALVORO_FOLDERS_ROOT");
-        qunsetenv("TALVORO_APP_DIR");
         QCOMPARE(pendentes, 0);
     }
 
     void primeiroOrcamentoPeloDialogoReal()
     {
         m_root = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir().mkpath(m_root->filePath("App")));
-        QVERIFY(TestDataFile::copyTemplateSetUp(m_root->filePath("App/talvoro-fin.zndb")));
-        QFile(m_root->filePath("App/talvoro-fin.zndb")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        qputenv("TALVORO_FOLDERS_ROOT", m_root->path().toLocal8Bit());
-        qputenv("TALVORO_APP_DIR", m_root->filePath("App").toLocal8Bit());
+        QVERIFY(programa::PrepararPastas(*m_root));
         Relogio::Fixar(QDate(2024, 5, 15));
         m_user = std::make_unique<KitTestResponder>();
-        DefinirModulosDados(ModulosDoPrograma());
-        LigarJanelaPrincipal();
-        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
-        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        QVERIFY(programa::Iniciar());
         m_janela = qobject_cast<TTalvoroMainForm *>(MainForm());
         QVERIFY(m_janela);
         m_janela->show();

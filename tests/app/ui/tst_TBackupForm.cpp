@@ -6,6 +6,7 @@
 #include "GeracaoAnterior.h"
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
+#include "ProgramaDeTeste.h"
 #include "TestDataFile.h"
 
 #include "app/App.InitMod.h"
@@ -90,10 +91,7 @@ class tst_TBackupForm : public QObject
         QVERIFY(QDir().mkpath(dataFolder()));
         QVERIFY(QFile::copy(TestDataFile::templatePath(), appDir() + "/talvoro-fin.zndb"));
         QVERIFY(TestDataFile::copyTemplateSetUp(dataFile()));
-        DefinirModulosDados(ModulosDoPrograma());
-        LigarJanelaPrincipal();
-        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
-        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        QVERIFY(programa::Iniciar());
     }
 
     // A gbak backup of a set-up data file that holds a marker table.
@@ -192,13 +190,10 @@ private slots:
     }
     void cleanup()
     {
-        FinalizarPrograma();
-        LigacoesPrincipal() = TLigacoesPrincipal();
+        programa::Encerrar();
         if (m_user)
             QCOMPARE(m_user->Pending(), 0);
         m_user.reset();
-        qunsetenv("TALVORO_FOLDERS_ROOT");
-        qunsetenv("TALVORO_APP_DIR");
     }
 
     // With no automatic backup: the pages, their buttons and the checks of "Próximo >".

@@ -4,6 +4,7 @@
 
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
+#include "ProgramaDeTeste.h"
 #include "TestDataFile.h"
 
 #include "app/App.InitMod.h"
@@ -184,15 +185,9 @@ private slots:
     {
         if (!TestDataFile::templateExists())
             QSKIP("the template data file is not built");
-        QVERIFY(QDir().mkpath(m_root.filePath("App")));
-        QVERIFY(TestDataFile::copyTemplateSetUp(m_root.filePath("App/talvoro-fin.zndb")));
-        qputenv("TALVORO_FOLDERS_ROOT", m_root.path().toLocal8Bit());
-        qputenv("TALVORO_APP_DIR", m_root.filePath("App").toLocal8Bit());
+        QVERIFY(programa::PrepararPastas(m_root));
         m_user = std::make_unique<KitTestResponder>();
-        DefinirModulosDados(ModulosDoPrograma());
-        LigarJanelaPrincipal();
-        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
-        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        QVERIFY(programa::Iniciar());
         m_form = qobject_cast<TTalvoroMainForm *>(MainForm());
         QVERIFY(m_form);
         m_form->show();
@@ -224,10 +219,7 @@ private slots:
     void cleanupTestCase()
     {
         m_user.reset();
-        FinalizarPrograma();
-        LigacoesPrincipal() = TLigacoesPrincipal();
-        qunsetenv("TALVORO_FOLDERS_ROOT");
-        qunsetenv("TALVORO_APP_DIR");
+        programa::Encerrar();
     }
 
     // The parameters each kind of text gives; what a text is not stays null.

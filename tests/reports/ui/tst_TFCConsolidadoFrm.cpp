@@ -6,6 +6,7 @@
 
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
+#include "ProgramaDeTeste.h"
 #include "TestDataFile.h"
 #include "import/LeitorXlsx.h"
 #include "reports/PdfTeste.h"
@@ -115,15 +116,9 @@ private slots:
         if (!TestDataFile::templateExists())
             QSKIP("the template data file is not built");
         Relogio::Fixar(QDateTime(QDate(2024, 5, 15), QTime(10, 0)));
-        QVERIFY(QDir().mkpath(m_root.filePath("App")));
-        QVERIFY(TestDataFile::copyTemplateSetUp(m_root.filePath("App/talvoro-fin.zndb")));
-        qputenv("TALVORO_FOLDERS_ROOT", m_root.path().toLocal8Bit());
-        qputenv("TALVORO_APP_DIR", m_root.filePath("App").toLocal8Bit());
+        QVERIFY(programa::PrepararPastas(m_root));
         m_user = std::make_unique<KitTestResponder>();
-        DefinirModulosDados(ModulosDoPrograma());
-        LigarJanelaPrincipal();
-        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
-        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        QVERIFY(programa::Iniciar());
         m_form = qobject_cast<TTalvoroMainForm *>(MainForm());
         QVERIFY(m_form);
         // The wallet of the template, with a classified income and expense.
@@ -135,12 +130,9 @@ private slots:
     void cleanupTestCase()
     {
         m_janela.reset();
-        FinalizarPrograma();
-        LigacoesPrincipal() = TLigacoesPrincipal();
+        programa::Encerrar();
         m_user.reset();
         Relogio::Soltar();
-        qunsetenv("TALVORO_FOLDERS_ROOT");
-        qunsetenv("TALVORO_APP_DIR");
     }
     void cleanup()
     {

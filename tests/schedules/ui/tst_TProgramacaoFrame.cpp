@@ -8,6 +8,7 @@
 #include "DialogosTeste.h"
 #include "KitTestResponder.h"
 #include "ModalDriver.h"
+#include "ProgramaDeTeste.h"
 #include "TestDataFile.h"
 #include "reports/PdfTeste.h"
 #include "app/App.Consts.h"
@@ -139,16 +140,9 @@ private:
     {
         Relogio::Fixar(Hoje);
         m_root = std::make_unique<QTemporaryDir>();
-        QVERIFY(QDir().mkpath(m_root->filePath("App")));
-        QVERIFY(TestDataFile::copyTemplateSetUp(m_root->filePath("App/talvoro-fin.zndb")));
-        QFile(m_root->filePath("App/talvoro-fin.zndb")).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        qputenv("TALVORO_FOLDERS_ROOT", m_root->path().toLocal8Bit());
-        qputenv("TALVORO_APP_DIR", m_root->filePath("App").toLocal8Bit());
+        QVERIFY(programa::PrepararPastas(*m_root));
         m_user = std::make_unique<KitTestResponder>();
-        DefinirModulosDados(ModulosDoPrograma());
-        LigarJanelaPrincipal();
-        QCOMPARE(IniciarPrograma({}), TInicio::Iniciado);
-        Settings->StoreIntUserProp("Ajuda", "MostrarNovidades", 0);
+        QVERIFY(programa::Iniciar());
         m_banco = conta(QStringLiteral("Banco"));
         if (dados)
             dados();
@@ -221,19 +215,12 @@ private slots:
     {
         m_dialogos.reset();
         const int pendentes = m_user ? m_user->Pending() : 0;
-        FinalizarPrograma();
-        LigacoesPrincipal() = TLigacoesPrincipal();
-        if (Sessao) {
-            Sessao->EdicaoIdAtual = 0;
-            Sessao->ModuloIdAtual = 0;
-        }
+        programa::Encerrar();
         m_tela = nullptr;
         m_janela = nullptr;
         m_user.reset();
         m_root.reset();
         Relogio::Soltar();
-        qunsetenv("TALVORO_FOLDERS_ROOT");
-        qunsetenv("TALVORO_APP_DIR");
         QCOMPARE(pendentes, 0);
     }
 
