@@ -2,15 +2,8 @@
 // A data file from the template with the accounts and invoices modules (and the modules
 // they call) on it, and short ways to put accounts, invoices and transactions into it.
 
+#include "ModulosLancamento.h"
 #include "TestDataFile.h"
-#include "accounts/TCategoriaAux.h"
-#include "accounts/TCategoriaData.h"
-#include "accounts/TContaData.h"
-#include "accounts/TFaturaContaData.h"
-#include "accounts/TLancamentoData.h"
-#include "app/TConfigData.h"
-#include "contacts/TAnexosData.h"
-#include "contacts/TClienteData.h"
 #include "data/TransacaoUnica.h"
 #include "data/TConnection.h"
 #include "data/fb/FbStatement.h"
@@ -49,9 +42,12 @@ struct NovoLanc
     int resFatura = 0;
 };
 
-class ContasFixture
+class ContasFixture : public ModulosLancamento
 {
 public:
+    // The modules go before the connection they use, even without fechar().
+    ~ContasFixture() { fechar(); }
+
     bool abrir()
     {
         file = std::make_unique<TestDataFile>();
@@ -60,26 +56,12 @@ public:
         conn = std::make_unique<TConnection>();
         conn->Conectar(file->path());
         // The modules the accounts call, in the program's order.
-        config = std::make_unique<TConfigData>();
-        categorias = std::make_unique<TCategoriaData>();
-        categoriasAux = std::make_unique<TCategoriaAux>();
-        contas = std::make_unique<TContaData>();
-        clientes = std::make_unique<TClienteData>();
-        lancamentos = std::make_unique<TLancamentoData>();
-        faturas = std::make_unique<TFaturaContaData>();
-        anexos = std::make_unique<TAnexosData>();
+        criarModulos();
         return true;
     }
     void fechar()
     {
-        anexos.reset();
-        faturas.reset();
-        lancamentos.reset();
-        clientes.reset();
-        contas.reset();
-        categoriasAux.reset();
-        categorias.reset();
-        config.reset();
+        liberarModulos();
         conn.reset();
         file.reset();
     }
@@ -167,12 +149,4 @@ public:
 
     std::unique_ptr<TestDataFile> file;
     std::unique_ptr<TConnection> conn;
-    std::unique_ptr<TConfigData> config;
-    std::unique_ptr<TCategoriaData> categorias;
-    std::unique_ptr<TCategoriaAux> categoriasAux;
-    std::unique_ptr<TContaData> contas;
-    std::unique_ptr<TClienteData> clientes;
-    std::unique_ptr<TLancamentoData> lancamentos;
-    std::unique_ptr<TFaturaContaData> faturas;
-    std::unique_ptr<TAnexosData> anexos;
 };

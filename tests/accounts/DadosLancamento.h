@@ -2,16 +2,9 @@
 // A data file of the test's own with the modules of the transactions road, and the rows a
 // test puts in it (accounts, currencies, categories, payees, invoices) with bound values.
 
+#include "ModulosLancamento.h"
 #include "TestDataFile.h"
 
-#include "accounts/TCategoriaAux.h"
-#include "accounts/TCategoriaData.h"
-#include "accounts/TContaData.h"
-#include "accounts/TFaturaContaData.h"
-#include "accounts/TLancamentoData.h"
-#include "app/TConfigData.h"
-#include "contacts/TAnexosData.h"
-#include "contacts/TClienteData.h"
 #include "data/TConnection.h"
 #include "data/fb/FbDatabase.h"
 #include "data/fb/FbStatement.h"
@@ -21,7 +14,7 @@
 #include <QTest>
 #include <memory>
 
-class DadosLancamento
+class DadosLancamento : public ModulosLancamento
 {
 public:
     DadosLancamento()
@@ -30,26 +23,11 @@ public:
             qFatal("no template data file");
         conn = std::make_unique<TConnection>();
         conn->Conectar(file.path());
-        // In the program's order.
-        config = std::make_unique<TConfigData>();
-        categorias = std::make_unique<TCategoriaData>();
-        categoriasAux = std::make_unique<TCategoriaAux>();
-        contas = std::make_unique<TContaData>();
-        clientes = std::make_unique<TClienteData>();
-        lanc = std::make_unique<TLancamentoData>();
-        faturas = std::make_unique<TFaturaContaData>();
-        anexos = std::make_unique<TAnexosData>();
+        criarModulos();
     }
     ~DadosLancamento()
     {
-        anexos.reset();
-        faturas.reset();
-        lanc.reset();
-        clientes.reset();
-        contas.reset();
-        categoriasAux.reset();
-        categorias.reset();
-        config.reset();
+        liberarModulos();
         conn.reset();
     }
 
@@ -147,12 +125,5 @@ public:
 
     TestDataFile file;
     std::unique_ptr<TConnection> conn;
-    std::unique_ptr<TConfigData> config;
-    std::unique_ptr<TCategoriaData> categorias;
-    std::unique_ptr<TCategoriaAux> categoriasAux;
-    std::unique_ptr<TContaData> contas;
-    std::unique_ptr<TClienteData> clientes;
-    std::unique_ptr<TLancamentoData> lanc;
-    std::unique_ptr<TFaturaContaData> faturas;
-    std::unique_ptr<TAnexosData> anexos;
+    std::unique_ptr<TLancamentoData> &lanc = lancamentos;  // the name its tests use
 };

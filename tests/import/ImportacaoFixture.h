@@ -37,28 +37,14 @@ public:
     void desconectar()
     {
         importacao.reset();
-        anexos.reset();
-        faturas.reset();
-        lancamentos.reset();
-        clientes.reset();
-        contas.reset();
-        categoriasAux.reset();
-        categorias.reset();
-        config.reset();
+        liberarModulos();
         conn.reset();
     }
     void reconectar()
     {
         conn = std::make_unique<TConnection>();
         conn->Conectar(file->path());
-        config = std::make_unique<TConfigData>();
-        categorias = std::make_unique<TCategoriaData>();
-        categoriasAux = std::make_unique<TCategoriaAux>();
-        contas = std::make_unique<TContaData>();
-        clientes = std::make_unique<TClienteData>();
-        lancamentos = std::make_unique<TLancamentoData>();
-        faturas = std::make_unique<TFaturaContaData>();
-        anexos = std::make_unique<TAnexosData>();
+        criarModulos();
         importacao = std::make_unique<TImportacaoData>();
     }
 
