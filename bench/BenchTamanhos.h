@@ -41,7 +41,9 @@ inline double mediana(std::vector<double> v)
 
 // The median of `rodadas` timed runs of passo, after one untimed first run that warms the
 // page cache and the program's own caches; antes, when given, runs untimed before each run.
-inline double medirMediana(int rodadas, const std::function<void()> &passo, const std::function<void()> &antes = {})
+// With aCpus, each timed run's processor time is kept there too.
+inline double medirMediana(int rodadas, const std::function<void()> &passo, const std::function<void()> &antes = {},
+                           std::vector<double> *aCpus = nullptr)
 {
     std::vector<double> tempos;
     for (int r = 0; r <= rodadas; ++r) {
@@ -49,9 +51,13 @@ inline double medirMediana(int rodadas, const std::function<void()> &passo, cons
             antes();
         QElapsedTimer t;
         t.start();
+        const double c0 = cpuMs();
         passo();
-        if (r > 0)
+        if (r > 0) {
             tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (aCpus)
+                aCpus->push_back(cpuMs() - c0);
+        }
     }
     return mediana(tempos);
 }

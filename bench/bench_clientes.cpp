@@ -28,19 +28,7 @@ constexpr int Rodadas = 11;
 
 double medir(const std::function<void()> &passo, std::vector<double> *cpu = nullptr)
 {
-    std::vector<double> tempos;
-    for (int r = 0; r <= Rodadas; ++r) {
-        QElapsedTimer t;
-        t.start();
-        const double c0 = bench::cpuMs();
-        passo();
-        if (r > 0) {  // the first run warms the page cache
-            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (cpu)
-                cpu->push_back(bench::cpuMs() - c0);
-        }
-    }
-    return bench::mediana(tempos);
+    return bench::medirMediana(Rodadas, passo, {}, cpu);
 }
 
 int umTamanho(int Clientes)

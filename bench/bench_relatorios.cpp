@@ -6,7 +6,6 @@
 #include "ContasDadosRealistas.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <cstdio>
 #include <vector>
@@ -23,18 +22,9 @@ struct Medida
 
 Medida medir(const std::function<void()> &passo)
 {
-    std::vector<double> tempos, cpus;
-    for (int r = 0; r <= Rodadas; ++r) {
-        QElapsedTimer t;
-        t.start();
-        const double cpu0 = bench::cpuMs();
-        passo();
-        if (r > 0) {  // the first run warms the page cache
-            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
-            cpus.push_back(bench::cpuMs() - cpu0);
-        }
-    }
-    return {bench::mediana(tempos), bench::mediana(cpus)};
+    std::vector<double> cpus;
+    const double parede = bench::medirMediana(Rodadas, passo, {}, &cpus);
+    return {parede, bench::mediana(cpus)};
 }
 
 int umTamanho(int Lancamentos)
