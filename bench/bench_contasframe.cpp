@@ -5,6 +5,7 @@
 //   statement of the biggest account (all dates): first screen painted 100 ms, and at
 //     most 1.2 times that from 25,000 to 200,000 transactions; all rows, totals and
 //     balances there 350 ms at 100,000
+//   while it loads, no single pass of the event loop longer than 30 ms
 //   switching accounts in the default 30-day view ............ 100 ms
 //   resident memory with the biggest statement open ........... 150 MB
 // Usage: bench_contasframe [--sizes 25000,...] | --size N. Each size's data file is made once
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -102,6 +104,84 @@ Troca trocar(TContasFrame *fr, int anId, QWidget *janela)
     return r;
 }
 
+// The longest single pass of the event loop while a statement loads: from the switch
+// (its own pass: choosing the account and painting the first screen) to every row there.
+// Each processEvents() call is one pass, as in the application's own loop; an event filter
+// notes what each pass started, so the slowest event of the longest pass can be named.
+struct Passada
+{
+    double ms = 0;
+    QString oQue;
+};
+
+class Cronista : public QObject
+{
+public:
+    struct Inicio
+    {
+        qint64 ns;
+        const char *classe;
+        const char *pai;
+        int tipo;
+    };
+    QElapsedTimer relogio;
+    std::vector<Inicio> inicios;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        // Names only when asked: noting stays cheap.
+        inicios.push_back({relogio.nsecsElapsed(), o->metaObject()->className(),
+                           o->parent() ? o->parent()->metaObject()->className() : "", int(e->type())});
+        return false;
+    }
+    // The event that ran longest until the next began (or the pass ended).
+    QString maisLongo(qint64 fim) const
+    {
+        QString r;
+        qint64 maior = -1;
+        for (size_t i = 0; i < inicios.size(); ++i) {
+            const qint64 d = (i + 1 < inicios.size() ? inicios[i + 1].ns : fim) - inicios[i].ns;
+            if (d > maior) {
+                maior = d;
+                r = QStringLiteral("%1 in %2 (event %3), %4 ms")
+                        .arg(QLatin1String(inicios[i].classe), QLatin1String(inicios[i].pai))
+                        .arg(inicios[i].tipo)
+                        .arg(double(d) / 1e6, 0, 'f', 1);
+            }
+        }
+        return r;
+    }
+};
+
+Passada passadaMaisLonga(TContasFrame *fr, int anId, QWidget *janela)
+{
+    Cronista c;
+    c.relogio.start();
+    Passada maior;
+    const auto medir = [&](const std::function<void()> &passo, const QString &nome) {
+        c.inicios.clear();
+        c.inicios.reserve(4096);
+        const qint64 t0 = c.relogio.nsecsElapsed();
+        passo();
+        const qint64 t1 = c.relogio.nsecsElapsed();
+        if (double(t1 - t0) / 1e6 > maior.ms) {
+            maior.ms = double(t1 - t0) / 1e6;
+            maior.oQue = nome.isEmpty() ? c.maisLongo(t1) : nome;
+        }
+    };
+    qApp->installEventFilter(&c);
+    medir([&] {
+        escolherConta(fr, anId);
+        QCoreApplication::sendPostedEvents();
+        janela->repaint();
+    }, QStringLiteral("the switch and its first screen"));
+    while (LancamentoData->qrListLancamentos.fetchPending())
+        medir([] { QCoreApplication::processEvents(); }, QString());
+    medir([] { QCoreApplication::processEvents(); }, QString());
+    qApp->removeEventFilter(&c);
+    pintar(janela);
+    return maior;
+}
+
 // Messages shown while measuring are written out and closed.
 
 int umTamanho(int aLancamentos)
@@ -164,6 +244,15 @@ int umTamanho(int aLancamentos)
         troca.push_back(trocar(fr, b, janela).completa);
         troca.push_back(trocar(fr, a, janela).completa);
     }
+    std::vector<double> passadas;
+    Passada pior;
+    for (int i = 0; i < 6; ++i) {
+        trocar(fr, a, janela);
+        const Passada p = passadaMaisLonga(fr, maior, janela);
+        passadas.push_back(p.ms);
+        if (p.ms > pior.ms)
+            pior = p;
+    }
     escolherConta(fr, maior);
     pintar(janela);
     while (LancamentoData->qrListLancamentos.fetchPending())
@@ -175,6 +264,10 @@ int umTamanho(int aLancamentos)
                   QStringLiteral("<= 100 ms, <= 1.2x the 25,000 figure"));
     bench::figura("completa", QStringLiteral("  every row, the totals and the balances there (median)"),
                   bench::mediana(completa), "ms", QStringLiteral("<= 350 ms at 100,000"));
+    bench::figura("passada", QStringLiteral("  longest pass of the event loop while it loads (median of 6 loads)"),
+                  bench::mediana(passadas), "ms", QStringLiteral("<= 30 ms"));
+    bench::figura("passadaPior", QStringLiteral("  the worst of those passes"), pior.ms, "ms", QString());
+    std::printf("    the worst pass: %s\n", qPrintable(pior.oQue));
     bench::figura("cpuCompleta", QStringLiteral("  processor time of the whole (median)"), bench::mediana(cpuCompleta),
                   "ms", QString());
     bench::figura("memoria", QStringLiteral("resident memory with the biggest statement open"), bench::residentMb(),
