@@ -96,7 +96,7 @@ Troca trocar(TContasFrame *fr, int anId, QWidget *janela)
     janela->repaint();
     r.primeiraTela = double(t.nsecsElapsed()) / 1e6;
     // The rest arrives on the event loop, then the totals are the rows' own.
-    while (LancamentoData->qrListLancamentos.fetchPending())
+    while (LancamentoData->qrListLancamentos.backgroundPending())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     pintar(janela);
     r.completa = double(t.nsecsElapsed()) / 1e6;
@@ -174,7 +174,7 @@ Passada passadaMaisLonga(TContasFrame *fr, int anId, QWidget *janela)
         QCoreApplication::sendPostedEvents();
         janela->repaint();
     }, QStringLiteral("the switch and its first screen"));
-    while (LancamentoData->qrListLancamentos.fetchPending())
+    while (LancamentoData->qrListLancamentos.backgroundPending())
         medir([] { QCoreApplication::processEvents(); }, QString());
     medir([] { QCoreApplication::processEvents(); }, QString());
     qApp->removeEventFilter(&c);
@@ -255,7 +255,7 @@ int umTamanho(int aLancamentos)
     }
     escolherConta(fr, maior);
     pintar(janela);
-    while (LancamentoData->qrListLancamentos.fetchPending())
+    while (LancamentoData->qrListLancamentos.backgroundPending())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     pintar(janela);
     const int linhas = fr->tbvListLancamentos->RecordCount();

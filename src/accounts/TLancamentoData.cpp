@@ -627,60 +627,78 @@ void TLancamentoData::listCalcFields(TDataSet &ds)
 
 TLancamentoData::TTotaisLista TLancamentoData::TotaisLista()
 {
-    TTotaisLista t;
-    if (!qrListLancamentos.active())
-        return t;
-    // The rows read so far are added up here, by the same rules as the queries below; the
-    // queries read only the rows after the last of them. (While rows are still coming they
-    // are the list's first rows, in its order.)
-    QString depois;
-    QVariantMap params;
-    const THIBQuery &q = qrListLancamentos;
-    const int lidas = q.fetchPending() ? q.loadedRecordCount() : 0;
-    const int fData = lidas > 0 ? q.fieldByName(QStringLiteral("DATA")).index() : -1;
-    if (lidas > 0 && !q.valueAt(lidas - 1, fData).isNull()) {
-        const auto indice = [&q](const char *nome) { return q.fieldByName(QString::fromLatin1(nome)).index(); };
-        const int fId = indice("ID"), fTipo = indice("TIPO"), fStatus = indice("STATUS"), fValor = indice("VALOR"),
-                  fResFatura = indice("RES_FATURA"), fCotacao = indice("COTACAO"),
-                  fTransferencia = indice("TRANSFERENCIA"), fConta = indice("CONTA_ID"),
-                  fOrigem = indice("CONTA_ORIGEM_ID");
-        for (int r = 0; r < lidas; ++r) {
-            ++t.Quantidade;
-            if (q.valueAt(r, fStatus).toInt() == slCancelado)
-                continue;
-            const Money valor = Money::fromDouble(q.valueAt(r, fValor).toDouble());
-            const QVariant origem = q.valueAt(r, fOrigem);
-            if (origem.isNull() || origem.toInt() != q.valueAt(r, fConta).toInt()) {
-                // A transfer received from another account.
-                t.Creditos += ConversaoMoeda::Recebido(valor, Money::fromDouble(q.valueAt(r, fCotacao).toDouble()),
-                                                       q.valueAt(r, fTransferencia));
-                continue;
-            }
-            const int tipo = q.valueAt(r, fTipo).toInt();
-            if (tipo == tlReceita && q.valueAt(r, fResFatura).toInt() != 1)
-                t.Creditos += valor;
-            else if (tipo == tlDespesa || tipo == tlTransferencia)
-                t.Debitos -= valor;
+    TTotaisPorPartes partes(this);
+    while (partes.Passo()) {
+    }
+    return partes.Totais();
+}
+
+bool TLancamentoData::TTotaisPorPartes::Passo()
+{
+    THIBQuery &q = FDados->qrListLancamentos;
+    TTotaisLista &t = FTotais;
+    switch (FParte++) {
+    case 0: {
+        if (!q.active()) {
+            FParte = 3;
+            return false;
         }
-        depois = SqlDepoisDaLinha;
-        params = {{QStringLiteral("pData"), q.valueAt(lidas - 1, fData)},
-                  {QStringLiteral("pId"), q.valueAt(lidas - 1, fId)}};
+        // The rows read so far are added up here, by the same rules as the queries below; the
+        // queries read only the rows after the last of them. (While rows are still coming they
+        // are the list's first rows, in its order.)
+        const int lidas = q.fetchPending() ? q.loadedRecordCount() : 0;
+        const int fData = lidas > 0 ? q.fieldByName(QStringLiteral("DATA")).index() : -1;
+        if (lidas > 0 && !q.valueAt(lidas - 1, fData).isNull()) {
+            const auto indice = [&q](const char *nome) { return q.fieldByName(QString::fromLatin1(nome)).index(); };
+            const int fId = indice("ID"), fTipo = indice("TIPO"), fStatus = indice("STATUS"), fValor = indice("VALOR"),
+                      fResFatura = indice("RES_FATURA"), fCotacao = indice("COTACAO"),
+                      fTransferencia = indice("TRANSFERENCIA"), fConta = indice("CONTA_ID"),
+                      fOrigem = indice("CONTA_ORIGEM_ID");
+            for (int r = 0; r < lidas; ++r) {
+                ++t.Quantidade;
+                if (q.valueAt(r, fStatus).toInt() == slCancelado)
+                    continue;
+                const Money valor = Money::fromDouble(q.valueAt(r, fValor).toDouble());
+                const QVariant origem = q.valueAt(r, fOrigem);
+                if (origem.isNull() || origem.toInt() != q.valueAt(r, fConta).toInt()) {
+                    // A transfer received from another account.
+                    t.Creditos += ConversaoMoeda::Recebido(valor, Money::fromDouble(q.valueAt(r, fCotacao).toDouble()),
+                                                           q.valueAt(r, fTransferencia));
+                    continue;
+                }
+                const int tipo = q.valueAt(r, fTipo).toInt();
+                if (tipo == tlReceita && q.valueAt(r, fResFatura).toInt() != 1)
+                    t.Creditos += valor;
+                else if (tipo == tlDespesa || tipo == tlTransferencia)
+                    t.Debitos -= valor;
+            }
+            FDepois = SqlDepoisDaLinha;
+            FParams = {{QStringLiteral("pData"), q.valueAt(lidas - 1, fData)},
+                       {QStringLiteral("pId"), q.valueAt(lidas - 1, fId)}};
+        }
+        return true;
     }
-    const QList<QVariantList> proprios =
-        ConsultarLinhas(qrListLancamentos.ExpandSQL(QStringList{SqlTotaisProprios}) + depois, params);
-    if (!proprios.isEmpty()) {
-        t.Quantidade += proprios.first().value(0).toInt();
-        t.Creditos += Money::fromRaw(proprios.first().value(1).toLongLong());
-        t.Debitos -= Money::fromRaw(proprios.first().value(2).toLongLong());
+    case 1: {
+        const QList<QVariantList> proprios =
+            ConsultarLinhas(q.ExpandSQL(QStringList{SqlTotaisProprios}) + FDepois, FParams);
+        if (!proprios.isEmpty()) {
+            t.Quantidade += proprios.first().value(0).toInt();
+            t.Creditos += Money::fromRaw(proprios.first().value(1).toLongLong());
+            t.Debitos -= Money::fromRaw(proprios.first().value(2).toLongLong());
+        }
+        return true;
     }
-    for (const QVariantList &r :
-         ConsultarLinhas(qrListLancamentos.ExpandSQL(QStringList{SqlTotaisRecebidas}) + depois, params)) {
-        ++t.Quantidade;
-        if (r.value(0).toInt() != slCancelado)
-            t.Creditos += ConversaoMoeda::Recebido(Money::fromDouble(r.value(1).toDouble()),
-                                                   Money::fromDouble(r.value(2).toDouble()), r.value(3));
+    case 2:
+        for (const QVariantList &r : ConsultarLinhas(q.ExpandSQL(QStringList{SqlTotaisRecebidas}) + FDepois, FParams)) {
+            ++t.Quantidade;
+            if (r.value(0).toInt() != slCancelado)
+                t.Creditos += ConversaoMoeda::Recebido(Money::fromDouble(r.value(1).toDouble()),
+                                                       Money::fromDouble(r.value(2).toDouble()), r.value(3));
+        }
+        return false;
+    default:
+        return false;
     }
-    return t;
 }
 
 void TLancamentoData::divCalcFields(TDataSet &ds)

@@ -77,6 +77,23 @@ public:
         Money Debitos;
     };
     TTotaisLista TotaisLista();
+    // The same in steps short enough for a pass of the event loop each, while rows keep
+    // coming: the rows read when it starts, then the list's own rows after them, then the
+    // transfers received after them. Done once Passo returns false.
+    class TTotaisPorPartes
+    {
+    public:
+        explicit TTotaisPorPartes(TLancamentoData *aDados) : FDados(aDados) {}
+        bool Passo();
+        const TTotaisLista &Totais() const { return FTotais; }
+
+    private:
+        TLancamentoData *FDados;
+        int FParte = 0;
+        TTotaisLista FTotais;
+        QString FDepois;
+        QVariantMap FParams;
+    };
     // The month heading of a list row: "março", or "março/2023" outside the current year.
     static QString DataMesTexto(const QDate &aDataMes, const QDate &aHoje = QDate::currentDate());
 

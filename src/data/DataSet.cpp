@@ -654,7 +654,7 @@ void TDataSet::close()
         return;
     fire(beforeClose);
     beginReset();
-    if (m_fetchTimer)
+    if (m_fetchTimer && m_betweenChunks.empty())
         m_fetchTimer->stop();
     m_fetchPending = false;
     internalClose();
@@ -797,7 +797,7 @@ bool TDataSet::fetchChunk(int maxRows, const QDeadlineTimer &deadline)
     }
     m_fetching = false;
     if (!more) {
-        if (m_fetchTimer)
+        if (m_fetchTimer && m_betweenChunks.empty())
             m_fetchTimer->stop();
         if (tell)
             emit fetchFinished();
@@ -823,22 +823,48 @@ bool TDataSet::ensureRow(int row)
     return row < int(m_view.size());
 }
 
+void TDataSet::runBetweenChunks(QObject *context, std::function<void()> work)
+{
+    if (m_backgroundMs <= 0) {
+        work();
+        return;
+    }
+    m_betweenChunks.emplace_back(context, std::move(work));
+    scheduleBackgroundFetch();
+}
+
 void TDataSet::scheduleBackgroundFetch()
 {
-    if (!m_fetchPending || m_backgroundMs <= 0)
+    if ((!m_fetchPending && m_betweenChunks.empty()) || m_backgroundMs <= 0)
         return;
     if (!m_fetchTimer) {
         m_fetchTimer = new QTimer(this);
         m_fetchTimer->setSingleShot(true);
         m_fetchTimer->setInterval(0);
         connect(m_fetchTimer, &QTimer::timeout, this, [this] {
+            if (!m_betweenChunks.empty()) {
+                auto [context, work] = std::move(m_betweenChunks.front());
+                m_betweenChunks.erase(m_betweenChunks.begin());
+                m_fetchTimer->start();
+                try {
+                    if (context)
+                        work();
+                } catch (...) {
+                    // Such work reports its own faults; the reading goes on.
+                }
+                return;
+            }
             if (!m_fetchPending || !active())
                 return;
             try {
                 // Editing states read everything first; a chunk never lands in the middle of one.
-                if (m_state == dsBrowse && fetchMore(0, m_backgroundMs))
+                m_inBackgroundChunk = true;
+                const bool more = m_state == dsBrowse && fetchMore(0, m_backgroundMs);
+                m_inBackgroundChunk = false;
+                if (more || !m_betweenChunks.empty())
                     m_fetchTimer->start();
             } catch (...) {
+                m_inBackgroundChunk = false;
                 // Left for the next operation that needs every row, which reports it.
             }
         });

@@ -15,6 +15,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -203,6 +204,14 @@ public:
     // most this many milliseconds on the event loop (0 turns it off; the default is 12).
     void setBackgroundFetchMs(int ms) { m_backgroundMs = ms; }
     int backgroundFetchMs() const { return m_backgroundMs; }
+    // Work of its own pass on the event loop while rows come in the background: it runs in
+    // place of the next chunk, so input never waits for a chunk and this work together.
+    // Runs at once when there is no background reading; dropped if context is gone.
+    void runBetweenChunks(QObject *context, std::function<void()> work);
+    // Rows or work between chunks still to come in the background.
+    bool backgroundPending() const { return m_fetchPending || !m_betweenChunks.empty(); }
+    // True while a chunk read in the background is being delivered.
+    bool inBackgroundChunk() const { return m_inBackgroundChunk; }
 
     // Rows just read from the source, before their calculated fields: positions first to
     // first + count - 1 among all rows read, whose values loadedValue gives. A handler
@@ -346,5 +355,7 @@ private:
     bool m_fetching = false;
     bool m_opening = false;  // rows read during open are part of its reset
     int m_backgroundMs = 12;
+    bool m_inBackgroundChunk = false;
     QTimer *m_fetchTimer = nullptr;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_betweenChunks;
 };

@@ -1,6 +1,7 @@
 #include "kit/GridModels.h"
 
 #include "data/Money.h"
+#include "data/DataSet.h"
 #include "kit/GridView.h"
 
 #include <QCollator>
@@ -197,6 +198,10 @@ void GridGroupModel::onRowsInserted(const QModelIndex &parent, int first, int la
         m_held += last - first + 1;
         if (m_held < std::max(laid, 256) || m_sinceLaidOut.elapsed() < 100)
             return;
+        if (m_view->DataSet() && m_view->DataSet()->inBackgroundChunk()) {
+            LayOutHeldRowsApart();
+            return;
+        }
     }
     layOutUpTo(last);
 }
@@ -205,6 +210,22 @@ void GridGroupModel::LayOutHeldRows()
 {
     if (m_held > 0)
         layOutUpTo(m_view->FilterProxy()->rowCount() - 1);
+}
+
+void GridGroupModel::LayOutHeldRowsApart()
+{
+    TDataSet *ds = m_view->DataSet();
+    if (!ds || !ds->inBackgroundChunk()) {
+        LayOutHeldRows();
+        return;
+    }
+    if (m_held == 0 || m_layoutAsked)
+        return;
+    m_layoutAsked = true;
+    ds->runBetweenChunks(this, [this] {
+        m_layoutAsked = false;
+        LayOutHeldRows();
+    });
 }
 
 void GridGroupModel::layOutUpTo(int last)

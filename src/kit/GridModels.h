@@ -78,8 +78,11 @@ public:
     // the tree lays itself out and repaints once per batch instead of once per chunk read,
     // and the scrollbar grows as the batches come. Rows arriving where they would be seen
     // are laid out at once.
+    // A batch due while a chunk read in the background is delivered is laid out in a pass
+    // of its own, so that no single pass does both.
     bool HasHeldRows() const { return m_held > 0; }
     void LayOutHeldRows();
+    void LayOutHeldRowsApart();
 
 private:
     struct Node;
@@ -104,6 +107,7 @@ private:
     QList<GridColumn *> m_grouped;   // grouped columns, outermost first
     std::vector<Node *> m_recordNodes; // by source row (null when filtered out)
     int m_held = 0;                    // proxy rows after the last one laid out, waiting
+    bool m_layoutAsked = false;        // a batch is asked for between two chunks
     QElapsedTimer m_sinceLaidOut;
 };
 

@@ -420,7 +420,7 @@ void GridView::SetModel(QAbstractItemModel *source)
                 SetFocusedRecordIndex(row);
         });
         // A last chunk that adds no row still ends the wait of those held.
-        connect(m_dataSet, &TDataSet::fetchFinished, this, [this] { m_groups->LayOutHeldRows(); });
+        connect(m_dataSet, &TDataSet::fetchFinished, this, [this] { m_groups->LayOutHeldRowsApart(); });
     }
     relayout();
     if (m_dataSet && m_dataSet->currentRow() >= 0)
@@ -643,6 +643,11 @@ bool GridView::appendedRowsOutOfSight() const
         return false;
     const QScrollBar *bar = m_tree->verticalScrollBar();
     return bar->value() < bar->maximum();
+}
+
+TDataSet *GridView::DataSet() const
+{
+    return m_dataSet;
 }
 
 bool GridView::FetchPending() const

@@ -166,6 +166,7 @@ public:
     // they arrive; what needs every row (counts, the rows in order, summaries, sorting by a
     // column, the text filter, selecting all, rows out of the groups' order) reads the rest first.
     bool FetchPending() const;
+    TDataSet *DataSet() const;
     void CompleteFetch();
     int LoadedRecordCount() const;           // rows there so far that pass the filter
     int RecordCount() const;                 // rows that pass the filter

@@ -49,6 +49,7 @@ private slots:
     void operationsNeedingEveryRow_data();
     void operationsNeedingEveryRow();
     void backgroundReadOnTheEventLoop();
+    void workBetweenChunks();
     void gridGroupsRowsAsTheyArrive();
     void gridFilledInTheBackgroundAsAtOnce_data();
     void gridFilledInTheBackgroundAsAtOnce();
@@ -261,6 +262,46 @@ void tst_OnDemandRows::backgroundReadOnTheEventLoop()
     QVERIFY(!model.canFetchMore(QModelIndex()));
 }
 
+void tst_OnDemandRows::workBetweenChunks()
+{
+    // Work asked for while rows come in the background runs in place of the next chunk (no
+    // row read between asking and running), also once the last rows are in; its context
+    // gone, it does not run; with no background reading it runs at once.
+    auto q = query(10, true);
+    q->setBackgroundFetchMs(2);
+    q->open();
+    QList<std::pair<int, int>> asked; // rows loaded when asked, and when run
+    const auto ask = [&] {
+        const int n = int(asked.size());
+        asked.append({q->loadedRecordCount(), -1});
+        q->runBetweenChunks(q.get(), [&, n] { asked[n].second = q->loadedRecordCount(); });
+    };
+    ask();
+    auto gone = std::make_unique<QObject>();
+    bool ranGone = false;
+    q->runBetweenChunks(gone.get(), [&] { ranGone = true; });
+    gone.reset();
+    int chunks = 0;
+    connect(q.get(), &TDataSet::rowsAppended, this, [&] {
+        if (++chunks % 3 == 0)
+            ask();
+    });
+    connect(q.get(), &TDataSet::fetchFinished, this, ask);
+    QTRY_VERIFY(!q->fetchPending());
+    QTRY_COMPARE(asked.last().second, asked.last().first);
+    QVERIFY(asked.size() >= 3);
+    for (const auto &[atAsk, atRun] : std::as_const(asked))
+        QCOMPARE(atRun, atAsk);
+    QVERIFY(!ranGone);
+    QCOMPARE(q->loadedRecordCount(), q->recordCount());
+
+    auto now = query(10, true);
+    now->open();
+    bool ran = false;
+    now->runBetweenChunks(now.get(), [&] { ran = true; });
+    QVERIFY(ran);
+}
+
 void tst_OnDemandRows::gridGroupsRowsAsTheyArrive()
 {
     // The same grid, grouped by month with sums, over a whole read and over one that reads
@@ -370,8 +411,8 @@ void tst_OnDemandRows::gridFilledInTheBackgroundAsAtOnce()
     const int focused = q->loadedRecordCount() - 1;
     grid.SetFocusedRecordIndex(focused);
     QCOMPARE(grid.FocusedRecordIndex(), focused);
-    QTRY_VERIFY(!grid.FetchPending());
-    QVERIFY(!grid.GroupModel()->HasHeldRows());
+    // The last batch is laid out in a pass of its own after the last chunk.
+    QTRY_VERIFY(!grid.FetchPending() && !grid.GroupModel()->HasHeldRows());
     QCOMPARE(grid.FocusedRecordIndex(), focused);
     QCOMPARE(grid.GroupModel()->Records(QModelIndex()), wholeGrid.GroupModel()->Records(QModelIndex()));
     const QList<QVariantList> rows = treeRows(grid);

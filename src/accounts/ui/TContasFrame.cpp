@@ -496,8 +496,17 @@ void TContasFrame::montarColunasLancamentos()
         kit::Ligar(&LancamentoData->qrListLancamentos, &TDataSet::fetchFinished, this, [this] {
             if (FAtualizandoLancs)
                 return;
-            atualizarResumo();
-            atualizarSelecao();
+            // After a last chunk read in the background, in a pass of its own.
+            TDataSet &ds = LancamentoData->qrListLancamentos;
+            if (ds.inBackgroundChunk())
+                ds.runBetweenChunks(this, [this] {
+                    atualizarResumo();
+                    atualizarSelecao();
+                });
+            else {
+                atualizarResumo();
+                atualizarSelecao();
+            }
         });
     kit::GridView *g = tbvListLancamentos;
     g->BeginUpdate();
@@ -1590,22 +1599,38 @@ void TContasFrame::aposAbrirLista()
     if (LancamentoData->qrListLancamentos.fetchPending())
         // A statement whose rows are not all there a moment after its first screen shows
         // its count and totals from the rows read plus a query over the rest: most
-        // statements end before, and add their own rows up with no query at all.
+        // statements end before, and add their own rows up with no query at all. The query
+        // takes the place of a chunk, so input never waits for both.
         QTimer::singleShot(EsperaTotais, this, [this, carga] {
-            if (carga != FCargaExtrato || !LancamentoData || !LancamentoData->qrListLancamentos.fetchPending())
-                return;
-            executar([this] {
-                const TLancamentoData::TTotaisLista t = LancamentoData->TotaisLista();
-                FQtdeLista = t.Quantidade;
-                FCreditosLista = t.Creditos;
-                FDebitosLista = t.Debitos;
-                FTotaisLidos = true;
-                atualizarSelecao();
-            });
+            if (carga == FCargaExtrato && LancamentoData && LancamentoData->qrListLancamentos.fetchPending())
+                LancamentoData->qrListLancamentos.runBetweenChunks(this, [this, carga] {
+                    passoTotais(carga, std::make_shared<TLancamentoData::TTotaisPorPartes>(LancamentoData));
+                });
         });
     atualizarResumo();
     lancamentoFocadoMudou();
     atualizarSelecao();
+}
+
+// One step of the totals of a statement still arriving; the next takes the place of a
+// later chunk. Dropped once the statement is another or all its rows are there.
+void TContasFrame::passoTotais(int aCarga, const std::shared_ptr<TLancamentoData::TTotaisPorPartes> &aPartes)
+{
+    if (aCarga != FCargaExtrato || !LancamentoData || !LancamentoData->qrListLancamentos.fetchPending())
+        return;
+    executar([&] {
+        if (aPartes->Passo()) {
+            LancamentoData->qrListLancamentos.runBetweenChunks(
+                this, [this, aCarga, aPartes] { passoTotais(aCarga, aPartes); });
+            return;
+        }
+        const TLancamentoData::TTotaisLista &t = aPartes->Totais();
+        FQtdeLista = t.Quantidade;
+        FCreditosLista = t.Creditos;
+        FDebitosLista = t.Debitos;
+        FTotaisLidos = true;
+        atualizarSelecao();
+    });
 }
 
 // ---------------------------------------------------------------------------------------

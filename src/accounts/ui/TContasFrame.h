@@ -6,6 +6,7 @@
 // and the invoice operations; a summary bar of balances and totals below. The screen writes nothing itself: every change goes
 // through the accounts and transactions modules.
 
+#include "accounts/TLancamentoData.h"
 #include "app/ui/TModelFrame.h"
 #include "data/Money.h"
 
@@ -13,6 +14,8 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -305,6 +308,7 @@ private:
     void mostrarFatura();
     // After a list of entries opened: its totals once its first screen is painted.
     void aposAbrirLista();
+    void passoTotais(int aCarga, const std::shared_ptr<TLancamentoData::TTotaisPorPartes> &aPartes);
     void atualizarResumo();
     void atualizarSelecao();
     void lancamentoFocadoMudou();
