@@ -6,6 +6,7 @@
 #include "accounts/TCategoriaData.h"
 #include "accounts/TFrequencia.h"
 #include "accounts/TLancamentoData.h"
+#include "base/AoFim.h"
 #include "base/CursorOcupado.h"
 #include "base/Protegido.h"
 #include "base/kxDialogs.h"
@@ -133,19 +134,6 @@ QList<LinhaRateio> linhasRateio(TDataSet &ds)
                     F(ds, "VALOR").asMoney()});
     return out;
 }
-
-// Whatever happens, the function runs at the end.
-struct AoFim
-{
-    std::function<void()> f;
-    ~AoFim()
-    {
-        try {
-            f();
-        } catch (...) {
-        }
-    }
-};
 
 void fechar(std::initializer_list<TDataSet *> aSets)
 {

@@ -7,6 +7,7 @@
 #include "accounts/TCategoriaAux.h"
 #include "accounts/TCategoriaData.h"
 #include "accounts/TFrequencia.h"
+#include "base/AoFim.h"
 #include "base/Protegido.h"
 #include "data/DB.Utils.h"
 #include "data/Relogio.h"
@@ -128,17 +129,7 @@ bool TProgramacaoData::VerBaixaAutomatica()
     const auto fechar = [this] {
         fecharTodos({&mtbBaixaAutoResProg, &qrProgramacaoDiv, &qrProgramacao, &qrTransferencia});
     };
-    struct AoFim
-    {
-        std::function<void()> f;
-        ~AoFim()
-        {
-            try {
-                f();
-            } catch (...) {
-            }
-        }
-    } const fim{fechar};
+    const AoFim fim{fechar};
     try {
         AbrirBaixaAutomatica();
         if (mtbBaixaAutoResProg.isEmpty())

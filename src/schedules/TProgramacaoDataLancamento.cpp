@@ -4,6 +4,7 @@
 #include "schedules/TProgramacaoData.h"
 
 #include "accounts/TFaturaContaData.h"
+#include "base/AoFim.h"
 #include "base/Protegido.h"
 #include "contacts/TClienteData.h"
 #include "data/DB.Utils.h"
@@ -79,19 +80,6 @@ void atribuirSeNaoNulo(TDataSet &ds, const char *aCampo, const QVariant &aValor)
     if (!aValor.isNull())
         F(ds, aCampo).setValue(aValor);
 }
-
-// Whatever happens, the function runs at the end.
-struct AoFim
-{
-    std::function<void()> f;
-    ~AoFim()
-    {
-        try {
-            f();
-        } catch (...) {
-        }
-    }
-};
 
 } // namespace
 
