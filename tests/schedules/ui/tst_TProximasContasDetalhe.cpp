@@ -2,6 +2,7 @@
 // due date and the period bounds, every account grouped by account, the invoice period, the
 // settle button of each kind and settling from it, and its size.
 #include "KitTestResponder.h"
+#include "GridLinhas.h"
 #include "ModalDriver.h"
 #include "ProgramacaoFixture.h"
 
@@ -23,25 +24,7 @@ const QDate Hoje(2024, 11, 29);  // a Friday; the next Monday is 02/12
 void clicar(QWidget *w) { QTest::mouseClick(w, Qt::LeftButton); }
 
 // "group > description" of every record row, in the order shown.
-QStringList linhas(kit::GridView *v)
-{
-    QStringList out;
-    const QAbstractItemModel *m = v->Tree()->model();
-    std::function<void(const QModelIndex &, const QString &)> andar = [&](const QModelIndex &pai,
-                                                                         const QString &grupo) {
-        for (int r = 0; r < m->rowCount(pai); ++r) {
-            const QModelIndex i = m->index(r, 0, pai);
-            if (i.data(kit::GridGroupModel::IsGroupRole).toBool()) {
-                andar(i, grupo.isEmpty() ? i.data().toString() : grupo + QStringLiteral(" / ") + i.data().toString());
-                continue;
-            }
-            const int rec = i.data(kit::GridGroupModel::RecordRole).toInt();
-            out << grupo + QStringLiteral(" > ") + v->Value(rec, QStringLiteral("Descricao")).toString();
-        }
-    };
-    andar(QModelIndex(), QString());
-    return out;
-}
+QStringList linhas(kit::GridView *v) { return kittest::GridLines(v, QStringLiteral("Descricao")); }
 } // namespace
 
 class tst_TProximasContasDetalhe : public QObject
